@@ -1,0 +1,45 @@
+// The report file and its three section writers.
+//
+// ReportFile creates (replacing) the file and appends bytes to it; every failure
+// raises EInOutError with the code of the system error ("File access denied",
+// "Disk full", "Invalid filename", "I/O error <n>") and the file is closed on
+// every way out. Lines end with CR LF; every cell is followed by a tab.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "numeric/matrices.h"
+
+class ReportFile {
+ public:
+  explicit ReportFile(const std::string& path);  // creates or empties the file
+  ~ReportFile();                                 // closes; errors at this point are lost
+  ReportFile(const ReportFile&) = delete;
+  ReportFile& operator=(const ReportFile&) = delete;
+
+  void Write(std::string_view bytes);
+  void WriteNumberCell(double value);  // the number cell and its tab
+  void EndLine();                      // CR LF
+  void Close();                        // flushes and closes, raising on failure
+
+ private:
+  void Flush();
+  int fd_ = -1;
+  std::string buffer_;
+};
+
+// An empty line, then the title, "\t \t \t \t" and one number cell per value 1..n.
+void WriteVectorLine(ReportFile& file, const std::string& title, const TVector& values, int n);
+
+// An empty line, the title, the header "Filename\tIon\tSample\tComment\t" and the
+// column names, then per sample its four descriptors and matrix[1..numColumns][sample].
+void WriteSampleTable(ReportFile& file, const std::string& title, const TStrVector& columnNames,
+                      const TStrVector& fileNames, const TStrVector& ions,
+                      const TStrVector& samples, const TStrVector& comments,
+                      const TMatrix& matrix, int numSamples, int numColumns);
+
+// An empty line, the title, the header "Factor\t \t \t \t" and the column names,
+// then per row its name, "\t \t \t \t" and matrix[row][1..n].
+void WriteFactorTable(ReportFile& file, const std::string& title, const TStrVector& columnNames,
+                      const TStrVector& rowNames, const TMatrix& matrix, int n);

@@ -1,0 +1,37 @@
+// The one in-memory data set: the measurements, indexed Values[variable][sample],
+// the variable names, four descriptor columns per sample, the two counts in use
+// and the paths of the data and report files.
+//
+// Invariants: 0 <= NumVars <= last index of VarNames = last row index of Values;
+// 0 <= NumSamples <= last index of every row of Values and of each descriptor
+// column. Index 0 of everything is allocated, empty and never data. Strings are
+// the file's bytes, neither decoded nor trimmed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "numeric/matrices.h"
+
+// Descriptor columns ahead of the first variable column of the tabbed format.
+constexpr int LeadingColumns = 13;
+// Variables a tabbed read makes room for; NumVars after every tabbed read.
+constexpr int TabbedVarCapacity = 300;
+// Data lines (samples) a tabbed read makes room for.
+constexpr int TabbedSampleCapacity = 1000;
+// Stored for a tabbed value field that does not convert: tiny but positive, so a
+// log transform maps it to 0 while without one it stays visible in the data.
+constexpr double MissingValue = 9.9E-9;
+
+struct DataSet {
+  std::string DataPath;
+  std::string ReportPath;
+  std::int32_t NumSamples = 0;
+  std::int32_t NumVars = 0;
+  TMatrix Values;
+  TStrVector VarNames;
+  TStrVector FileNames;  // report heading "Filename"
+  TStrVector Ions;       // "Ion"
+  TStrVector Samples;    // "Sample"
+  TStrVector Comments;   // "Comment"
+};

@@ -1,0 +1,34 @@
+// Sequential reading of a byte-text file through five primitives.
+//
+// The whole file is read into memory once when the cursor opens; the primitives
+// then work on that buffer. A line ends at LF or CR LF; the line end is never part
+// of a line's text. A failure to open or read raises EInOutError with the code of
+// the system error (2 "File not found", 3 "Invalid filename" when a folder of the
+// path does not exist, 4, 5, or the system's own number).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TextCursor {
+ public:
+  explicit TextCursor(const std::string& path);
+
+  // True when no character is left; a remaining line end alone is not the end.
+  bool AtEndOfText() const;
+  // The characters up to the next line end or the end of the text; the line end stays unread.
+  std::string ReadRestOfLine();
+  // Moves past the next line end, whatever stands before it; nothing at the end of the text.
+  void SkipPastLineEnd();
+  // Passes over characters of code 32 or less, then converts the token up to the next
+  // such character as a whole number; 0 at the end of the text; "Invalid numeric input"
+  // (EInOutError 106) when the token does not convert.
+  std::int32_t ReadIntegerToken();
+  // As ReadIntegerToken for a real with "." as the only decimal point; a token beyond
+  // the double range raises EOverflow.
+  double ReadRealToken();
+
+ private:
+  std::string text_;
+  std::size_t pos_ = 0;
+};

@@ -1,0 +1,56 @@
+#include "numeric/errors.h"
+
+#include <cerrno>
+
+std::string InOutErrorMessage(int code) {
+  switch (code) {
+    case kFileNotFound:
+      return "File not found";
+    case kInvalidFilename:
+      return "Invalid filename";
+    case kTooManyOpenFiles:
+      return "Too many open files";
+    case kFileAccessDenied:
+      return "File access denied";
+    case kReadBeyondEnd:
+      return "Read beyond end of file";
+    case kDiskFull:
+      return "Disk full";
+    case kInvalidNumericInput:
+      return "Invalid numeric input";
+    default:
+      return "I/O error " + std::to_string(code);
+  }
+}
+
+int InOutCodeFromErrno(int errnum) {
+  switch (errnum) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return kInvalidFilename;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return kFileAccessDenied;
+    case ENOSPC:
+      return kDiskFull;
+    default:
+      return errnum;
+  }
+}
+
+EInOutError::EInOutError(int code) : Exception(InOutErrorMessage(code)), code_(code) {}
+
+EInOutError::EInOutError(int code, const std::string& message) : Exception(message), code_(code) {}
+
+EStringListError::EStringListError(int index)
+    : Exception("List index out of bounds (" + std::to_string(index) + ")") {}
+
+EFOpenError::EFOpenError(const std::string& path, const std::string& reason)
+    : Exception("Cannot open file \"" + path + "\". " + reason) {}
