@@ -1,0 +1,11 @@
+// Plots of a calculation written as SVG files without a window: scree.svg,
+// scores.svg (F1 x F2) and loadings-F1.svg ... for the first three factors.
+// Needs a QGuiApplication (the command line runs one on the offscreen platform).
+#pragma once
+
+#include <string>
+
+#include "analysis/calculate.h"
+
+// Writes the files into `dir` (which must exist); raises EInOutError on failure.
+void WritePlotFiles(const PcaResult& result, const std::string& dir);
