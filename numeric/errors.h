@@ -18,7 +18,7 @@ class Exception : public std::runtime_error {
 // any other code "I/O error <code>").
 class EInOutError : public Exception {
  public:
-  explicit EInOutError(int code);                 // message from the table above
+  explicit EInOutError(int code);                     // message from the table above
   EInOutError(int code, const std::string& message);  // a message of our own
   int ErrorCode() const { return code_; }
 

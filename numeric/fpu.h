@@ -18,21 +18,29 @@ static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
 constexpr int kFpuFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 // Forgets faults raised before, so a later check sees only what followed.
-inline void ClearFpuFaults() { std::feclearexcept(kFpuFaultFlags); }
+inline void ClearFpuFaults() {
+  std::feclearexcept(kFpuFaultFlags);
+}
 
 // Throws the error of the pending faults in `flags` (nonzero) and clears them.
 // When several are pending the invalid operation wins over the division by
 // zero, which wins over the overflow.
 [[noreturn]] void RaiseFpuFault(int flags);
 
-// Checks the flags once `value` has been computed. The empty asm makes the
+// The fault flags pending once `value` has been computed (0 when none). The empty asm makes the
 // computation of `value` happen before the flags are read: the compiler does not
 // know that arithmetic writes the status flags and could otherwise sink it past
 // the check.
 template <class T>
-inline void CheckFpuFaults(T& value) {
+inline int PendingFpuFaults(T& value) {
   asm volatile("" : "+m"(value));
-  if (int flags = std::fetestexcept(kFpuFaultFlags)) RaiseFpuFault(flags);
+  return std::fetestexcept(kFpuFaultFlags);
+}
+
+// Throws the error of any fault raised up to the computation of `value`.
+template <class T>
+inline void CheckFpuFaults(T& value) {
+  if (int flags = PendingFpuFaults(value)) RaiseFpuFault(flags);
 }
 
 // Checks the flags without an element to order against (after a loop whose

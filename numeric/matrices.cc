@@ -1,5 +1,6 @@
 #include "numeric/matrices.h"
 
+#include <cmath>
 #include <utility>
 
 void SizeVector(TVector& V, int Ub) {
@@ -26,18 +27,20 @@ void SizeMatrix(TMatrix& M, int Ub1, int Ub2) {
   // Rows that already have the right length are cleared in place, which saves
   // the allocation when a reader or a calculation sizes the same matrix again.
   M.resize(static_cast<std::size_t>(Ub1) + 1);
-  for (TVector& row : M) row.assign(static_cast<std::size_t>(Ub2) + 1, 0.0);
+  for (TVector& row : M)
+    row.assign(static_cast<std::size_t>(Ub2) + 1, 0.0);
 }
 
 void SwapRows(int i, int k, TMatrix& M, int Lb, int Ub) {
   if (i == k) return;
-  for (int j = Lb; j <= Ub; ++j) std::swap(M[i][j], M[k][j]);
+  for (int j = Lb; j <= Ub; ++j)
+    std::swap(M[i][j], M[k][j]);
 }
 
 double VectorMinimum(const TVector& V, int Lb, int Ub) {
   double result = V[Lb];
   for (int j = Lb + 1; j <= Ub; ++j) {
-    if (!(V[j] >= result)) result = V[j];
+    if (!std::isgreaterequal(V[j], result)) result = V[j];  // quiet for NaN
   }
   return result;
 }
