@@ -1,0 +1,118 @@
+#include "analysis/number_cell.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kCellWidth = 10;
+
+// Right-aligns text[0..len) in the cell width (a longer text is kept whole).
+void AppendAligned(std::string& out, const char* text, std::size_t len) {
+  if (len < kCellWidth) out.append(kCellWidth - len, ' ');
+  out.append(text, len);
+}
+
+// The exact decimal digits of an integer-valued double (no point, no sign).
+// std::to_chars with a precision converts exactly, whatever the locale.
+std::size_t IntegerDigits(double magnitude, char* buf, std::size_t size) {
+  auto res = std::to_chars(buf, buf + size, magnitude, std::chars_format::fixed, 0);
+  return static_cast<std::size_t>(res.ptr - buf);
+}
+
+// " 1.2E+0040": two significant digits, rounded half away from zero on the exact
+// value, which from 1e36 upwards is always an integer.
+void AppendScientific(std::string& out, bool negative, double magnitude) {
+  char digits[320];
+  std::size_t n = IntegerDigits(magnitude, digits, sizeof digits);
+  int exponent = static_cast<int>(n) - 1;
+  int lead = (digits[0] - '0') * 10 + (digits[1] - '0');
+  // The exact expansion holds every digit, so a third digit of 5 or more means
+  // the value lies at or beyond the half-way point.
+  if (digits[2] >= '5') ++lead;
+  if (lead == 100) {
+    lead = 10;
+    ++exponent;
+  }
+  char cell[10];
+  cell[0] = negative ? '-' : ' ';
+  cell[1] = static_cast<char>('0' + lead / 10);
+  cell[2] = '.';
+  cell[3] = static_cast<char>('0' + lead % 10);
+  cell[4] = 'E';
+  cell[5] = '+';
+  cell[6] = static_cast<char>('0' + exponent / 1000);
+  cell[7] = static_cast<char>('0' + exponent / 100 % 10);
+  cell[8] = static_cast<char>('0' + exponent / 10 % 10);
+  cell[9] = static_cast<char>('0' + exponent % 10);
+  out.append(cell, sizeof cell);
+}
+
+// Writes the decimal digits of v backwards ending at `end`; returns the start.
+char* DigitsBackwards(char* end, std::uint64_t v) {
+  do {
+    *--end = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  return end;
+}
+
+}  // namespace
+
+void AppendNumberCell(std::string& out, double value) {
+  if (std::isnan(value)) return AppendAligned(out, "Nan", 3);
+  bool negative = std::signbit(value);
+  if (std::isinf(value)) return AppendAligned(out, negative ? "-Inf" : "+Inf", 4);
+  double magnitude = std::fabs(value);
+  if (magnitude >= 1e36) return AppendScientific(out, negative, magnitude);
+
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+  int biased = static_cast<int>(bits >> 52);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased != 0) mantissa |= std::uint64_t{1} << 52;
+  int exponent = (biased != 0 ? biased : 1) - 1075;  // magnitude = mantissa * 2^exponent
+
+  char buf[64];
+  char* end = buf + sizeof buf;
+  char* start;
+  if (exponent >= 0) {
+    // An integer, possibly far beyond 64 bits: its exact digits and four zeros.
+    std::size_t n = IntegerDigits(magnitude, buf + 1, 48);
+    start = buf + 1;
+    std::memcpy(start + n, ".0000", 5);
+    end = start + n + 5;
+  } else {
+    // magnitude * 10^4 = mantissa * 10^4 / 2^shift, with mantissa * 10^4 < 2^67,
+    // so the quotient and the remainder are exact in 128 bits.
+    unsigned shift = static_cast<unsigned>(-exponent);
+    unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 10000u;
+    unsigned __int128 units = 0;
+    if (shift < 68) {
+      units = scaled >> shift;
+      unsigned __int128 remainder = scaled - (units << shift);
+      unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+      if (remainder >= half) ++units;  // half away from zero on the magnitude
+    }
+    // With a shift of 68 or more, scaled < 2^67 is below half a unit: zero.
+    auto whole = static_cast<std::uint64_t>(units / 10000u);
+    auto fraction = static_cast<unsigned>(units % 10000u);
+    char* p = end;
+    for (int k = 0; k < 4; ++k) {
+      *--p = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    *--p = '.';
+    start = DigitsBackwards(p, whole);
+  }
+  if (negative) *--start = '-';
+  AppendAligned(out, start, static_cast<std::size_t>(end - start));
+}
+
+std::string NumberCell(double value) {
+  std::string text;
+  AppendNumberCell(text, value);
+  return text;
+}
