@@ -10,9 +10,12 @@
 // whole rest is the last field. So a trailing separator gives no field after it,
 // two give one empty last field, and an empty line gives no fields.
 void SplitFields(std::string_view line, char separator, std::vector<std::string>& fields);
+// The same rule into views of `line`, which must outlive them (no copies).
+void SplitFields(std::string_view line, char separator, std::vector<std::string_view>& fields);
 
 // The value of a tabbed value field, or MissingValue when it does not convert.
 // Accepted: leading spaces, an optional sign, digits with at most one
-// `decimalSeparator` among them, an optional exponent (E or e, optional sign,
-// digits), trailing spaces. A value beyond the double range does not convert.
+// `decimalSeparator` among them (at least one digit: "5." and ".5" convert), an
+// optional exponent (E or e, optional sign, digits), trailing spaces. A value
+// beyond the double range does not convert; one too small gives 0 or a denormal.
 double FieldToReal(std::string_view field, char decimalSeparator);

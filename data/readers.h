@@ -4,17 +4,25 @@
 // first line holds no "File". A read is transactional: it fills fresh arrays and
 // only a read that succeeded replaces the caller's; on any error every output is
 // left exactly as it was. Errors: EInOutError (file errors, "Invalid numeric
-// input", refused sizes), EStringListError (a tabbed data line of fewer than four
-// fields), EOverflow (a plain value beyond the double range).
+// input" also for a negative plain count, kDataTooLarge for a file beyond the
+// limits below), EStringListError (a tabbed data line of fewer than four fields),
+// EOverflow (a plain value beyond the double range).
 #pragma once
 
 #include <string>
 
 #include "data/dataset.h"
 
-// The tabbed reader. When the header holds no "File" it returns with NumVars 0 and
-// leaves the other outputs alone. `decimalSeparator` is the regional one used for
-// the value fields.
+// Beyond these a plain file is refused before anything is sized for it: the counts
+// alone would otherwise let a few bytes of a file claim any amount of memory.
+constexpr int PlainVarLimit = 1'000'000;
+constexpr int PlainSampleLimit = 1'000'000;
+constexpr long long PlainValueLimit = 100'000'000;  // NumVars x NumSamples
+
+// The tabbed reader. When the header holds no "File" it returns with both counts 0
+// and leaves the arrays alone. More than TabbedVarCapacity names in the header or
+// more than TabbedSampleCapacity data lines refuse the file (kDataTooLarge). `decimalSeparator` is
+// the regional one used for the value fields.
 void ReadTabbedFile(std::string path, TMatrix& Values, TStrVector& VarNames, int& NumSamples,
                     int& NumVars, TStrVector& FileNames, TStrVector& Ions, TStrVector& Samples,
                     TStrVector& Comments, char decimalSeparator);

@@ -4,11 +4,16 @@
 // then work on that buffer. A line ends at LF or CR LF; the line end is never part
 // of a line's text. A failure to open or read raises EInOutError with the code of
 // the system error (2 "File not found", 3 "Invalid filename" when a folder of the
-// path does not exist, 4, 5, or the system's own number).
+// path does not exist, 4, 5 also for a path that names a folder, or the system's
+// own number). A file larger than MaxTextFileBytes is refused before it is read.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+// The largest file a cursor reads into memory.
+constexpr std::int64_t MaxTextFileBytes = std::int64_t{1} << 30;
 
 class TextCursor {
  public:
@@ -18,17 +23,23 @@ class TextCursor {
   bool AtEndOfText() const;
   // The characters up to the next line end or the end of the text; the line end stays unread.
   std::string ReadRestOfLine();
+  // As ReadRestOfLine, without a copy: the view lives as long as the cursor.
+  std::string_view ReadRestOfLineView();
   // Moves past the next line end, whatever stands before it; nothing at the end of the text.
   void SkipPastLineEnd();
   // Passes over characters of code 32 or less, then converts the token up to the next
   // such character as a whole number; 0 at the end of the text; "Invalid numeric input"
-  // (EInOutError 106) when the token does not convert.
+  // (EInOutError 106) when the token does not convert or lies beyond 32 bits.
   std::int32_t ReadIntegerToken();
   // As ReadIntegerToken for a real with "." as the only decimal point; a token beyond
-  // the double range raises EOverflow.
+  // the double range raises EOverflow; one too small for a double gives 0 or a denormal.
   double ReadRealToken();
+  // Back to the first character, so the same text can be read again from its start.
+  void Rewind() { pos_ = 0; }
 
  private:
+  std::string_view NextToken();
+
   std::string text_;
   std::size_t pos_ = 0;
 };

@@ -1,0 +1,171 @@
+#include "data/readers.h"
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/fields.h"
+#include "data/text_cursor.h"
+#include "numeric/errors.h"
+#include "numeric/helpers.h"
+
+namespace {
+
+// What a read builds before it may replace the caller's data set.
+struct Fresh {
+  int NumSamples = 0;
+  int NumVars = 0;
+  TMatrix Values;
+  TStrVector VarNames;
+  TStrVector FileNames;
+  TStrVector Ions;
+  TStrVector Samples;
+  TStrVector Comments;
+};
+
+[[noreturn]] void RaiseTooLarge(const std::string& what, long long limit, const std::string& unit) {
+  throw EInOutError(kDataTooLarge, "Too many " + what + ": at most " + std::to_string(limit) + " " +
+                                       unit + " can be read");
+}
+
+// False, with `out` untouched, when the first line holds no "File".
+bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator) {
+  std::string_view header = cursor.ReadRestOfLineView();
+  cursor.SkipPastLineEnd();
+  if (header.find("File") == std::string_view::npos) return false;
+
+  std::vector<std::string_view> fields;
+  SplitFields(header, '\t', fields);
+  int names = static_cast<int>(fields.size()) - LeadingColumns;
+  if (names > TabbedVarCapacity) {
+    RaiseTooLarge("variables", TabbedVarCapacity, "variable names");
+  }
+
+  out.NumVars = TabbedVarCapacity;
+  SizeStrVector(out.VarNames, TabbedVarCapacity);
+  SizeMatrix(out.Values, TabbedVarCapacity, TabbedSampleCapacity);
+  SizeStrVector(out.FileNames, TabbedSampleCapacity);
+  SizeStrVector(out.Ions, TabbedSampleCapacity);
+  SizeStrVector(out.Samples, TabbedSampleCapacity);
+  SizeStrVector(out.Comments, TabbedSampleCapacity);
+  for (int k = 1; k <= names; ++k)
+    out.VarNames[k] = fields[LeadingColumns + k - 1];
+
+  int j = 1;
+  while (!cursor.AtEndOfText()) {
+    if (j > TabbedSampleCapacity) {
+      RaiseTooLarge("data lines", TabbedSampleCapacity, "samples");
+    }
+    SplitFields(cursor.ReadRestOfLineView(), '\t', fields);
+    int count = static_cast<int>(fields.size());
+    if (count < 4) throw EStringListError(count);
+    out.FileNames[j] = fields[0];
+    out.Ions[j] = fields[1];
+    out.Samples[j] = fields[2];
+    out.Comments[j] = fields[3];
+    int m = MinInt(out.NumVars, count - LeadingColumns);
+    for (int k = 1; k <= m; ++k) {
+      out.Values[k][j] = FieldToReal(fields[LeadingColumns + k - 1], decimalSeparator);
+    }
+    ++j;
+    cursor.SkipPastLineEnd();
+  }
+  out.NumSamples = j - 1;
+  return true;
+}
+
+int ReadCount(TextCursor& cursor) {
+  std::int32_t count = cursor.ReadIntegerToken();
+  if (count < 0) throw EInOutError(kInvalidNumericInput);
+  cursor.SkipPastLineEnd();
+  return count;
+}
+
+void ReadPlain(TextCursor& cursor, Fresh& out) {
+  cursor.SkipPastLineEnd();  // the title
+
+  int numVars = ReadCount(cursor);
+  if (numVars > PlainVarLimit) RaiseTooLarge("variables", PlainVarLimit, "variable names");
+  SizeStrVector(out.VarNames, numVars);
+  for (int k = 1; k <= numVars; ++k) {
+    out.VarNames[k] = cursor.ReadRestOfLineView();
+    cursor.SkipPastLineEnd();
+  }
+
+  int numSamples = ReadCount(cursor);
+  if (numSamples > PlainSampleLimit) RaiseTooLarge("samples", PlainSampleLimit, "samples");
+  if (static_cast<long long>(numVars) * numSamples > PlainValueLimit) {
+    RaiseTooLarge("values", PlainValueLimit, "values");
+  }
+  SizeMatrix(out.Values, numVars, numSamples);
+  SizeStrVector(out.FileNames, numSamples);
+  SizeStrVector(out.Ions, numSamples);
+  SizeStrVector(out.Samples, numSamples);
+  SizeStrVector(out.Comments, numSamples);
+
+  for (int j = 1; j <= numSamples; ++j) {
+    for (int k = 1; k <= numVars; ++k)
+      out.Values[k][j] = cursor.ReadRealToken();
+    if (j < numSamples) cursor.SkipPastLineEnd();
+  }
+  out.NumVars = numVars;
+  out.NumSamples = numSamples;
+}
+
+// Only a read that succeeded gets here; the swap cannot fail, and the arrays of
+// the data set replaced go with `fresh`.
+void Commit(Fresh& fresh, TMatrix& Values, TStrVector& VarNames, int& NumSamples, int& NumVars,
+            TStrVector& FileNames, TStrVector& Ions, TStrVector& Samples, TStrVector& Comments) {
+  NumSamples = fresh.NumSamples;
+  NumVars = fresh.NumVars;
+  Values.swap(fresh.Values);
+  VarNames.swap(fresh.VarNames);
+  FileNames.swap(fresh.FileNames);
+  Ions.swap(fresh.Ions);
+  Samples.swap(fresh.Samples);
+  Comments.swap(fresh.Comments);
+}
+
+}  // namespace
+
+void ReadTabbedFile(std::string path, TMatrix& Values, TStrVector& VarNames, int& NumSamples,
+                    int& NumVars, TStrVector& FileNames, TStrVector& Ions, TStrVector& Samples,
+                    TStrVector& Comments, char decimalSeparator) {
+  TextCursor cursor(path);
+  Fresh fresh;
+  if (!ReadTabbed(cursor, fresh, decimalSeparator)) {
+    NumSamples = 0;
+    NumVars = 0;
+    return;
+  }
+  Commit(fresh, Values, VarNames, NumSamples, NumVars, FileNames, Ions, Samples, Comments);
+}
+
+void ReadPlainFile(std::string path, TMatrix& Values, TStrVector& VarNames, int& NumSamples,
+                   int& NumVars, TStrVector& FileNames, TStrVector& Ions, TStrVector& Samples,
+                   TStrVector& Comments, char /*decimalSeparator*/) {
+  TextCursor cursor(path);
+  Fresh fresh;
+  ReadPlain(cursor, fresh);
+  Commit(fresh, Values, VarNames, NumSamples, NumVars, FileNames, Ions, Samples, Comments);
+}
+
+void ReadDataFile(const std::string& DataPath, int& NumSamples, int& NumVars, TStrVector& VarNames,
+                  TMatrix& Values, TStrVector& FileNames, TStrVector& Ions, TStrVector& Samples,
+                  TStrVector& Comments, char decimalSeparator) {
+  // One read of the file serves both readers: the plain reader starts again from
+  // the first byte of the same text, so the format decision and the read see the
+  // same contents.
+  TextCursor cursor(DataPath);
+  Fresh fresh;
+  if (!ReadTabbed(cursor, fresh, decimalSeparator)) {
+    cursor.Rewind();
+    ReadPlain(cursor, fresh);
+  }
+  Commit(fresh, Values, VarNames, NumSamples, NumVars, FileNames, Ions, Samples, Comments);
+}
+
+void ReadDataFile(DataSet& data, char decimalSeparator) {
+  ReadDataFile(data.DataPath, data.NumSamples, data.NumVars, data.VarNames, data.Values,
+               data.FileNames, data.Ions, data.Samples, data.Comments, decimalSeparator);
+}

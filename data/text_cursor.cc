@@ -1,0 +1,156 @@
+#include "data/text_cursor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "data/dataset.h"
+#include "data/number_syntax.h"
+#include "numeric/errors.h"
+
+namespace {
+
+// The file is open only while the constructor reads it, and closed on every way out.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() { ::close(fd_); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The folder part of a path: "." for a bare name, "/" for a name in the root.
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+[[noreturn]] void RaiseOpenError(const std::string& path, int errnum) {
+  if (errnum == ENOENT) {
+    // The system says ENOENT both for a missing file and for a missing folder on
+    // the way to it; the user needs to know which.
+    struct stat folder;
+    if (::stat(FolderOf(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+      throw EInOutError(kInvalidFilename);
+    }
+  }
+  throw EInOutError(InOutCodeFromErrno(errnum));
+}
+
+[[noreturn]] void RaiseTooLarge() {
+  throw EInOutError(kDataTooLarge, "File too large: at most " +
+                                       std::to_string(MaxTextFileBytes >> 20) + " MiB can be read");
+}
+
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
+
+}  // namespace
+
+TextCursor::TextCursor(const std::string& path) {
+  // Read only. Other programs are not kept from writing meanwhile (POSIX has no
+  // share modes), but the whole text is taken in one read right away.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) RaiseOpenError(path, errno);
+  FileDescriptor file(fd);
+
+  struct stat info;
+  if (::fstat(fd, &info) != 0) throw EInOutError(InOutCodeFromErrno(errno));
+  // A folder opens fine for reading on this system; refuse it the way a file
+  // that may not be read is refused.
+  if (S_ISDIR(info.st_mode)) throw EInOutError(kFileAccessDenied);
+  if (S_ISREG(info.st_mode) && info.st_size > MaxTextFileBytes) RaiseTooLarge();
+
+  // A regular file in one read of its size; anything else (a pipe, a device) in
+  // chunks until its end, within the same limit.
+  // One byte more than the size lets the first read meet the end at once.
+  constexpr std::size_t kLimit = static_cast<std::size_t>(MaxTextFileBytes);
+  std::size_t used = 0;
+  text_.resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 65536);
+  for (;;) {
+    if (used == text_.size()) {
+      if (used > kLimit) RaiseTooLarge();
+      text_.resize(std::min(used * 2, kLimit + 1));
+    }
+    ssize_t got = ::read(fd, text_.data() + used, text_.size() - used);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw EInOutError(InOutCodeFromErrno(errno));
+    }
+    if (got == 0) break;
+    used += static_cast<std::size_t>(got);
+  }
+  if (used > kLimit) RaiseTooLarge();
+  text_.resize(used);
+}
+
+bool TextCursor::AtEndOfText() const {
+  return pos_ >= text_.size();
+}
+
+std::string_view TextCursor::ReadRestOfLineView() {
+  std::string_view rest = std::string_view(text_).substr(pos_);
+  std::size_t lf = rest.find('\n');
+  if (lf == std::string_view::npos) {
+    pos_ = text_.size();
+    return rest;
+  }
+  std::size_t end = lf;
+  if (end > 0 && rest[end - 1] == '\r') --end;  // CR LF ends the line as LF does
+  pos_ += end;
+  return rest.substr(0, end);
+}
+
+std::string TextCursor::ReadRestOfLine() {
+  return std::string(ReadRestOfLineView());
+}
+
+void TextCursor::SkipPastLineEnd() {
+  std::size_t lf = text_.find('\n', pos_);
+  pos_ = lf == std::string::npos ? text_.size() : lf + 1;
+}
+
+std::string_view TextCursor::NextToken() {
+  while (pos_ < text_.size() && IsBlank(text_[pos_]))
+    ++pos_;
+  std::size_t begin = pos_;
+  while (pos_ < text_.size() && !IsBlank(text_[pos_]))
+    ++pos_;
+  return std::string_view(text_).substr(begin, pos_ - begin);
+}
+
+std::int32_t TextCursor::ReadIntegerToken() {
+  std::string_view token = NextToken();
+  if (token.empty()) return 0;
+  std::int32_t value = 0;
+  if (!ConvertDecimalInteger(token, value)) throw EInOutError(kInvalidNumericInput);
+  return value;
+}
+
+double TextCursor::ReadRealToken() {
+  std::string_view token = NextToken();
+  if (token.empty()) return 0.0;
+  double value = 0.0;
+  switch (ConvertDecimalReal(token, '.', value)) {
+    case RealConversion::kOk:
+      return value;
+    case RealConversion::kOverflow:
+      throw EOverflow();
+    case RealConversion::kSyntax:
+      break;
+  }
+  throw EInOutError(kInvalidNumericInput);
+}
