@@ -25,14 +25,14 @@ struct PcaResult {
   int NumVars = 0;
   bool NormaliseSD = true;
   std::string ReportPath;
-  TStrVector VarNames, FactorNames;                // 1..NumVars
+  TStrVector VarNames, FactorNames;               // 1..NumVars
   TStrVector FileNames, Ions, Samples, Comments;  // 1..NumSamples
-  TVector Means, StdDevs, Eigenvalues;             // 1..NumVars
-  TMatrix Values;                                  // the prepared input, [variable][sample]
-  TMatrix ScaledData;                              // [variable][sample]
-  TMatrix Scores;                                  // [factor][sample]
-  TMatrix Eigenvectors;                            // [factor][variable]
-  TMatrix EigenvectorsSD;                          // [factor][variable]
+  TVector Means, StdDevs, Eigenvalues;            // 1..NumVars
+  TMatrix Values;                                 // the prepared input, [variable][sample]
+  TMatrix ScaledData;                             // [variable][sample]
+  TMatrix Scores;                                 // [factor][sample]
+  TMatrix Eigenvectors;                           // [factor][variable]
+  TMatrix EigenvectorsSD;                         // [factor][variable]
 };
 
 // `result`, when given, receives the results of a calculation that wrote its report.
@@ -41,3 +41,18 @@ PcaOutcome CalculatePca(int numSamples, const TMatrix& values, int numVars, bool
                         const TStrVector& fileNames, const TStrVector& ions,
                         const TStrVector& samples, const TStrVector& comments,
                         PcaResult* result = nullptr);
+
+// The eigen-decomposition step of the calculation: PrincipalFactors' contract
+// (eigenvalues largest first, eigenvectors as rows, loadings; 0 or -2).
+using PrincipalFactorsRoutine = int (*)(TMatrix& R, int Lb, int Ub, TVector& Lambda, TMatrix& V,
+                                        TMatrix& F);
+
+// CalculatePca with another decomposition in place of PrincipalFactors, for
+// callers that need a different iteration limit or tolerance (and for the tests
+// of what a non-converged decomposition leaves behind).
+PcaOutcome CalculatePcaWith(PrincipalFactorsRoutine principalFactors, int numSamples,
+                            const TMatrix& values, int numVars, bool normaliseSD,
+                            const TStrVector& varNames, const std::string& reportPath,
+                            const TStrVector& fileNames, const TStrVector& ions,
+                            const TStrVector& samples, const TStrVector& comments,
+                            PcaResult* result = nullptr);
