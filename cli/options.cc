@@ -1,0 +1,113 @@
+#include "cli/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+// A number written with "." whatever the locale, and nothing else after it.
+double ParseLimit(std::string_view text) {
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  double value = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
+      !std::isfinite(value))
+    throw UsageError("--sd-limit needs a number written with \".\", not \"" + std::string(text) +
+                     "\"");
+  return value;
+}
+
+char ParseSeparator(std::string_view text) {
+  if (text.size() != 1)
+    throw UsageError("--decimal-separator needs one character, not \"" + std::string(text) + "\"");
+  return text[0];
+}
+
+struct OptionRow {
+  std::string_view name;
+  bool takesValue;
+  void (*apply)(Options&, std::string_view value);
+};
+
+const OptionRow kOptions[] = {
+    {"--sd-limit", true, [](Options& o, std::string_view v) { o.SdLimit = ParseLimit(v); }},
+    {"--log", false, [](Options& o, std::string_view) { o.LogTransform = true; }},
+    {"--no-normalise", false, [](Options& o, std::string_view) { o.NormaliseSD = false; }},
+    {"-o", true, [](Options& o, std::string_view v) { o.ReportPath = std::string(v); }},
+    {"--decimal-separator", true,
+     [](Options& o, std::string_view v) { o.DecimalSeparator = ParseSeparator(v); }},
+    {"--quiet", false, [](Options& o, std::string_view) { o.Quiet = true; }},
+    {"--help", false, [](Options& o, std::string_view) { o.Help = true; }},
+    {"--version", false, [](Options& o, std::string_view) { o.Version = true; }},
+};
+
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : kOptions)
+    if (row.name == name) return &row;
+  return nullptr;
+}
+
+}  // namespace
+
+Options ParseOptions(int argc, const char* const* argv) {
+  Options options;
+  bool haveFile = false;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+      if (haveFile) throw UsageError("only one data file, got also \"" + std::string(arg) + "\"");
+      options.DataFile = std::string(arg);
+      haveFile = true;
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    // "--name=value" as well as "--name value".
+    std::string_view name = arg;
+    std::optional<std::string_view> inlineValue;
+    if (std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      inlineValue = arg.substr(eq + 1);
+    }
+    const OptionRow* row = FindOption(name);
+    if (row == nullptr) throw UsageError("unknown option \"" + std::string(arg) + "\"");
+    if (!row->takesValue) {
+      if (inlineValue) throw UsageError(std::string(name) + " takes no value");
+      row->apply(options, {});
+    } else if (inlineValue) {
+      row->apply(options, *inlineValue);
+    } else {
+      if (i + 1 >= argc) throw UsageError(std::string(name) + " needs a value");
+      row->apply(options, argv[++i]);
+    }
+  }
+  if (!haveFile && !options.Help && !options.Version) throw UsageError("no data file given");
+  return options;
+}
+
+std::string UsageText() {
+  return "Usage: vantor-pca [options] DATAFILE\n"
+         "Principal component analysis of an ion table, as the window's Read data,\n"
+         "Prepare data and Calculate do it: the report goes next to the data file\n"
+         "(its name up to the first \".\", then \".out\") unless -o names it.\n"
+         "\n"
+         "  --sd-limit X            prepare first, dropping variables whose S.D. is below X\n"
+         "                          (X written with \".\" whatever the locale)\n"
+         "  --log                   prepare first with the log transform (S.D. limit 0.01\n"
+         "                          unless --sd-limit is given)\n"
+         "  --no-normalise          centre the data only, do not divide by the S.D.\n"
+         "  -o FILE                 write the report to FILE\n"
+         "  --decimal-separator C   decimal separator of tab-delimited values (default: the\n"
+         "                          regional setting)\n"
+         "  --quiet                 print nothing on success\n"
+         "  --help                  show this text\n"
+         "  --version               show the version\n"
+         "\n"
+         "Exit status: 0 report written, 1 error, 2 usage error, 3 no convergence.\n";
+}

@@ -1,0 +1,35 @@
+// The command line of vantor-pca: what the user asked for, and how it is parsed.
+//
+// ParseOptions reads argv into Options or throws UsageError with a one-line
+// description of the problem. Each option is one row of a table in options.cc,
+// so a new option is one row and one field.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+struct Options {
+  std::string DataFile;
+  std::optional<double> SdLimit;          // --sd-limit: run Prepare data with it
+  bool LogTransform = false;              // --log: run Prepare data with the log transform
+  bool NormaliseSD = true;                // cleared by --no-normalise
+  std::optional<std::string> ReportPath;  // -o
+  std::optional<char> DecimalSeparator;   // otherwise the regional one
+  bool Quiet = false;
+  bool Help = false;
+  bool Version = false;
+
+  // The window's "Prepare data" runs when either of its settings is given.
+  bool RunsPrepare() const { return SdLimit.has_value() || LogTransform; }
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+Options ParseOptions(int argc, const char* const* argv);
+
+// The text of --help.
+std::string UsageText();

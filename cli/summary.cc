@@ -1,0 +1,59 @@
+#include "cli/summary.h"
+
+std::vector<std::string> DroppedNames(const std::vector<std::string>& before,
+                                      const std::vector<std::string>& after) {
+  std::vector<std::string> dropped;
+  std::size_t j = 0;
+  for (const std::string& name : before) {
+    if (j < after.size() && after[j] == name)
+      ++j;
+    else
+      dropped.push_back(name);
+  }
+  return dropped;
+}
+
+namespace {
+
+// Named variables by name; a tabbed read leaves many unnamed ones, which are counted.
+std::string DescribeNames(const std::vector<std::string>& names) {
+  if (names.empty()) return "none";
+  std::string text;
+  int unnamed = 0;
+  for (const std::string& name : names) {
+    if (name.empty()) {
+      ++unnamed;
+      continue;
+    }
+    if (!text.empty()) text += ", ";
+    text += name;
+  }
+  if (unnamed > 0) {
+    if (!text.empty()) text += ", and ";
+    text += std::to_string(unnamed) + (unnamed == 1 ? " unnamed variable" : " unnamed variables");
+  }
+  return text;
+}
+
+}  // namespace
+
+void PrintSummary(std::FILE* out, const PcaResult& r, int varsRead,
+                  const std::vector<Dropped>& dropped) {
+  std::fprintf(out, "Report written to %s\n", r.ReportPath.c_str());
+  std::fprintf(out, "Samples: %d; variables used: %d of %d read\n", r.NumSamples, r.NumVars,
+               varsRead);
+  for (const Dropped& d : dropped)
+    std::fprintf(out, "Dropped by %s: %s\n", d.Step.c_str(), DescribeNames(d.Names).c_str());
+  if (r.NumVars == 0) return;
+  std::fprintf(out, "%-10s %14s %14s %14s\n", "Component", "Eigenvalue", "% of variance",
+               "Cumulative %");
+  double cumulative = 0;
+  int shown = r.NumVars < kSummaryComponents ? r.NumVars : kSummaryComponents;
+  for (int i = 1; i <= shown; ++i) {
+    double percent = r.Eigenvalues[i] / r.NumVars * 100.0;
+    cumulative += percent;
+    std::fprintf(out, "%-10s %14.4f %14.2f %14.2f\n", r.FactorNames[i].c_str(), r.Eigenvalues[i],
+                 percent, cumulative);
+  }
+  if (shown < r.NumVars) std::fprintf(out, "(%d more in the report)\n", r.NumVars - shown);
+}
