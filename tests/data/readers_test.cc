@@ -1,0 +1,492 @@
+#include "data/readers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/dataset.h"
+#include "numeric/errors.h"
+#include "temp_files.h"
+
+namespace {
+
+// The descriptor headings of the tabbed format, ahead of the variable names.
+const std::string kHeading =
+    "Filename\tIon\tSample\tComment\tDate\tTime\tOperator\tSource\tPolarity\tPrimary\tReplicate"
+    "\tScans\tNote";
+
+// A tabbed data line: four descriptors, nine filler fields, then `values`.
+std::string DataLine(const std::string& name, const std::vector<std::string>& values) {
+  std::string line = name + "\t+\tS-" + name + "\tC " + name + "\td\tt\to\ts\tp\tb\t1\t1\tn";
+  for (const std::string& v : values)
+    line += "\t" + v;
+  return line;
+}
+
+std::string Join(const std::vector<std::string>& lines, const std::string& end) {
+  std::string text;
+  for (const std::string& line : lines)
+    text += line + end;
+  return text;
+}
+
+DataSet ReadFile(const std::string& path, char separator = '.') {
+  DataSet data;
+  data.DataPath = path;
+  ReadDataFile(data, separator);
+  return data;
+}
+
+// The data set a previous read left: something to be kept on a failure.
+DataSet Previous() {
+  DataSet data;
+  data.DataPath = "earlier.dat";
+  data.NumVars = 2;
+  data.NumSamples = 3;
+  SizeMatrix(data.Values, 2, 3);
+  SizeStrVector(data.VarNames, 2);
+  for (TStrVector* column : {&data.FileNames, &data.Ions, &data.Samples, &data.Comments}) {
+    SizeStrVector(*column, 3);
+    (*column)[2] = "kept";
+  }
+  data.VarNames[1] = "A";
+  data.VarNames[2] = "B";
+  data.Values[1][1] = 1.5;
+  data.Values[2][3] = -0.0;
+  data.Values[2][2] = 9.9E-9;
+  return data;
+}
+
+// Bit for bit, capacities included.
+void ExpectSameDataSet(const DataSet& a, const DataSet& b) {
+  EXPECT_EQ(a.DataPath, b.DataPath);
+  EXPECT_EQ(a.NumSamples, b.NumSamples);
+  EXPECT_EQ(a.NumVars, b.NumVars);
+  ASSERT_EQ(a.Values.size(), b.Values.size());
+  for (std::size_t k = 0; k < a.Values.size(); ++k) {
+    ASSERT_EQ(a.Values[k].size(), b.Values[k].size());
+    EXPECT_EQ(std::memcmp(a.Values[k].data(), b.Values[k].data(), a.Values[k].size() * 8), 0);
+  }
+  EXPECT_EQ(a.VarNames, b.VarNames);
+  EXPECT_EQ(a.FileNames, b.FileNames);
+  EXPECT_EQ(a.Ions, b.Ions);
+  EXPECT_EQ(a.Samples, b.Samples);
+  EXPECT_EQ(a.Comments, b.Comments);
+}
+
+// The invariants every data set satisfies after a read that succeeded.
+void ExpectInvariants(const DataSet& d) {
+  ASSERT_GE(d.NumVars, 0);
+  ASSERT_GE(d.NumSamples, 0);
+  ASSERT_EQ(d.VarNames.size(), d.Values.size());
+  ASSERT_LE(d.NumVars + 1, static_cast<int>(d.Values.size()));
+  for (const TVector& row : d.Values)
+    ASSERT_LE(d.NumSamples + 1, static_cast<int>(row.size()));
+  for (const TStrVector* column : {&d.FileNames, &d.Ions, &d.Samples, &d.Comments}) {
+    ASSERT_LE(d.NumSamples + 1, static_cast<int>(column->size()));
+    for (std::size_t j = d.NumSamples + 1; j < column->size(); ++j)
+      EXPECT_EQ((*column)[j], "");
+  }
+  for (std::size_t k = 0; k < d.Values.size(); ++k) {
+    for (std::size_t j = 0; j < d.Values[k].size(); ++j) {
+      if (k == 0 || j == 0 || static_cast<int>(j) > d.NumSamples) {
+        EXPECT_EQ(d.Values[k][j], 0.0);
+      }
+    }
+  }
+}
+
+template <class Action>
+void ExpectInOutError(Action action, int code, const std::string& message) {
+  try {
+    action();
+    ADD_FAILURE() << "no error, expected \"" << message << "\"";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.ErrorCode(), code);
+    EXPECT_EQ(error.what(), message);
+  }
+}
+
+template <class Action>
+void ExpectListError(Action action, const std::string& message) {
+  try {
+    action();
+    ADD_FAILURE() << "no error, expected \"" << message << "\"";
+  } catch (const EStringListError& error) {
+    EXPECT_EQ(error.what(), message);
+  }
+}
+
+TEST(ReadTabbed, ReadsNamesDescriptorsAndValuesWithEitherLineEnd) {
+  TempFolder folder;
+  std::vector<std::string> lines = {
+      kHeading + "\tH\tNa\t K ",
+      DataLine("r1", {"1.5", "2", " 3e2 "}),
+      DataLine("r2", {"", "x", "1,5", "7", "8"}),  // more values than names
+      DataLine("r3", {"4"}),
+  };
+  for (const char* end : {"\n", "\r\n"}) {
+    for (bool lastEnds : {true, false}) {
+      std::string text = Join(lines, end);
+      if (!lastEnds) text.resize(text.size() - std::strlen(end));
+      DataSet d = ReadFile(folder.Write("tabbed.dat", text));
+      SCOPED_TRACE(std::string(end == std::string("\n") ? "LF" : "CR LF") +
+                   (lastEnds ? " ended" : " open"));
+      ExpectInvariants(d);
+      EXPECT_EQ(d.NumVars, TabbedVarCapacity);
+      EXPECT_EQ(d.NumSamples, 3);
+      ASSERT_EQ(d.Values.size(), TabbedVarCapacity + 1u);
+      ASSERT_EQ(d.Values[1].size(), TabbedSampleCapacity + 1u);
+      ASSERT_EQ(d.FileNames.size(), TabbedSampleCapacity + 1u);
+      EXPECT_EQ(d.VarNames[1], "H");
+      EXPECT_EQ(d.VarNames[3], " K ");  // kept as it stands
+      EXPECT_EQ(d.VarNames[4], "");
+      EXPECT_EQ(d.FileNames[2], "r2");
+      EXPECT_EQ(d.Ions[2], "+");
+      EXPECT_EQ(d.Samples[3], "S-r3");
+      EXPECT_EQ(d.Comments[1], "C r1");
+      EXPECT_EQ(d.Values[1][1], 1.5);
+      EXPECT_EQ(d.Values[2][1], 2.0);
+      EXPECT_EQ(d.Values[3][1], 300.0);
+      EXPECT_EQ(d.Values[4][1], 0.0);  // beyond the line's fields
+      EXPECT_EQ(d.Values[1][2], MissingValue);
+      EXPECT_EQ(d.Values[2][2], MissingValue);
+      EXPECT_EQ(d.Values[3][2], MissingValue);  // the other separator
+      EXPECT_EQ(d.Values[5][2], 8.0);           // a variable without a name
+      EXPECT_EQ(d.Values[1][3], 4.0);
+    }
+  }
+}
+
+TEST(ReadTabbed, TheRegionalSeparatorDecidesTheValueFields) {
+  TempFolder folder;
+  std::string path = folder.Write(
+      "comma.dat", Join({kHeading + "\tA\tB", DataLine("r", {"1,25", "1.25"})}, "\r\n"));
+  DataSet comma = ReadFile(path, ',');
+  EXPECT_EQ(comma.Values[1][1], 1.25);
+  EXPECT_EQ(comma.Values[2][1], MissingValue);
+  DataSet point = ReadFile(path, '.');
+  EXPECT_EQ(point.Values[1][1], MissingValue);
+  EXPECT_EQ(point.Values[2][1], 1.25);
+}
+
+TEST(ReadTabbed, ShortHeadersAndShortLines) {
+  TempFolder folder;
+  // A header of exactly 13 fields names nothing, yet values are read; a line of 10
+  // fields or of 3 fields and two TABs is a sample with zeros.
+  std::string text = Join(
+      {kHeading, DataLine("a", {"5", "6"}), "1\t2\t3\t4\t5\t6\t7\t8\t9\t10", "x\ty\tz\t\t"}, "\n");
+  DataSet d = ReadFile(folder.Write("short.dat", text));
+  ExpectInvariants(d);
+  EXPECT_EQ(d.NumVars, 300);
+  EXPECT_EQ(d.NumSamples, 3);
+  EXPECT_EQ(d.VarNames[1], "");
+  EXPECT_EQ(d.Values[2][1], 6.0);
+  EXPECT_EQ(d.Values[1][2], 0.0);
+  EXPECT_EQ(d.Comments[3], "");
+  EXPECT_EQ(d.Samples[3], "z");
+}
+
+TEST(ReadTabbed, ValueFieldsBeyondTheCapacityAreIgnored) {
+  TempFolder folder;
+  std::vector<std::string> values;
+  for (int k = 1; k <= 400; ++k)
+    values.push_back(std::to_string(k));
+  DataSet d =
+      ReadFile(folder.Write("wide.dat", Join({kHeading + "\tA", DataLine("r", values)}, "\n")));
+  EXPECT_EQ(d.NumSamples, 1);
+  EXPECT_EQ(d.Values[300][1], 300.0);
+  EXPECT_EQ(d.Values.size(), 301u);
+}
+
+TEST(ReadTabbed, ExactlyTheCapacitiesAreAccepted) {
+  TempFolder folder;
+  std::string header = kHeading;
+  for (int k = 1; k <= TabbedVarCapacity; ++k)
+    header.append("\tv").append(std::to_string(k));
+  std::vector<std::string> lines = {header};
+  for (int j = 1; j <= TabbedSampleCapacity; ++j) {
+    std::string name = "r";
+    name += std::to_string(j);
+    lines.push_back(DataLine(name, {std::to_string(j)}));
+  }
+  DataSet d = ReadFile(folder.Write("full.dat", Join(lines, "\r\n")));
+  EXPECT_EQ(d.NumSamples, TabbedSampleCapacity);
+  EXPECT_EQ(d.VarNames[300], "v300");
+  EXPECT_EQ(d.Values[1][1000], 1000.0);
+}
+
+TEST(ReadTabbed, TheHeaderTestDecidesTheFormat) {
+  TempFolder folder;
+  struct Case {
+    std::string header;
+    bool tabbed;
+  };
+  const Case cases[] =
+      {
+          {"Filename\tIon", true}, {"Ion\tSample\tMyFile", true},
+          {"ProFile", true},  // "File" anywhere, case-sensitive
+          {"Profile", false},      {"filename\tion", false},
+          {"FILE", false},         {"Fil e", false},
+      };
+  for (const Case& c : cases) {
+    std::string path = folder.Write("h.dat", c.header + "\r\n1\r\nA\r\n1\r\n2.5\r\n");
+    if (c.tabbed) {
+      // The lines after the header are data lines with fewer than 4 fields.
+      ExpectListError([&] { ReadFile(path); }, "List index out of bounds (1)");
+    } else {
+      DataSet d = ReadFile(path);
+      EXPECT_EQ(d.NumVars, 1) << c.header;
+      EXPECT_EQ(d.Values[1][1], 2.5) << c.header;
+    }
+  }
+  // Lower case "filename" goes to the plain reader, which wants a count next.
+  std::string path = folder.Write("l.dat", "filename\tion\tsample\r\nx\t+\ty\tz\r\n");
+  ExpectInOutError([&] { ReadFile(path); }, kInvalidNumericInput, "Invalid numeric input");
+}
+
+TEST(ReadTabbed, ALineOfFewerThanFourFieldsFails) {
+  TempFolder folder;
+  struct Case {
+    std::string tail;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"\r\n\r\n", "List index out of bounds (0)"},  // one further empty line
+      {"\r\n \r\n", "List index out of bounds (1)"},
+      {"\n \n", "List index out of bounds (1)"},
+      {"\r\na\tb\tc", "List index out of bounds (3)"},
+      {"\r\na\tb\tc\t", "List index out of bounds (3)"},  // a trailing TAB adds no field
+  };
+  for (const Case& c : cases) {
+    std::string text = kHeading + "\tA\r\n" + DataLine("r", {"1"}) + "\r\n" + DataLine("s", {"2"});
+    DataSet d = Previous();
+    d.DataPath = folder.Write("bad.dat", text + c.tail);
+    DataSet before = d;
+    ExpectListError([&] { ReadDataFile(d, '.'); }, c.message);
+    ExpectSameDataSet(d, before);  // nothing of the failed read is left behind
+  }
+}
+
+TEST(ReadTabbed, TooManyNamesOrDataLinesRefuseTheFile) {
+  TempFolder folder;
+  std::string header = kHeading;
+  for (int k = 1; k <= TabbedVarCapacity + 1; ++k) {
+    header.append("\tv").append(std::to_string(k));
+  }
+  std::string wide = folder.Write("wide.dat", header + "\n" + DataLine("r", {"1"}) + "\n");
+
+  std::vector<std::string> lines = {kHeading + "\tA"};
+  for (int j = 1; j <= TabbedSampleCapacity + 1; ++j)
+    lines.push_back(DataLine("r", {"1"}));
+  std::string tall = folder.Write("tall.dat", Join(lines, "\n"));
+
+  for (const auto& [path, message] :
+       {std::pair{wide, "Too many variables: at most 300 variable names can be read"},
+        std::pair{tall, "Too many data lines: at most 1000 samples can be read"}}) {
+    DataSet d = Previous();
+    d.DataPath = path;
+    DataSet before = d;
+    ExpectInOutError([&] { ReadDataFile(d, '.'); }, kDataTooLarge, message);
+    ExpectSameDataSet(d, before);
+  }
+}
+
+TEST(ReadTabbed, TheTabbedReaderAloneLeavesANonTabbedFileToTheCaller) {
+  TempFolder folder;
+  DataSet d = Previous();
+  DataSet before = d;
+  ReadTabbedFile(folder.Write("p.txt", "T\n1\nA\n1\n5\n"), d.Values, d.VarNames, d.NumSamples,
+                 d.NumVars, d.FileNames, d.Ions, d.Samples, d.Comments, '.');
+  EXPECT_EQ(d.NumVars, 0);
+  EXPECT_EQ(d.NumSamples, 0);
+  EXPECT_EQ(d.Values, before.Values);
+  EXPECT_EQ(d.VarNames, before.VarNames);
+  EXPECT_EQ(d.FileNames, before.FileNames);
+}
+
+TEST(ReadPlain, TheWorkedExample) {
+  TempFolder folder;
+  for (const char* end : {"\n", "\r\n"}) {
+    DataSet d = Previous();  // descriptor entries of an earlier read must go
+    d.DataPath =
+        folder.Write("example.txt", Join({"T", "2", "A", "B", "3", "1 2", "3 4", "5 6"}, end));
+    ReadDataFile(d, ',');  // the plain format ignores the regional separator
+    ExpectInvariants(d);
+    EXPECT_EQ(d.NumVars, 2);
+    EXPECT_EQ(d.NumSamples, 3);
+    EXPECT_EQ(d.VarNames, (TStrVector{"", "A", "B"}));
+    EXPECT_EQ(d.Values, (TMatrix{{0, 0, 0, 0}, {0, 1, 3, 5}, {0, 2, 4, 6}}));
+    for (const TStrVector* column : {&d.FileNames, &d.Ions, &d.Samples, &d.Comments}) {
+      EXPECT_EQ(*column, TStrVector(4));
+    }
+  }
+}
+
+TEST(ReadPlain, LayoutVariations) {
+  TempFolder folder;
+  struct Case {
+    std::string text;
+    int numVars;
+    int numSamples;
+    TStrVector names;
+    TMatrix values;
+  };
+  const Case cases[] = {
+      // values of one sample over several lines; numbers after the last skipped;
+      // empty lines before the counts and between samples passed over
+      {"T\n\n  2 rest\n A \nB\n\n\n3\n1\n2 99\n\n3 4\n5\t6 7 8\n",
+       2,
+       3,
+       {"", " A ", "B"},
+       {{0, 0, 0, 0}, {0, 1, 3, 5}, {0, 2, 4, 6}}},
+      // an empty line among the names is an empty name, the one after the count too
+      {"T\n2\n\nB\n1\n1.5 -2e1\n", 2, 1, {"", "", "B"}, {{0, 0}, {0, 1.5}, {0, -20}}},
+      // the file ends right after the names
+      {"T\n2\nA\nB", 2, 0, {"", "A", "B"}, {{0}, {0}, {0}}},
+      // the values stop early
+      {"T\r\n2\r\nA\r\nB\r\n2\r\n1 2\r\n3",
+       2,
+       2,
+       {"", "A", "B"},
+       {{0, 0, 0}, {0, 1, 3}, {0, 2, 0}}},
+      // an empty file
+      {"", 0, 0, {""}, {{0}}},
+      // no variables, but samples
+      {"T\n0\n2\n", 0, 2, {""}, {{0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    DataSet d = ReadFile(folder.Write("p.txt", c.text));
+    ExpectInvariants(d);
+    EXPECT_EQ(d.NumVars, c.numVars);
+    EXPECT_EQ(d.NumSamples, c.numSamples);
+    EXPECT_EQ(d.VarNames, c.names);
+    EXPECT_EQ(d.Values, c.values);
+    EXPECT_EQ(d.Comments.size(), c.numSamples + 1u);
+  }
+}
+
+TEST(ReadPlain, BadCountsAndValuesFailAndKeepThePreviousDataSet) {
+  TempFolder folder;
+  struct Case {
+    std::string text;
+    int code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"T\n2\nA\nB\n2\n1 2\n3,5 4\n", kInvalidNumericInput, "Invalid numeric input"},
+      {"T\nx\n", kInvalidNumericInput, "Invalid numeric input"},
+      {"T\n1.0\nA\n", kInvalidNumericInput, "Invalid numeric input"},
+      {"T\n-1\nA\n1\n1\n", kInvalidNumericInput, "Invalid numeric input"},
+      {"T\n1\nA\n-3\n1\n", kInvalidNumericInput, "Invalid numeric input"},
+      {"T\n4294967297\n", kInvalidNumericInput, "Invalid numeric input"},
+      {"T\n1000001\n", kDataTooLarge,
+       "Too many variables: at most 1000000 variable names can be read"},
+      {"T\n0\n1000001\n", kDataTooLarge, "Too many samples: at most 1000000 samples can be read"},
+      {"T\n1000\n" + std::string(1000, '\n') + "100001\n", kDataTooLarge,
+       "Too many values: at most 100000000 values can be read"},
+      {"T\n2147483647\n", kDataTooLarge,
+       "Too many variables: at most 1000000 variable names can be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    DataSet d = Previous();
+    d.DataPath = folder.Write("p.txt", c.text);
+    DataSet before = d;
+    ExpectInOutError([&] { ReadDataFile(d, '.'); }, c.code, c.message);
+    ExpectSameDataSet(d, before);
+  }
+  DataSet d = Previous();
+  d.DataPath = folder.Write("p.txt", "T\n1\nA\n2\n1\n1e999\n");
+  DataSet before = d;
+  try {
+    ReadDataFile(d, '.');
+    ADD_FAILURE() << "1e999 converted";
+  } catch (const EOverflow& error) {
+    EXPECT_STREQ(error.what(), "Floating point overflow");
+  }
+  ExpectSameDataSet(d, before);
+}
+
+TEST(ReadDataFile, FileErrorsKeepThePreviousDataSet) {
+  TempFolder folder;
+  std::string file = folder.Write("f.txt", "T\n0\n0\n");
+  struct Case {
+    std::string path;
+    int code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {folder.Path("missing.dat"), kFileNotFound, "File not found"},
+      {folder.Path("none/missing.dat"), kInvalidFilename, "Invalid filename"},
+      {file + "/x.dat", kInvalidFilename, "Invalid filename"},
+      {folder.Path(""), kFileAccessDenied, "File access denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    DataSet d = Previous();
+    d.DataPath = c.path;
+    DataSet before = d;
+    ExpectInOutError([&] { ReadDataFile(d, '.'); }, c.code, c.message);
+    ExpectSameDataSet(d, before);
+    // The reader routines on their own keep the outputs too.
+    ExpectInOutError(
+        [&] {
+          ReadPlainFile(c.path, d.Values, d.VarNames, d.NumSamples, d.NumVars, d.FileNames, d.Ions,
+                        d.Samples, d.Comments, '.');
+        },
+        c.code, c.message);
+    ExpectInOutError(
+        [&] {
+          ReadTabbedFile(c.path, d.Values, d.VarNames, d.NumSamples, d.NumVars, d.FileNames, d.Ions,
+                         d.Samples, d.Comments, '.');
+        },
+        c.code, c.message);
+    ExpectSameDataSet(d, before);
+  }
+}
+
+TEST(ReadDataFile, TheSeparateArgumentsFormFillsTheSameFields) {
+  TempFolder folder;
+  std::string path = folder.Write("p.txt", "T\n1\nA\n2\n1\n2\n");
+  DataSet d = Previous();
+  ReadDataFile(path, d.NumSamples, d.NumVars, d.VarNames, d.Values, d.FileNames, d.Ions, d.Samples,
+               d.Comments, '.');
+  EXPECT_EQ(d.DataPath, "earlier.dat");
+  EXPECT_EQ(d.NumSamples, 2);
+  EXPECT_EQ(d.Values, (TMatrix{{0, 0, 0}, {0, 1, 2}}));
+  DataSet p = Previous();
+  ReadPlainFile(path, p.Values, p.VarNames, p.NumSamples, p.NumVars, p.FileNames, p.Ions, p.Samples,
+                p.Comments, '.');
+  EXPECT_EQ(p.Values, d.Values);
+  EXPECT_EQ(p.VarNames, d.VarNames);
+}
+
+TEST(ReadDataFile, TheRealSpectraGiveTheSameNumbersInBothFormats) {
+  DataSet tabbed = ReadFile(FixturePath("tofsims_rupt_rupd.dat"), '.');
+  DataSet plain = ReadFile(FixturePath("tofsims_rupt_rupd.txt"), ',');
+  ExpectInvariants(tabbed);
+  ExpectInvariants(plain);
+  ASSERT_EQ(tabbed.NumSamples, 40);
+  ASSERT_EQ(plain.NumSamples, 40);
+  ASSERT_EQ(plain.NumVars, 13);
+  const TStrVector names = {"",    "H",    "K",  "Na",  "Cu", "Zn",   "Al",
+                            "CH3", "C2H5", "Ru", "Ru2", "Pt", "RuPt", "Pd"};
+  EXPECT_EQ(plain.VarNames, names);
+  for (int k = 1; k <= 13; ++k) {
+    EXPECT_EQ(tabbed.VarNames[k], names[k]);
+    for (int j = 1; j <= 40; ++j)
+      EXPECT_EQ(tabbed.Values[k][j], plain.Values[k][j]) << k << " " << j;
+  }
+  EXPECT_EQ(tabbed.FileNames[1], "RuPt_Bi5_r5_P.ita");
+  EXPECT_EQ(tabbed.Comments[40], "Ru-Pd");
+  EXPECT_EQ(tabbed.Values[1][1], 4140.0);
+  EXPECT_EQ(tabbed.Values[9][1], 11820.236);  // Ru
+  EXPECT_EQ(tabbed.Values[10][1], 631.0);
+  EXPECT_EQ(tabbed.Values[13][40], 6578.412);
+}
+
+}  // namespace
