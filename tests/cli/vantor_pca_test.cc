@@ -1,0 +1,290 @@
+// vantor-pca run as a process: outputs, files and exit codes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "analysis/calculate.h"
+#include "analysis/prepare.h"
+#include "data/readers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  CliTest() {
+    std::string pattern = (fs::temp_directory_path() / "vantor-cli-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    dir_ = pattern;
+  }
+  ~CliTest() override { fs::remove_all(dir_); }
+
+  fs::path File(const std::string& name) const { return dir_ / name; }
+
+  // Runs the program in the scratch folder with only the given environment.
+  Outcome Run(const std::vector<std::string>& args,
+              const std::vector<std::string>& env = {"LC_ALL=C"}) {
+    std::vector<char*> argv;
+    std::string exe = VANTOR_PCA_EXE;
+    argv.push_back(exe.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envCopies = env;
+    std::vector<char*> envp;
+    for (std::string& e : envCopies)
+      envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    std::string outPath = (dir_ / ".stdout").string(), errPath = (dir_ / ".stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    pid_t pid = 0;
+    Outcome o;
+    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    o.out = ReadFile(outPath);
+    o.err = ReadFile(errPath);
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return o;
+  }
+
+  fs::path dir_;
+};
+
+// A tabbed file: A and K vary a lot, B a little (S.D. 0.1), C is constant.
+std::string TabbedData(char point = '.') {
+  std::string header = "Filename\tIon\tSample\tComment";
+  for (int d = 5; d <= 13; ++d)
+    header += "\tD" + std::to_string(d);
+  header += "\tA\tB\tC\tK\r\n";
+  const char* rows[] = {"12.5\t3.1\t7\t40", "20\t3.3\t7\t10", "3\t3.1\t7\t25", "9.25\t3.3\t7\t2"};
+  std::string text = header;
+  int i = 0;
+  for (const char* row : rows) {
+    std::string values = row;
+    for (char& c : values)
+      if (c == '.') c = point;
+    ++i;
+    text += "run" + std::to_string(i) + ".ita\t+\tS" + std::to_string(i) +
+            "\t\t\t\t\t\t\t\t\t\t\t" + values + "\r\n";
+  }
+  return text;
+}
+
+// The report the core writes for the same steps, for comparison byte for byte.
+std::string CoreReport(const fs::path& data, const fs::path& report, bool prepare, double limit,
+                       bool log, bool normalise, char separator = '.') {
+  DataSet d;
+  d.DataPath = data.string();
+  ReadDataFile(d, separator);
+  if (prepare) PrepareData(d.NumSamples, d.NumVars, d.VarNames, d.Values, limit, log);
+  PrepareData(d.NumSamples, d.NumVars, d.VarNames, d.Values, 0.01, false);
+  EXPECT_EQ(CalculatePca(d.NumSamples, d.Values, d.NumVars, normalise, d.VarNames, report.string(),
+                         d.FileNames, d.Ions, d.Samples, d.Comments),
+            PcaOutcome::ReportWritten);
+  return ReadFile(report);
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+  Outcome help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: vantor-pca [options] DATAFILE\n", 0), 0u);
+  EXPECT_EQ(help.err, "");
+  Outcome version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.starts_with("vantor-pca ")) << version.out;
+  EXPECT_EQ(version.out.find('\n'), version.out.size() - 1);
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwoAndAOneLineHint) {
+  WriteFile(File("d.dat"), TabbedData());
+  std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--sd-limit", "abc", "d.dat"},
+      {"--sd-limit", "0,5", "d.dat"},
+      {"--sd-limit", "", "d.dat"},
+      {"--sd-limit", "nan", "d.dat"},
+      {"--sd-limit", "1e999", "d.dat"},
+      {"d.dat", "--sd-limit"},
+      {"--frobnicate", "d.dat"},
+      {"d.dat", "e.dat"},
+      {"--decimal-separator", "ab", "d.dat"},
+      {"--log=yes", "d.dat"},
+      {"-o"},
+  };
+  for (const auto& args : cases) {
+    Outcome o = Run(args);
+    std::string shown = args.empty() ? "(none)" : args[0];
+    EXPECT_EQ(o.status, 2) << shown;
+    EXPECT_EQ(o.out, "") << shown;
+    EXPECT_TRUE(o.err.starts_with("vantor-pca: ")) << o.err;
+    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+  }
+  EXPECT_FALSE(fs::exists(File("d.out")));
+}
+
+TEST_F(CliTest, WritesTheReportTheWindowWouldAndSummarises) {
+  WriteFile(File("run.1.dat"), TabbedData());
+  Outcome o = Run({"run.1.dat"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(ReadFile(File("run.out")),
+            CoreReport(File("run.1.dat"), File("ref.out"), false, 0, false, true));
+  EXPECT_NE(o.out.find("Report written to run.out\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("Samples: 4; variables used: 3 of 300 read\n"), std::string::npos);
+  EXPECT_NE(o.out.find("Dropped by Calculate (S.D. limit 0.01): C, and 296 unnamed variables\n"),
+            std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find("Component"), std::string::npos);
+  // Three components whose percentages add up to 100.
+  EXPECT_NE(o.out.find("F3"), std::string::npos);
+  EXPECT_NE(o.out.find(" 100.00\n"), std::string::npos) << o.out;
+}
+
+TEST_F(CliTest, OptionsReachTheCalculation) {
+  WriteFile(File("d.dat"), TabbedData());
+  struct Case {
+    std::vector<std::string> args;
+    bool prepare;
+    double limit;
+    bool log, normalise;
+    const char* dropped;
+  } cases[] = {
+      {{"--sd-limit", "0.5"}, true, 0.5, false, true, "Prepare data (S.D. limit 0.5): B, C, and"},
+      {{"--sd-limit=+5e-1"}, true, 0.5, false, true, "Prepare data (S.D. limit 0.5): B, C, and"},
+      {{"--log"}, true, 0.01, true, true, "Prepare data (S.D. limit 0.01, log transform): "},
+      {{"--no-normalise"}, false, 0, false, false, "Calculate (S.D. limit 0.01): C, and"},
+      {{"--log", "--sd-limit", "0.2", "--no-normalise"},
+       true,
+       0.2,
+       true,
+       false,
+       "Prepare data (S.D. limit 0.2, log transform): "},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", "mine.out", "d.dat"});
+    Outcome o = Run(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(ReadFile(File("mine.out")),
+              CoreReport(File("d.dat"), File("ref.out"), c.prepare, c.limit, c.log, c.normalise))
+        << c.args[0];
+    EXPECT_NE(o.out.find(std::string("Dropped by ") + c.dropped), std::string::npos) << o.out;
+    EXPECT_FALSE(fs::exists(File("d.out")));
+  }
+}
+
+TEST_F(CliTest, QuietPrintsNothing) {
+  WriteFile(File("d.dat"), TabbedData());
+  Outcome o = Run({"--quiet", "d.dat"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "");
+  EXPECT_TRUE(fs::exists(File("d.out")));
+}
+
+TEST_F(CliTest, DecimalSeparator) {
+  WriteFile(File("comma.dat"), TabbedData(','));
+  // With "," the values convert as they do with "." in the other file.
+  Outcome o = Run({"--decimal-separator", ",", "-o", "comma.out", "comma.dat"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(ReadFile(File("comma.out")),
+            CoreReport(File("comma.dat"), File("ref.out"), false, 0, false, true, ','));
+  EXPECT_NE(ReadFile(File("comma.out")).find("   12.5000\t"), std::string::npos);
+  // The C locale's "." leaves "12,5" unconverted.
+  o = Run({"-o", "point.out", "comma.dat"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(ReadFile(File("point.out")).find("   12.5000\t"), std::string::npos);
+}
+
+TEST_F(CliTest, RegionalSeparatorIsTheDefault) {
+  const char* comma[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+  std::string found;
+  for (const char* name : comma)
+    if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+      found = name;
+      break;
+    }
+  std::setlocale(LC_NUMERIC, "C");
+  if (found.empty()) GTEST_SKIP() << "no locale with a decimal comma installed";
+  WriteFile(File("comma.dat"), TabbedData(','));
+  Outcome o = Run({"-o", "c.out", "comma.dat"}, {"LC_ALL=" + found});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(ReadFile(File("c.out")).find("   12.5000\t"), std::string::npos);
+  // The summary and the report keep ".".
+  EXPECT_NE(o.out.find("."), std::string::npos);
+}
+
+TEST_F(CliTest, ErrorsAsTheWindowShowsThem) {
+  WriteFile(File("d.dat"), TabbedData());
+  WriteFile(File("bad.txt"), "title\n2\nA\nB\n1\n1.5 x\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"missing.dat"}, "File not found.\n"},
+      {{"-o", "no/such/dir/r.out", "d.dat"}, "Invalid filename.\n"},
+      {{"-o", ".", "d.dat"}, "File access denied.\n"},
+      {{"bad.txt"}, "Invalid numeric input.\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, 1) << c.args[0];
+    EXPECT_EQ(o.err, c.message);
+    EXPECT_EQ(o.out, "");
+  }
+  EXPECT_FALSE(fs::exists(File("missing.out")));
+  EXPECT_FALSE(fs::exists(File("bad.out")));
+}
+
+TEST_F(CliTest, FloatingPointErrorEndsTheRunWithoutAReport) {
+  // Two samples, one variable constant: kept as the only one, then divided by its S.D. of 0.
+  WriteFile(File("flat.txt"), "title\n1\nA\n2\n5\n5\n");
+  WriteFile(File("flat.out"), "older");
+  Outcome o = Run({"flat.txt"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "Invalid floating point operation.\n");
+  EXPECT_EQ(ReadFile(File("flat.out")), "older");
+  // Centred only, the same data give a report.
+  EXPECT_EQ(Run({"--no-normalise", "--quiet", "flat.txt"}).status, 0);
+  EXPECT_NE(ReadFile(File("flat.out")), "older");
+}
+
+}  // namespace
