@@ -45,15 +45,17 @@ void Rotate(TMatrix& A, int Lb, int Ub, int k, int l, TMatrix& V) {
     c = static_cast<double>(std::sqrt(0.5L));
     s = SignOf(akl0) * c;
   } else {
+    // Each value is checked as soon as it is formed, so that a fault is
+    // reported as the first one (theta = x/0 would go on to inf - inf in t).
     const double theta = static_cast<double>(static_cast<Ext>(d) / (2.0L * akl0));
+    CheckIfNotFinite(theta);
     // The root of smaller magnitude of t^2 + 2 theta t - 1 = 0, so that the
     // rotation angle stays within 45 degrees.
     const double t = static_cast<double>(
         SignOf(theta) * std::sqrt(static_cast<Ext>(theta) * theta + 1.0L) - theta);
+    CheckIfNotFinite(t);
     c = static_cast<double>(1.0L / std::sqrt(static_cast<Ext>(t) * t + 1.0L));
     s = static_cast<double>(static_cast<Ext>(c) * t);
-    CheckIfNotFinite(theta);
-    CheckIfNotFinite(t);
     CheckIfNotFinite(c);
     CheckIfNotFinite(s);
   }
@@ -126,7 +128,8 @@ int JacobiEigen(TMatrix& A, int Lb, int Ub, int MaxIter, double Tol, TMatrix& V,
     for (int i = Lb; i <= Ub; ++i)
       sum = static_cast<double>(sum + static_cast<Ext>(A[i][i]) * A[i][i]);
     CheckFpuFaults(sum);
-    const Ext threshold = static_cast<Ext>(Tol) * sum;
+    Ext threshold = static_cast<Ext>(Tol) * sum;
+    CheckFpuFaults(threshold);  // 0 times an infinite sum is an invalid operation
 
     converged = true;
     for (int k = Lb; k < Ub; ++k) {
