@@ -3,7 +3,9 @@
 // the report file.
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "analysis/calculate.h"
 
@@ -15,6 +17,12 @@ class PlotsWindow : public QWidget {
 
   // Replaces what the window shows by the results of a new calculation.
   void setResult(const PcaResult& result);
+
+  // Asks for the path of an export; an empty path cancels. The default is the
+  // platform's save dialog; tests put in their own.
+  using SaveFileChooser =
+      std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
+  void setSaveFileChooser(SaveFileChooser chooser);
 
  private:
   struct Private;

@@ -1,0 +1,130 @@
+// The SVG files of the command line, and the plots of a real calculation.
+#include "ui/plots/plot_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QDir>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <memory>
+
+#include "numeric/errors.h"
+#include "sample_result.h"
+#include "ui/plots/descriptor_groups.h"
+#include "ui/plots/loadings_chart.h"
+#include "ui/plots/scores_chart.h"
+#include "ui/plots/scree_chart.h"
+
+namespace {
+
+// Whether a file is well-formed XML with an <svg> root that Qt can draw.
+bool IsSvg(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QXmlStreamReader xml(&file);
+  bool sawSvg = false;
+  while (!xml.atEnd()) {
+    if (xml.readNext() == QXmlStreamReader::StartElement && !sawSvg) {
+      sawSvg = xml.name() == QLatin1String("svg");
+      if (!sawSvg) return false;
+    }
+  }
+  return sawSvg && !xml.hasError() && QSvgRenderer(path).isValid();
+}
+
+QStringList Files(const QString& dir) {
+  QStringList names = QDir(dir).entryList(QDir::Files);
+  names.sort();
+  return names;
+}
+
+}  // namespace
+
+TEST(WritePlotFiles, WritesScreeScoresAndUpToThreeLoadings) {
+  struct Case {
+    PcaResult result;
+    QStringList files;
+  } cases[] = {
+      {SampleResult(),
+       {"loadings-F1.svg", "loadings-F2.svg", "loadings-F3.svg", "scores.svg", "scree.svg"}},
+      {OneVariableResult(), {"loadings-F1.svg", "scores.svg", "scree.svg"}},
+      {PcaResult{}, {"scores.svg", "scree.svg"}},  // each says there is nothing to plot
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WritePlotFiles(c.result, dir.path().toStdString());
+    EXPECT_EQ(Files(dir.path()), c.files);
+    for (const QString& name : Files(dir.path())) {
+      EXPECT_TRUE(IsSvg(dir.filePath(name))) << name.toStdString();
+    }
+  }
+}
+
+TEST(WritePlotFiles, MissingFolderIsAnInOutError) {
+  QTemporaryDir dir;
+  const std::string missing = dir.filePath("absent").toStdString();
+  try {
+    WritePlotFiles(SampleResult(), missing);
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), kFileNotFound);
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+}
+
+// A calculation of the core, plotted: what the charts hold is what it computed.
+TEST(PlotsOfACalculation, ChartsHoldTheComputedValues) {
+  constexpr int n = 4, s = 7;
+  TMatrix values;
+  SizeMatrix(values, n, s);
+  TStrVector names, files, ions, samples, comments;
+  SizeStrVector(names, n);
+  for (TStrVector* v : {&files, &ions, &samples, &comments})
+    SizeStrVector(*v, s);
+  for (int v = 1; v <= n; ++v)
+    names[v] = "m" + std::to_string(v);
+  for (int j = 1; j <= s; ++j) {
+    for (int v = 1; v <= n; ++v)
+      values[v][j] = std::sin(j * 1.3 + v * v) * v + j * (v % 2);
+    samples[j] = "s" + std::to_string(j);
+    ions[j] = j % 2 ? "+" : "-";
+  }
+  QTemporaryDir dir;
+  PcaResult r;
+  ASSERT_EQ(CalculatePca(s, values, n, true, names, dir.filePath("calc.out").toStdString(), files,
+                         ions, samples, comments, &r),
+            PcaOutcome::ReportWritten);
+  ASSERT_EQ(r.NumVars, n);
+
+  std::unique_ptr<QChart> scree(MakeScreeChart(r));
+  QBarSet* bars = qobject_cast<QBarSeries*>(scree->series()[0])->barSets()[0];
+  for (int f = 1; f <= n; ++f)
+    EXPECT_EQ(bars->at(f - 1), r.Eigenvalues[f]);
+
+  std::unique_ptr<QChart> scores(MakeScoresChart(r, 2, 3, Descriptor::Ion, false));
+  ASSERT_EQ(scores->series().size(), 2);
+  auto* odd = qobject_cast<QScatterSeries*>(scores->series()[0]);
+  ASSERT_EQ(odd->count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(odd->at(i).x(), r.Scores[2][2 * i + 1]);
+    EXPECT_EQ(odd->at(i).y(), r.Scores[3][2 * i + 1]);
+  }
+
+  std::unique_ptr<QChart> loadings(MakeLoadingsChart(r, 2, 10));
+  auto* sticks = qobject_cast<QLineSeries*>(loadings->series()[0]);
+  for (int v = 1; v <= n; ++v) {
+    EXPECT_EQ(sticks->at(3 * v - 2).x(), v);
+    EXPECT_EQ(sticks->at(3 * v - 2).y(), r.Eigenvectors[2][v]);
+  }
+
+  WritePlotFiles(r, dir.path().toStdString());
+  EXPECT_EQ(Files(dir.path()), (QStringList{"calc.out", "loadings-F1.svg", "loadings-F2.svg",
+                                            "loadings-F3.svg", "scores.svg", "scree.svg"}));
+}

@@ -1,0 +1,51 @@
+// Pictures of the three tabs for the documentation. Runs only when
+// VANTOR_PLOTS_SCREENSHOTS names the folder to write them to (docs/), and
+// VANTOR_PLOTS_DATA names the data file (default: examples/ions.dat of the
+// source tree). Read, prepared and calculated as the window's Calculate does.
+#include <gtest/gtest.h>
+
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "analysis/calculate.h"
+#include "analysis/prepare.h"
+#include "data/readers.h"
+#include "ui/plots/PlotsWindow.h"
+
+TEST(Screenshots, EachTabOfARealResult) {
+  const QString out = qEnvironmentVariable("VANTOR_PLOTS_SCREENSHOTS");
+  if (out.isEmpty()) GTEST_SKIP() << "set VANTOR_PLOTS_SCREENSHOTS to the output folder";
+  QString data = qEnvironmentVariable("VANTOR_PLOTS_DATA");
+  if (data.isEmpty()) data = qEnvironmentVariable("VANTOR_SOURCE_DIR") + "/examples/ions.dat";
+
+  DataSet set;
+  set.DataPath = data.toStdString();
+  ReadDataFile(set, '.');
+  PrepareData(set.NumSamples, set.NumVars, set.VarNames, set.Values, 0.01, false);
+  QTemporaryDir dir;
+  PcaResult result;
+  ASSERT_EQ(CalculatePca(set.NumSamples, set.Values, set.NumVars, true, set.VarNames,
+                         dir.filePath("shot.out").toStdString(), set.FileNames, set.Ions,
+                         set.Samples, set.Comments, &result),
+            PcaOutcome::ReportWritten);
+
+  PlotsWindow window;
+  window.setResult(result);
+  window.resize(1000, 640);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* tabs = window.findChild<QTabWidget*>("plotTabs");
+  auto* colour = window.findChild<QComboBox*>("colourBy");
+  colour->setCurrentText(qEnvironmentVariable("VANTOR_PLOTS_COLOUR", "Comment"));
+  const char* names[] = {"scree", "scores", "loadings"};
+  for (int i = 0; i < 3; ++i) {
+    tabs->setCurrentIndex(i);
+    QTest::qWait(50);  // lets the tab lay out before it is grabbed
+    const QString path = QDir(out).filePath(QStringLiteral("plots-%1.png").arg(names[i]));
+    ASSERT_TRUE(window.grab().save(path)) << path.toStdString();
+  }
+}

@@ -1,0 +1,236 @@
+// The window as a user meets it: tabs, choices, the table and the exports.
+#include "ui/plots/PlotsWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSpinBox>
+#include <QSvgRenderer>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+
+#include "sample_result.h"
+#include "ui/plots/chart_labels.h"
+#include "ui/plots/plot_page.h"
+
+namespace {
+
+class PlotsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    window.setSaveFileChooser([this](QWidget*, const QString& caption, const QString& filter) {
+      captions << caption;
+      filters << filter;
+      return answer;
+    });
+  }
+
+  template <typename T>
+  T* child(const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+
+  // Clicks an export button with `path` as the answer of the save dialog.
+  void exportTo(const char* button, const QString& path) {
+    answer = path;
+    child<QPushButton>(button)->click();
+  }
+
+  static QByteArray Read(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+  }
+
+  // The cells of a tab-separated text, CR LF line ends.
+  static std::vector<QList<QByteArray>> Cells(const QByteArray& text) {
+    std::vector<QList<QByteArray>> rows;
+    EXPECT_TRUE(text.endsWith("\r\n"));
+    for (const QByteArray& line : text.split('\n')) {
+      if (line.isEmpty()) continue;
+      EXPECT_TRUE(line.endsWith('\r'));
+      rows.push_back(line.chopped(1).split('\t'));
+    }
+    return rows;
+  }
+
+  static double Number(const QByteArray& cell) {
+    char* end = nullptr;
+    const double v = std::strtod(cell.constData(), &end);
+    EXPECT_EQ(*end, '\0') << cell.constData();
+    return v;
+  }
+
+  QTemporaryDir dir;
+  PlotsWindow window;
+  QString answer;
+  QStringList captions, filters;
+};
+
+}  // namespace
+
+TEST_F(PlotsWindowTest, EveryTabSaysNothingToPlotWithoutSamplesOrVariables) {
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Plots"));
+  EXPECT_TRUE(window.isWindow());
+  auto* tabs = child<QTabWidget>("plotTabs");
+  ASSERT_EQ(tabs->count(), 3);
+  EXPECT_EQ(tabs->tabText(0), QStringLiteral("Scree"));
+  EXPECT_EQ(tabs->tabText(1), QStringLiteral("Scores"));
+  EXPECT_EQ(tabs->tabText(2), QStringLiteral("Loadings"));
+
+  PcaResult noSamples = SampleResult();
+  noSamples.NumSamples = 0;
+  for (const PcaResult& empty : {PcaResult{}, noSamples}) {
+    window.setResult(empty);
+    for (int i = 0; i < 3; ++i) {
+      auto* page = static_cast<PlotPage*>(tabs->widget(i));
+      EXPECT_FALSE(page->plotShown()) << i;
+      auto* label = qobject_cast<QLabel*>(page->currentWidget());
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->text(), QString::fromLatin1(kNothingToPlot));
+    }
+    EXPECT_FALSE(child<QPushButton>("exportPng")->isEnabled());
+  }
+  window.setResult(SampleResult());
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(static_cast<PlotPage*>(tabs->widget(i))->plotShown());
+  EXPECT_TRUE(child<QPushButton>("exportPng")->isEnabled());
+}
+
+TEST_F(PlotsWindowTest, ScoresChoicesDefaultToF1F2AndRedraw) {
+  window.setResult(SampleResult());
+  auto* x = child<QComboBox>("xFactor");
+  auto* y = child<QComboBox>("yFactor");
+  auto* colour = child<QComboBox>("colourBy");
+  auto* view = child<QChartView>("scoresChart");
+  EXPECT_EQ(x->currentText(), QStringLiteral("F1"));
+  EXPECT_EQ(y->currentText(), QStringLiteral("F2"));
+  EXPECT_EQ(view->chart()->series().size(), 1);
+  colour->setCurrentText(QStringLiteral("Ion"));
+  EXPECT_EQ(view->chart()->series().size(), 2);
+  y->setCurrentIndex(2);
+  auto* vertical = view->chart()->axes(Qt::Vertical)[0];
+  EXPECT_EQ(vertical->titleText(), QStringLiteral("F3 (25.0 %)"));
+  child<QCheckBox>("labelBySample")->setChecked(true);
+  ASSERT_NE(view->chart()->findChild<ChartLabels*>(), nullptr);
+  EXPECT_EQ(view->chart()->findChild<ChartLabels*>()->count(), 4);
+
+  // A one-factor result leaves one choice of axis.
+  window.setResult(OneVariableResult());
+  EXPECT_EQ(x->count(), 1);
+  EXPECT_FALSE(y->isEnabled());
+  EXPECT_EQ(view->chart()->axes(Qt::Vertical)[0]->titleText(), QStringLiteral("Sample number"));
+}
+
+TEST_F(PlotsWindowTest, LoadingsTableFollowsTheFactorAndSortsNumerically) {
+  window.setResult(SampleResult());
+  auto* table = child<QTableView>("loadingsTable");
+  auto* factor = child<QComboBox>("loadingsFactor");
+  EXPECT_EQ(child<QSpinBox>("labelCount")->value(), 3);  // 10 capped at the 3 variables
+  QAbstractItemModel* model = table->model();
+  ASSERT_EQ(model->rowCount(), 3);
+  ASSERT_EQ(model->columnCount(), 3);
+  EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QString::fromUtf8("Loading × SD"));
+  auto column = [model](int c) {
+    QStringList texts;
+    for (int r = 0; r < model->rowCount(); ++r)
+      texts << model->index(r, c).data().toString();
+    return texts;
+  };
+  EXPECT_EQ(column(0), (QStringList{"H", "Na", QString::fromUtf8("C\u2082H\u2085")}));
+  EXPECT_EQ(column(2), (QStringList{"12", "3", "0"}));
+  // As text "12" would stand before "3"; as numbers it follows it.
+  table->sortByColumn(2, Qt::AscendingOrder);
+  EXPECT_EQ(column(2), (QStringList{"0", "3", "12"}));
+  table->sortByColumn(1, Qt::DescendingOrder);
+  EXPECT_EQ(column(1), (QStringList{"0.8", "0.6", "0"}));
+  factor->setCurrentIndex(1);
+  EXPECT_EQ(column(1), (QStringList{"0.6", "0", "-0.8"}));   // sorted still, F2 now
+  EXPECT_EQ(model->headerData(2, Qt::Vertical).toInt(), 2);  // file position of Na
+}
+
+TEST_F(PlotsWindowTest, PictureExportsAreValidAndGetTheirExtension) {
+  const PcaResult r = SampleResult();
+  window.setResult(r);
+  window.resize(900, 600);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* tabs = child<QTabWidget>("plotTabs");
+  struct Case {
+    int tab;
+    const char* view;
+  } cases[] = {{0, "screeChart"}, {1, "scoresChart"}, {2, "loadingsChart"}};
+  for (const Case& c : cases) {
+    tabs->setCurrentIndex(c.tab);
+    const QString base = dir.filePath(QStringLiteral("plot%1").arg(c.tab));
+    exportTo("exportPng", base);  // no extension typed: ".png" is added
+    const QImage image(base + ".png");
+    ASSERT_FALSE(image.isNull()) << c.view;
+    EXPECT_EQ(image.size(), child<QChartView>(c.view)->size());
+    exportTo("exportSvg", base + ".picture.svg");
+    EXPECT_TRUE(QSvgRenderer(base + ".picture.svg").isValid());
+    EXPECT_FALSE(QFile::exists(base + ".picture.svg.svg"));
+  }
+  EXPECT_EQ(captions.last(), QStringLiteral("Save plot as SVG"));
+  EXPECT_EQ(filters.last(), QStringLiteral("SVG image (*.svg)"));
+  // A cancelled dialog writes nothing.
+  exportTo("exportPng", QString());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 6);
+}
+
+TEST_F(PlotsWindowTest, TableExportsReadBackToTheValues) {
+  PcaResult r = SampleResult();
+  r.Scores[2][3] = 1.0 / 3.0;  // needs all 17 digits
+  r.Samples[2] = "caf\xE9";    // names go out byte for byte
+  window.setResult(r);
+
+  exportTo("exportScores", dir.filePath("scores"));
+  auto rows = Cells(Read(dir.filePath("scores.txt")));
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0], (QList<QByteArray>{"Filename", "Ion", "Sample", "Comment", "F1", "F2", "F3"}));
+  for (int j = 1; j <= 4; ++j) {
+    ASSERT_EQ(rows[j].size(), 7);
+    EXPECT_EQ(rows[j][0].toStdString(), r.FileNames[j]);
+    EXPECT_EQ(rows[j][1].toStdString(), r.Ions[j]);
+    EXPECT_EQ(rows[j][2].toStdString(), r.Samples[j]);
+    EXPECT_EQ(rows[j][3].toStdString(), r.Comments[j]);
+    for (int f = 1; f <= 3; ++f)
+      EXPECT_EQ(Number(rows[j][3 + f]), r.Scores[f][j]);
+  }
+
+  child<QComboBox>("loadingsFactor")->setCurrentIndex(1);
+  exportTo("exportLoadings", dir.filePath("loadings.tsv"));
+  rows = Cells(Read(dir.filePath("loadings.tsv")));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], (QList<QByteArray>{"Variable", "F2 loading", "F2 loading*SD"}));
+  for (int v = 1; v <= 3; ++v) {
+    EXPECT_EQ(rows[v][0].toStdString(), r.VarNames[v]);
+    EXPECT_EQ(Number(rows[v][1]), r.Eigenvectors[2][v]);
+    EXPECT_EQ(Number(rows[v][2]), r.EigenvectorsSD[2][v]);
+  }
+
+  exportTo("exportEigenvalues", dir.filePath("eigen"));
+  rows = Cells(Read(dir.filePath("eigen.txt")));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], (QList<QByteArray>{"Factor", "Eigenvalue", "% of variance", "Cumulative %"}));
+  const double percent[] = {0, 50, 25, 25}, cumulative[] = {0, 50, 75, 100};
+  for (int f = 1; f <= 3; ++f) {
+    EXPECT_EQ(rows[f][0].toStdString(), r.FactorNames[f]);
+    EXPECT_EQ(Number(rows[f][1]), r.Eigenvalues[f]);
+    EXPECT_EQ(Number(rows[f][2]), percent[f]);
+    EXPECT_EQ(Number(rows[f][3]), cumulative[f]);
+  }
+}

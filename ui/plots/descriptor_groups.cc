@@ -1,0 +1,47 @@
+#include "ui/plots/descriptor_groups.h"
+
+#include <map>
+
+#include "ui/plots/text_decode.h"
+
+QStringList DescriptorCaptions() {
+  return {QStringLiteral("None"), QStringLiteral("Ion"), QStringLiteral("Sample"),
+          QStringLiteral("Comment")};
+}
+
+const std::string& DescriptorOf(const PcaResult& result, Descriptor descriptor, int sample) {
+  static const std::string kNone;
+  switch (descriptor) {
+    case Descriptor::Ion:
+      return result.Ions[sample];
+    case Descriptor::Sample:
+      return result.Samples[sample];
+    case Descriptor::Comment:
+      return result.Comments[sample];
+    case Descriptor::None:
+      break;
+  }
+  return kNone;
+}
+
+std::vector<SampleGroup> GroupSamples(const PcaResult& result, Descriptor descriptor) {
+  std::vector<SampleGroup> groups;
+  if (result.NumSamples <= 0) return groups;
+  if (descriptor == Descriptor::None) {
+    groups.push_back({QStringLiteral("Samples"), {}});
+    for (int j = 1; j <= result.NumSamples; ++j)
+      groups.front().samples.push_back(j);
+    return groups;
+  }
+  // Grouped by the raw bytes, so two values that decode alike stay apart.
+  std::map<std::string, size_t> index;
+  for (int j = 1; j <= result.NumSamples; ++j) {
+    const std::string& value = DescriptorOf(result, descriptor, j);
+    auto [it, inserted] = index.emplace(value, groups.size());
+    if (inserted) {
+      groups.push_back({value.empty() ? QStringLiteral("(empty)") : DecodeName(value), {}});
+    }
+    groups[it->second].samples.push_back(j);
+  }
+  return groups;
+}

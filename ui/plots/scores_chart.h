@@ -1,0 +1,23 @@
+// The scores plot: the samples in the plane of two factors, one scatter series
+// per value of the colouring descriptor (with a legend), a tool tip naming the
+// sample under the mouse, and optionally each point labelled by its Sample.
+// With a single factor the samples stand along F1 and the vertical axis is the
+// sample's number in file order, so that samples of equal score stay apart.
+#pragma once
+
+#include <QChart>
+#include <QString>
+
+#include "analysis/calculate.h"
+#include "ui/plots/descriptor_groups.h"
+
+// A new chart (owned by the caller) for a result that HasPlots. xFactor and
+// yFactor are 1-based; yFactor is ignored when the result has one variable.
+QChart* MakeScoresChart(const PcaResult& result, int xFactor, int yFactor, Descriptor colourBy,
+                        bool labelBySample);
+
+// The tool tip of one sample: its four descriptors and its coordinates.
+QString ScoreToolTip(const PcaResult& result, int sample, int xFactor, int yFactor);
+
+// The vertical axis title with a single factor.
+inline constexpr const char* kSampleNumberTitle = "Sample number";

@@ -1,0 +1,21 @@
+// The scree plot: eigenvalues as bars on the left axis, the % of variance of
+// each factor and its running total as lines on a right axis (0..100 %), and a
+// dashed line at eigenvalue 1 (the usual cut for factors worth keeping).
+#pragma once
+
+#include <QChart>
+
+#include "analysis/calculate.h"
+
+// Beyond this many factors the bars become unreadable; the plot shows the first
+// ones and says so in its title (the exported table keeps them all).
+inline constexpr int kMaxScreeFactors = 30;
+
+// Series names, for finding them again.
+inline constexpr const char* kEigenvalueSeries = "Eigenvalue";
+inline constexpr const char* kPercentSeries = "% of variance";
+inline constexpr const char* kCumulativeSeries = "Cumulative %";
+inline constexpr const char* kEigenvalueOneSeries = "Eigenvalue 1";
+
+// A new chart (owned by the caller) for a result that HasPlots.
+QChart* MakeScreeChart(const PcaResult& result);

@@ -1,0 +1,16 @@
+#include "ui/plots/scree_view.h"
+
+#include "ui/plots/plot_numbers.h"
+#include "ui/plots/scree_chart.h"
+
+ScreeView::ScreeView(QWidget* parent) : PlotPage(MakeChartView(nullptr), parent) {
+  view_ = static_cast<QChartView*>(widget(1));
+  view_->setObjectName(QStringLiteral("screeChart"));
+  showPlot(false);
+}
+
+void ScreeView::setResult(std::shared_ptr<const PcaResult> result) {
+  const bool available = HasPlots(*result);
+  ReplaceChart(view_, available ? MakeScreeChart(*result) : new QChart);
+  showPlot(available);
+}

@@ -1,0 +1,18 @@
+// The "Scree" tab: the scree plot of the result, nothing to choose.
+#pragma once
+
+#include <QChartView>
+#include <memory>
+
+#include "analysis/calculate.h"
+#include "ui/plots/plot_page.h"
+
+class ScreeView : public PlotPage {
+ public:
+  explicit ScreeView(QWidget* parent = nullptr);
+  void setResult(std::shared_ptr<const PcaResult> result);
+  QChartView* chartView() const { return view_; }
+
+ private:
+  QChartView* view_;
+};
