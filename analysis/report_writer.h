@@ -36,8 +36,8 @@ void WriteVectorLine(ReportFile& file, const std::string& title, const TVector& 
 // column names, then per sample its four descriptors and matrix[1..numColumns][sample].
 void WriteSampleTable(ReportFile& file, const std::string& title, const TStrVector& columnNames,
                       const TStrVector& fileNames, const TStrVector& ions,
-                      const TStrVector& samples, const TStrVector& comments,
-                      const TMatrix& matrix, int numSamples, int numColumns);
+                      const TStrVector& samples, const TStrVector& comments, const TMatrix& matrix,
+                      int numSamples, int numColumns);
 
 // An empty line, the title, the header "Factor\t \t \t \t" and the column names,
 // then per row its name, "\t \t \t \t" and matrix[row][1..n].
