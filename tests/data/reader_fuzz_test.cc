@@ -3,9 +3,13 @@
 // was, and a read that succeeded leaves one that keeps every invariant.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -148,24 +152,45 @@ std::string BrokenInvariant(const DataSet& d) {
     }
     if (!(*column)[0].empty()) return "descriptor at index 0";
   }
+  // Row 0, column 0 and the columns beyond NumSamples hold +0.0 bit for bit: compared
+  // by memcmp, which stays fast in an unoptimised sanitizer build.
+  static const std::vector<double> zeros(TabbedSampleCapacity + 1, 0.0);
+  auto allZero = [](const double* from, std::size_t n) {
+    for (std::size_t done = 0; done < n; done += zeros.size()) {
+      std::size_t chunk = std::min(zeros.size(), n - done);
+      if (std::memcmp(from + done, zeros.data(), chunk * sizeof(double)) != 0) return false;
+    }
+    return true;
+  };
   for (std::size_t k = 0; k < d.Values.size(); ++k) {
-    for (std::size_t j = 0; j < d.Values[k].size(); ++j) {
-      bool outside = k == 0 || j == 0 || static_cast<int>(j) > d.NumSamples;
-      if (outside && d.Values[k][j] != 0.0) return "value outside the counts";
-      if (std::isnan(d.Values[k][j]) || std::isinf(d.Values[k][j])) return "not a finite value";
+    const TVector& row = d.Values[k];
+    std::size_t used = k == 0 ? 0 : static_cast<std::size_t>(d.NumSamples);
+    if (!allZero(row.data(), 1) || !allZero(row.data() + used + 1, row.size() - used - 1)) {
+      return "value outside the counts";
+    }
+    for (std::size_t j = 1; j <= used; ++j) {
+      if (!std::isfinite(row[j])) return "not a finite value";
     }
   }
   if (!d.VarNames.empty() && !d.VarNames[0].empty()) return "name at index 0";
   return "";
 }
 
+// VANTOR_FUZZ_ROUNDS and VANTOR_FUZZ_SEED let a longer run explore further.
+std::uint64_t FromEnvironment(const char* name, std::uint64_t otherwise) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : otherwise;
+}
+
 TEST(ReaderFuzz, SeededRandomAndMutatedFiles) {
   TempFolder folder;
   const std::vector<std::string> seeds = Seeds();
-  std::mt19937_64 random(20261215);
+  const std::uint64_t seed = FromEnvironment("VANTOR_FUZZ_SEED", 20261215);
+  const std::uint64_t rounds = FromEnvironment("VANTOR_FUZZ_ROUNDS", 2500);
+  std::mt19937_64 random(seed);
   int succeeded = 0;
   int failed = 0;
-  for (int round = 0; round < 2500; ++round) {
+  for (std::uint64_t round = 0; round < rounds; ++round) {
     std::string text =
         round % 5 == 4 ? RandomText(random) : Mutate(seeds[random() % seeds.size()], random);
     // A fresh name each round: rewriting one file in place makes the file system
@@ -193,9 +218,10 @@ TEST(ReaderFuzz, SeededRandomAndMutatedFiles) {
     std::filesystem::remove(path);
   }
   // Both outcomes occur, or the mutations were not exercising the readers.
-  std::printf("%d reads succeeded, %d failed\n", succeeded, failed);
-  EXPECT_GT(succeeded, 100);
-  EXPECT_GT(failed, 100);
+  std::printf("seed %llu: %d reads succeeded, %d failed\n", static_cast<unsigned long long>(seed),
+              succeeded, failed);
+  EXPECT_GT(succeeded, static_cast<int>(rounds / 20));
+  EXPECT_GT(failed, static_cast<int>(rounds / 20));
 }
 
 }  // namespace
