@@ -1,0 +1,317 @@
+// The three commands driven through the real buttons, with the file dialog and the
+// message boxes replaced.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "tests/ui/window_fixture.h"
+#include "ui/regional.h"
+#include "ui/text_decoding.h"
+
+#ifdef VANTOR_HAVE_PLOTS
+#include "ui/plots/PlotsWindow.h"
+#endif
+
+namespace {
+
+// Three samples of A, B, C, chosen for the cell texts and standard deviations:
+// SD(A) ~ 5.1, SD(B) ~ 118.8, SD(C) ~ 14.1.
+const char* const kPlainFile =
+    "three variables\n3\nA\nB\nC\n3\n"
+    "1 0.125 0\n"
+    "2.5 250.49 0\n"
+    "12.5 -3 30\n";
+
+class CommandTest : public WindowTest {
+ protected:
+  std::vector<QString> GridRow(int row) const {
+    std::vector<QString> cells;
+    const DataGridModel* model = form->StringGrid1->gridModel();
+    for (int c = 0; c < model->GridColumnCount(); ++c)
+      cells.push_back(Cell(c, row));
+    return cells;
+  }
+  int GridRows() const { return form->StringGrid1->gridModel()->GridRowCount(); }
+  int GridColumns() const { return form->StringGrid1->gridModel()->GridColumnCount(); }
+};
+
+TEST_F(CommandTest, ReadDataOfThePlainFormatFillsEveryGridCell) {
+  const std::string path = WriteFile("three.txt", kPlainFile);
+  ReadData(path);
+  EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  EXPECT_EQ(LoadedData.DataPath, path);
+  EXPECT_EQ(GridRows(), 4);
+  EXPECT_EQ(GridColumns(), 4);
+  using Cells = std::vector<QString>;
+  EXPECT_EQ(GridRow(0), (Cells{"3", "A", "B", "C"}));
+  EXPECT_EQ(GridRow(1), (Cells{"1", "1.00", "0.13", "0"}));
+  EXPECT_EQ(GridRow(2), (Cells{"2", "2.50", "250", "0"}));
+  EXPECT_EQ(GridRow(3), (Cells{"3", "13", "-3.00", "30"}));
+  // The view shows row 0 and column 0 in its header sections.
+  const DataGridModel* model = form->StringGrid1->gridModel();
+  EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "B");
+  EXPECT_EQ(model->headerData(2, Qt::Vertical).toString(), "3");
+  EXPECT_EQ(model->data(model->index(0, 1)).toString(), "0.13");
+  EXPECT_TRUE(form->RichEdit2->toPlainText().isEmpty());
+}
+
+TEST_F(CommandTest, ReadDataOfTheTabbedFormatShowsThreeHundredVariables) {
+  const std::string path =
+      WriteFile("ions.dat", TabbedFile({"H", "\xB5m",
+                                        "\xC2\xB0"
+                                        "C"},
+                                       {{"4140", "2,5", "0.5"}, {"2837", "x", "10"}}));
+  ReadData(path);
+  ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  EXPECT_EQ(GridColumns(), 301);
+  EXPECT_EQ(GridRows(), 3);
+  EXPECT_EQ(Cell(0, 0), "300");
+  // Names as bytes: Windows-1252 where not UTF-8.
+  EXPECT_EQ(Cell(1, 0), "H");
+  EXPECT_EQ(Cell(2, 0), QString::fromUtf8("\xC2\xB5m"));
+  EXPECT_EQ(Cell(3, 0), QString::fromUtf8("\xC2\xB0"
+                                          "C"));
+  EXPECT_EQ(Cell(1, 1), "4140");
+  // Fields that do not convert hold the missing value 9.9E-9.
+  EXPECT_EQ(Cell(2, 1), "0.00");
+  EXPECT_EQ(Cell(3, 2), "10.00");
+  EXPECT_EQ(Cell(4, 0), "");
+  EXPECT_EQ(Cell(4, 2), "0");
+  EXPECT_EQ(Cell(300, 1), "0");
+}
+
+TEST_F(CommandTest, CancelledDialogChangesNothing) {
+  const std::string path = WriteFile("three.txt", kPlainFile);
+  ReadData(path);
+  form->ButtonReadData->click();  // no answer queued: cancel
+  EXPECT_EQ(dialog->runs, 2);
+  EXPECT_TRUE(messages.errors.isEmpty());
+  EXPECT_EQ(LoadedData.DataPath, path);
+  EXPECT_EQ(LoadedData.NumVars, 3);
+  EXPECT_EQ(GridColumns(), 4);
+  EXPECT_EQ(Cell(2, 2), "250");
+}
+
+TEST_F(CommandTest, FailingReadLeavesPathDataSetAndGridAsTheyWere) {
+  const std::string path = WriteFile("three.txt", kPlainFile);
+  ReadData(path);
+  const std::string shortLine = WriteFile("short.dat", TabbedFile({"H"}, {{"1"}}) + "a\tb\tc\r\n");
+  struct Case {
+    std::string path;
+    QString message;
+  };
+  const Case cases[] = {
+      {(workDir.path() + "/missing.dat").toStdString(), "File not found."},
+      {shortLine, "List index out of bounds (3)"},  // ")" sorts before "."
+  };
+  for (const auto& [badPath, message] : cases) {
+    messages.errors.clear();
+    ReadData(badPath);
+    EXPECT_EQ(messages.errors, QStringList{message}) << badPath;
+    EXPECT_EQ(LoadedData.DataPath, path);
+    EXPECT_EQ(LoadedData.NumVars, 3);
+    EXPECT_EQ(LoadedData.NumSamples, 3);
+    EXPECT_EQ(LoadedData.VarNames[2], "B");
+    EXPECT_EQ(GridColumns(), 4);
+    EXPECT_EQ(Cell(1, 3), "13");
+  }
+}
+
+TEST_F(CommandTest, PrepareDataReadsTheLimitAndTheLogTick) {
+  const std::string path = WriteFile("three.txt", kPlainFile);
+  struct Case {
+    const char* limitText;
+    std::vector<QString> names;
+  };
+  const Case cases[] = {
+      {"0.01", {"3", "A", "B", "C"}}, {" 0.5 ", {"3", "A", "B", "C"}},
+      {"1e-3", {"3", "A", "B", "C"}}, {"20", {"1", "B"}},
+      {"abc", {"2", "B", "C"}},  // not a number: the limit is 10
+      {"", {"2", "B", "C"}},          {"0,01", {"2", "B", "C"}},
+      {"1e999", {"2", "B", "C"}},  // out of range
+  };
+  for (const auto& [limitText, names] : cases) {
+    ReadData(path);
+    form->leSDLimit->clear();
+    QTest::keyClicks(form->leSDLimit, limitText);
+    form->Button1->click();
+    EXPECT_TRUE(messages.errors.isEmpty()) << limitText;
+    EXPECT_EQ(GridRow(0), names) << limitText;
+    EXPECT_EQ(GridRows(), 4) << limitText;
+  }
+
+  ReadData(path);
+  form->leSDLimit->setText("0");
+  QTest::mouseClick(form->cbLogTransform, Qt::LeftButton);
+  ASSERT_TRUE(form->cbLogTransform->isChecked());
+  form->Button1->click();
+  EXPECT_EQ(Cell(1, 1), "0");     // log of 1
+  EXPECT_EQ(Cell(1, 2), "0.40");  // log of 2.5
+  EXPECT_EQ(Cell(1, 3), "1.10");  // log of 12.5
+  EXPECT_EQ(Cell(2, 3), "0");     // negative values become 0
+}
+
+TEST_F(CommandTest, PrepareBeforeAnyReadLeavesOneHeaderCellShowingZero) {
+  form->Button1->click();
+  EXPECT_TRUE(messages.errors.isEmpty());
+  EXPECT_FALSE(form->StringGrid1->gridModel()->IsInitial());
+  EXPECT_EQ(GridRows(), 1);
+  EXPECT_EQ(GridColumns(), 1);
+  EXPECT_EQ(Cell(0, 0), "0");
+}
+
+TEST_F(CommandTest, PrepareErrorIsShownAndTheGridIsNotRebuilt) {
+  ReadData(WriteFile("nosamples.txt", "no samples\n2\nA\nB\n0\n"));
+  ASSERT_EQ(GridColumns(), 3);
+  form->Button1->click();
+  EXPECT_EQ(messages.errors, QStringList{"Invalid floating point operation."});
+  EXPECT_EQ(GridColumns(), 3);
+  EXPECT_EQ(Cell(2, 0), "B");
+  // The window goes on.
+  messages.errors.clear();
+  ReadData(WriteFile("three.txt", kPlainFile));
+  EXPECT_TRUE(messages.errors.isEmpty());
+  EXPECT_EQ(GridColumns(), 4);
+}
+
+TEST_F(CommandTest, CalculateShowsTheReportItWroteAndKeepsTheGrid) {
+  const std::string path =
+      WriteFile("ions.1.dat", TabbedFile({"H", "\xB5m", "Na"}, {{"4140", "427539", "944125"},
+                                                                {"2837", "113298", "739245"},
+                                                                {"4597", "226541", "801123"},
+                                                                {"3998", "305554", "855432"}}));
+  ReadData(path);
+  form->RichEdit2->setPlainText("typed by the user");
+  form->ButtonCalculate->click();
+  ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  const std::string reportPath = (workDir.path() + "/ions.out").toStdString();
+  EXPECT_EQ(LoadedData.ReportPath, reportPath);
+  const std::string report = ReadBytes(reportPath);
+  ASSERT_FALSE(report.empty());
+  EXPECT_NE(report.find("\xB5m"), std::string::npos) << "the report keeps the raw bytes";
+  EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(report));
+  EXPECT_TRUE(form->RichEdit2->toPlainText().contains(QString::fromUtf8("\xC2\xB5m")));
+  // The preparation dropped the empty columns; the grid still shows them.
+  EXPECT_EQ(LoadedData.NumVars, 3);
+  EXPECT_EQ(GridColumns(), 301);
+  EXPECT_TRUE(form->ButtonPlots->isEnabled());
+  ASSERT_TRUE(LastResult.has_value());
+  EXPECT_EQ(LastResult->NumVars, 3);
+
+  // A second Calculate writes the same report again.
+  form->ButtonCalculate->click();
+  EXPECT_TRUE(messages.errors.isEmpty());
+  EXPECT_EQ(ReadBytes(reportPath), report);
+}
+
+TEST_F(CommandTest, CalculateBeforeAnyReadWritesDotOutInTheWorkingDirectory) {
+  form->ButtonCalculate->click();
+  ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  EXPECT_EQ(LoadedData.ReportPath, ".out");
+  const std::string report = ReadBytes(".out");
+  EXPECT_FALSE(report.empty());
+  EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(report));
+}
+
+TEST_F(CommandTest, CalculateErrorLeavesTheReportView) {
+  ReadData(WriteFile("three.txt", kPlainFile));
+  std::filesystem::create_directory("three.out");  // the report cannot be created
+  form->RichEdit2->setPlainText("earlier report");
+  form->ButtonCalculate->click();
+  EXPECT_EQ(messages.errors, QStringList{"File access denied."});
+  EXPECT_EQ(form->RichEdit2->toPlainText(), "earlier report");
+  EXPECT_FALSE(form->ButtonPlots->isEnabled());
+}
+
+PcaOutcome NotConverging(int, const TMatrix&, int, bool, const TStrVector&, const std::string&,
+                         const TStrVector&, const TStrVector&, const TStrVector&, const TStrVector&,
+                         PcaResult*) {
+  return PcaOutcome::NonConvergence;
+}
+
+PcaOutcome WritingNothing(int, const TMatrix&, int, bool, const TStrVector&, const std::string&,
+                          const TStrVector&, const TStrVector&, const TStrVector&,
+                          const TStrVector&, PcaResult*) {
+  return PcaOutcome::ReportWritten;
+}
+
+TEST_F(CommandTest, NonConvergenceIsNoticedAndAnOlderReportIsNotShown) {
+  ReadData(WriteFile("three.txt", kPlainFile));
+  WriteFile("three.out", "an older report\r\n");
+  form->RichEdit2->setPlainText("what the view showed");
+  CalculatePcaRoutine = &NotConverging;
+  form->ButtonCalculate->click();
+  EXPECT_EQ(messages.notices, QStringList{"Non-convergence of eigenvalue computation"});
+  EXPECT_TRUE(messages.errors.isEmpty());
+  EXPECT_EQ(form->RichEdit2->toPlainText(), "what the view showed");
+  EXPECT_FALSE(form->ButtonPlots->isEnabled());
+}
+
+TEST_F(CommandTest, MissingReportGivesTheOpenErrorWithFullPathAndReason) {
+  CalculatePcaRoutine = &WritingNothing;
+  form->RichEdit2->setPlainText("what the view showed");
+  form->ButtonCalculate->click();
+  const QString expected =
+      "Cannot open file \"" + workDir.path() + "/.out\". No such file or directory.";
+  EXPECT_EQ(messages.errors, QStringList{expected});
+  EXPECT_EQ(form->RichEdit2->toPlainText(), "what the view showed");
+}
+
+TEST_F(CommandTest, PlotsButtonOpensOneWindowFedByEachCalculate) {
+  ReadData(WriteFile("three.txt", kPlainFile));
+  EXPECT_FALSE(form->ButtonPlots->isEnabled());
+  form->ButtonCalculate->click();
+  ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  ASSERT_TRUE(form->ButtonPlots->isEnabled());
+#ifdef VANTOR_HAVE_PLOTS
+  form->ButtonPlots->click();
+  ASSERT_NE(form->Plots, nullptr);
+  PlotsWindow* plots = form->Plots;
+  EXPECT_TRUE(plots->isVisible());
+  EXPECT_TRUE(plots->isWindow());
+  plots->hide();
+  form->ButtonPlots->click();
+  EXPECT_EQ(form->Plots, plots);
+  EXPECT_TRUE(plots->isVisible());
+  form->cbNormSD->setChecked(false);
+  form->ButtonCalculate->click();
+  EXPECT_TRUE(messages.errors.isEmpty());
+  EXPECT_FALSE(LastResult->NormaliseSD);
+#else
+  GTEST_SKIP() << "built without the plots";
+#endif
+}
+
+// Under regional settings with "," as decimal separator (the test run with
+// LC_ALL=de_DE.UTF-8); elsewhere these skip.
+class CommaLocale : public CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    if (RegionalDecimalSeparator() != ',') GTEST_SKIP() << "the regional separator is not \",\"";
+  }
+};
+
+TEST_F(CommaLocale, ValuesLimitAndCellsUseTheComma) {
+  const std::string path =
+      WriteFile("comma.dat", TabbedFile({"A", "B"}, {{"2,5", "0.5"}, {"12,5", "100"}}));
+  ReadData(path);
+  ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  EXPECT_EQ(Cell(1, 1), "2,50");
+  EXPECT_EQ(Cell(1, 2), "13");
+  EXPECT_EQ(Cell(2, 1), "0,00");  // "0.5" does not convert here
+  // The starting text "0.01" does not convert either: the limit is 10, so A
+  // (SD 5) goes and B (SD 50) stays.
+  form->Button1->click();
+  EXPECT_EQ(Cell(0, 0), "1");
+  EXPECT_EQ(Cell(1, 0), "B");
+
+  ReadData(path);
+  form->leSDLimit->setText("0,01");
+  form->Button1->click();
+  EXPECT_EQ(Cell(0, 0), "2");  // the empty columns went, A and B stay
+}
+
+}  // namespace

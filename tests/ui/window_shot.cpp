@@ -1,0 +1,63 @@
+// Renders the main window after "Read data" of a given file and "Calculate", and
+// saves it as a PNG: the screenshot of the documentation.
+// Usage: vantor_window_shot DATA_FILE OUTPUT_PNG
+#include <QApplication>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTest>
+#include <clocale>
+#include <cstdio>
+
+#include "ui/VantorMainWin.h"
+#include "ui/messages.h"
+
+namespace {
+
+class FixedChoice : public TOpenDialog {
+ public:
+  explicit FixedChoice(QString path) : path_(std::move(path)) {}
+  QString Execute(QWidget*) override { return path_; }
+
+ private:
+  QString path_;
+};
+
+// A screenshot run has nobody to press OK: messages go to the terminal.
+class PrintedMessages : public MessageDisplay {
+ public:
+  void ShowError(const QString& text) override { Print(text); }
+  void ShowMessage(const QString& text) override { Print(text); }
+  int count = 0;
+
+ private:
+  void Print(const QString& text) {
+    ++count;
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s DATA_FILE OUTPUT_PNG\n", argv[0]);
+    return 2;
+  }
+  PrintedMessages messages;
+  SetMessageDisplay(&messages);
+  TForm1 form;
+  Form1 = &form;
+  form.OpenDialog1 = std::make_unique<FixedChoice>(QFileInfo(argv[1]).absoluteFilePath());
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form)) std::fprintf(stderr, "the window was not exposed\n");
+  form.ButtonReadData->click();
+  form.ButtonCalculate->click();
+  QTest::qWait(200);
+  const bool saved = form.grab().save(QString::fromLocal8Bit(argv[2]), "PNG");
+  SetMessageDisplay(nullptr);
+  Form1 = nullptr;
+  return saved && messages.count == 0 ? 0 : 1;
+}

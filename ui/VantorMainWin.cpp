@@ -1,0 +1,202 @@
+#include "ui/VantorMainWin.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <exception>
+#include <string>
+
+#include "analysis/prepare.h"
+#include "analysis/report_path.h"
+#include "data/readers.h"
+#include "numeric/errors.h"
+#include "ui/messages.h"
+#include "ui/regional.h"
+#include "ui/report_loading.h"
+#include "ui/text_decoding.h"
+#include "ui/value_text.h"
+
+#ifdef VANTOR_HAVE_PLOTS
+#include "ui/plots/PlotsWindow.h"
+#endif
+
+DataSet LoadedData;
+std::optional<PcaResult> LastResult;
+TForm1* Form1 = nullptr;
+PcaCalculation CalculatePcaRoutine = &CalculatePca;
+
+void ResetModuleState() {
+  LoadedData = DataSet();
+  LastResult.reset();
+  CalculatePcaRoutine = &CalculatePca;
+}
+
+namespace {
+
+// The limit of "Prepare data" when the S.D. limit text is not a number.
+constexpr double kDefaultSDLimit = 10;
+// The limit of the preparation that "Calculate" runs first.
+constexpr double kCalculateSDLimit = 0.01;
+
+// Runs one command; an error ends it and is shown, and the window goes on.
+template <class Command>
+void RunCommand(Command command) {
+  try {
+    command();
+  } catch (const std::exception& error) {
+    ShowCommandError(error);
+  }
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* caption, QRect geometry) {
+  auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+  button->setGeometry(geometry);
+  return button;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* caption, QRect geometry, bool ticked) {
+  auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
+  box->setGeometry(geometry);
+  box->setChecked(ticked);
+  return box;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  setWindowTitle(QStringLiteral("Principal component analysis"));
+  // Tahoma 8 pt at 96 dpi is 11 pixels; where it is missing a similar sans font.
+  QFont font;
+  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"),
+                    QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+  font.setPixelSize(11);
+  setFont(font);
+
+  // Created in the order of the members; positions are fixed pixels of the client
+  // area, so the controls keep their places when the window is resized.
+  RichEdit2 = new QPlainTextEdit(this);
+  RichEdit2->setGeometry(24, 240, 497, 241);
+  RichEdit2->setLineWrapMode(QPlainTextEdit::NoWrap);
+  RichEdit2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RichEdit2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  ButtonReadData = MakeButton(this, "Read data", {527, 14, 75, 25});
+  ButtonCalculate = MakeButton(this, "Calculate", {527, 265, 75, 25});
+  OpenDialog1 = std::make_unique<FileOpenDialog>();
+  cbNormSD = MakeCheckBox(this, "normalise S.D", {527, 242, 97, 17}, true);
+
+  StringGrid1 = new DataGridView(this);
+  StringGrid1->setGeometry(24, 14, 497, 211);
+
+  Button1 = MakeButton(this, "Prepare data", {527, 113, 75, 25});
+
+  leSDLimit = new QLineEdit(QStringLiteral("0.01"), this);
+  leSDLimit->setGeometry(527, 80, 58, 21);
+  leSDLimitLabel = new QLabel(QStringLiteral("S.D. limit"), this);
+  leSDLimitLabel->setBuddy(leSDLimit);
+  const int labelHeight = leSDLimitLabel->sizeHint().height();
+  leSDLimitLabel->setGeometry(527, 80 - 3 - labelHeight, leSDLimitLabel->sizeHint().width(),
+                              labelHeight);
+
+  cbLogTransform = MakeCheckBox(this, "log transform", {527, 45, 97, 17}, false);
+
+  ButtonPlots = MakeButton(this, "Plots", {527, 300, 75, 25});
+  ButtonPlots->setEnabled(false);
+
+  setTabOrder(RichEdit2, ButtonReadData);
+  setTabOrder(ButtonReadData, ButtonCalculate);
+  setTabOrder(ButtonCalculate, cbNormSD);
+  setTabOrder(cbNormSD, StringGrid1);
+  setTabOrder(StringGrid1, Button1);
+  setTabOrder(Button1, leSDLimit);
+  setTabOrder(leSDLimit, cbLogTransform);
+  setTabOrder(cbLogTransform, ButtonPlots);
+
+  connect(ButtonReadData, &QPushButton::clicked, this, &TForm1::ButtonReadDataClick);
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(ButtonCalculate, &QPushButton::clicked, this, &TForm1::ButtonCalculateClick);
+  connect(ButtonPlots, &QPushButton::clicked, this, &TForm1::ButtonPlotsClick);
+
+  resize(623, 497);
+  move(0, 0);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::ButtonReadDataClick() {
+  RunCommand([this] {
+    const QString chosen = OpenDialog1->Execute(this);
+    if (chosen.isEmpty()) return;
+    // The read fills fresh arrays and replaces the data set only when it
+    // succeeded, and the path with it: a failed read leaves all as it was.
+    const std::string path = chosen.toStdString();
+    ReadDataFile(path, LoadedData.NumSamples, LoadedData.NumVars, LoadedData.VarNames,
+                 LoadedData.Values, LoadedData.FileNames, LoadedData.Ions, LoadedData.Samples,
+                 LoadedData.Comments, RegionalDecimalSeparator());
+    LoadedData.DataPath = path;
+    ShowDataInGrid();
+  });
+}
+
+void TForm1::Button1Click() {
+  RunCommand([this] {
+    const double limit =
+        RegionalTextToReal(leSDLimit->text().toStdString(), RegionalDecimalSeparator())
+            .value_or(kDefaultSDLimit);
+    const bool logTransform = cbLogTransform->isChecked();
+    PrepareData(LoadedData.NumSamples, LoadedData.NumVars, LoadedData.VarNames, LoadedData.Values,
+                limit, logTransform);
+    ShowDataInGrid();
+  });
+}
+
+void TForm1::ButtonCalculateClick() {
+  RunCommand([this] {
+    LoadedData.ReportPath = ReportPathFor(LoadedData.DataPath);
+    PrepareData(LoadedData.NumSamples, LoadedData.NumVars, LoadedData.VarNames, LoadedData.Values,
+                kCalculateSDLimit, false);
+    const bool normaliseSD = cbNormSD->isChecked();
+    PcaResult result;
+    const PcaOutcome outcome = CalculatePcaRoutine(
+        LoadedData.NumSamples, LoadedData.Values, LoadedData.NumVars, normaliseSD,
+        LoadedData.VarNames, LoadedData.ReportPath, LoadedData.FileNames, LoadedData.Ions,
+        LoadedData.Samples, LoadedData.Comments, &result);
+    if (outcome == PcaOutcome::NonConvergence) {
+      // No report was written: whatever file stands at the path is not this
+      // calculation's, so the view keeps what it shows.
+      Messages().ShowMessage(QString::fromLatin1(kNonConvergenceMessage));
+      return;
+    }
+    LastResult = std::move(result);
+    ButtonPlots->setEnabled(true);
+#ifdef VANTOR_HAVE_PLOTS
+    if (Plots) Plots->setResult(*LastResult);
+#endif
+    RichEdit2->setPlainText(DecodeLines(LoadReportBytes(LoadedData.ReportPath)));
+  });
+}
+
+void TForm1::ButtonPlotsClick() {
+  RunCommand([this] {
+#ifdef VANTOR_HAVE_PLOTS
+    if (!LastResult) return;
+    if (!Plots) {
+      Plots = new PlotsWindow(this);
+      Plots->setWindowFlag(Qt::Window);
+      Plots->setResult(*LastResult);
+    }
+    Plots->show();
+    Plots->raise();
+    Plots->activateWindow();
+#else
+    Messages().ShowMessage(QStringLiteral("This build has no plots"));
+#endif
+  });
+}
+
+void TForm1::ShowDataInGrid() {
+  StringGrid1->gridModel()->ShowData(LoadedData, RegionalDecimalSeparator());
+}

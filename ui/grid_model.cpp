@@ -1,0 +1,110 @@
+#include "ui/grid_model.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyleOptionHeader>
+
+#include "ui/text_decoding.h"
+#include "ui/value_text.h"
+
+namespace {
+
+// The start-up grid, header row and column included.
+constexpr int kInitialColumns = 300;
+constexpr int kInitialRows = 1000;
+constexpr int kColumnWidth = 36;
+constexpr int kRowHeight = 14;
+
+}  // namespace
+
+DataGridModel::DataGridModel(QObject* parent)
+    : QAbstractTableModel(parent), rows_(kInitialRows - 1), columns_(kInitialColumns - 1) {}
+
+void DataGridModel::ShowData(const DataSet& data, char decimalSeparator) {
+  beginResetModel();
+  initial_ = false;
+  rows_ = data.NumSamples;
+  columns_ = data.NumVars;
+  separator_ = decimalSeparator;
+  names_.clear();
+  names_.reserve(columns_ + 1);
+  names_.append(QString());
+  values_.assign(columns_ + 1, TVector());
+  for (int c = 1; c <= columns_; ++c) {
+    names_.append(DecodeBytes(data.VarNames[c]));
+    values_[c].assign(data.Values[c].begin(), data.Values[c].begin() + rows_ + 1);
+  }
+  endResetModel();
+}
+
+QString DataGridModel::CellText(int column, int row) const {
+  if (initial_ || column < 0 || row < 0 || column > columns_ || row > rows_) return QString();
+  if (row == 0) return column == 0 ? QString::number(columns_) : names_[column];
+  if (column == 0) return QString::number(row);
+  return QString::fromStdString(ValueText(values_[column][row], separator_));
+}
+
+int DataGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : rows_;
+}
+
+int DataGridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : columns_;
+}
+
+QVariant DataGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
+  return CellText(index.column() + 1, index.row() + 1);
+}
+
+QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return QVariant();
+  return orientation == Qt::Horizontal ? CellText(section + 1, 0) : CellText(0, section + 1);
+}
+
+Qt::ItemFlags DataGridModel::flags(const QModelIndex& index) const {
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+DataGridView::DataGridView(QWidget* parent) : QTableView(parent), model_(new DataGridModel(this)) {
+  setModel(model_);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setWordWrap(false);
+  for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+    header->setMinimumSectionSize(1);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+  }
+  horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+  horizontalHeader()->setFixedHeight(kRowHeight);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  verticalHeader()->setDefaultSectionSize(kRowHeight);
+  verticalHeader()->setFixedWidth(kColumnWidth);
+  verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // The corner is the grid's cell (0, 0): it shows the number of variables.
+  if (auto* corner = findChild<QAbstractButton*>()) {
+    corner->setEnabled(false);
+    corner->installEventFilter(this);
+    connect(model_, &QAbstractItemModel::modelReset, corner, qOverload<>(&QWidget::update));
+  }
+}
+
+bool DataGridView::eventFilter(QObject* watched, QEvent* event) {
+  auto* corner = qobject_cast<QAbstractButton*>(watched);
+  if (corner && event->type() == QEvent::Paint) {
+    QStyleOptionHeader option;
+    option.initFrom(corner);
+    option.state |= QStyle::State_Enabled;
+    option.rect = corner->rect();
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.text = model_->CellText(0, 0);
+    option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QPainter painter(corner);
+    corner->style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
+    return true;
+  }
+  return QTableView::eventFilter(watched, event);
+}

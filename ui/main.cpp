@@ -1,0 +1,22 @@
+// Start-up of the window program: the application object, the one main window,
+// the message loop. The program reads no command line and keeps no settings.
+#include <QApplication>
+#include <clocale>
+
+#include "ui/VantorMainWin.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  // The application object adopts the environment's locale for the C library;
+  // the core's text routines use "." whatever the regional settings say, so
+  // numbers go back to the C convention. The regional separator is taken from
+  // the system locale where the window needs it.
+  std::setlocale(LC_NUMERIC, "C");
+
+  TForm1 form;
+  Form1 = &form;
+  form.show();
+  const int status = QApplication::exec();
+  Form1 = nullptr;
+  return status;
+}

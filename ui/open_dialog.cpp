@@ -1,0 +1,12 @@
+#include "ui/open_dialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+QString FileOpenDialog::Execute(QWidget* parent) {
+  QString selectedFilter = QStringLiteral("*.dat");
+  const QString chosen = QFileDialog::getOpenFileName(
+      parent, QString(), QStringLiteral("."), QStringLiteral("*.dat;;*.txt;;*.*"), &selectedFilter);
+  if (chosen.isEmpty()) return chosen;
+  return QFileInfo(chosen).absoluteFilePath();
+}

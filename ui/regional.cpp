@@ -1,0 +1,9 @@
+#include "ui/regional.h"
+
+#include <QLocale>
+
+char RegionalDecimalSeparator() {
+  const QString point = QLocale::system().decimalPoint();
+  if (point.size() != 1 || point.at(0).unicode() > 0x7F) return '.';
+  return static_cast<char>(point.at(0).unicode());
+}
