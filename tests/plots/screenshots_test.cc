@@ -2,9 +2,12 @@
 // VANTOR_PLOTS_SCREENSHOTS names the folder to write them to (docs/), and
 // VANTOR_PLOTS_DATA names the data file (default: examples/ions.dat of the
 // source tree). Read, prepared and calculated as the window's Calculate does.
+// VANTOR_PLOTS_COLOUR (default Comment), VANTOR_PLOTS_LABELS (set: label by
+// Sample) and VANTOR_PLOTS_FACTOR (0-based loadings factor) vary the look.
 #include <gtest/gtest.h>
 
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QTabWidget>
@@ -41,6 +44,11 @@ TEST(Screenshots, EachTabOfARealResult) {
   auto* tabs = window.findChild<QTabWidget*>("plotTabs");
   auto* colour = window.findChild<QComboBox*>("colourBy");
   colour->setCurrentText(qEnvironmentVariable("VANTOR_PLOTS_COLOUR", "Comment"));
+  // Other looks for checking by eye: labelled scores, another loadings factor.
+  window.findChild<QCheckBox*>("labelBySample")
+      ->setChecked(qEnvironmentVariableIsSet("VANTOR_PLOTS_LABELS"));
+  window.findChild<QComboBox*>("loadingsFactor")
+      ->setCurrentIndex(qEnvironmentVariableIntValue("VANTOR_PLOTS_FACTOR"));
   const char* names[] = {"scree", "scores", "loadings"};
   for (int i = 0; i < 3; ++i) {
     tabs->setCurrentIndex(i);

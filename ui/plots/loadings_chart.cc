@@ -1,5 +1,6 @@
 #include "ui/plots/loadings_chart.h"
 
+#include <QCategoryAxis>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
@@ -9,6 +10,21 @@
 #include "ui/plots/chart_labels.h"
 #include "ui/plots/plot_numbers.h"
 #include "ui/plots/text_decode.h"
+
+namespace {
+
+// 1, 2 or 5 times a power of ten, giving at most about 15 ticks.
+double VariableTickStep(int numVars) {
+  double step = 1.0;
+  for (double scale = 1.0;; scale *= 10.0) {
+    for (double m : {1.0, 2.0, 5.0}) {
+      step = m * scale;
+      if (numVars / step <= 15.0) return step;
+    }
+  }
+}
+
+}  // namespace
 
 QChart* MakeLoadingsChart(const PcaResult& result, int factor, int labelCount) {
   const TVector& row = result.Eigenvectors[factor];
@@ -30,18 +46,27 @@ QChart* MakeLoadingsChart(const PcaResult& result, int factor, int labelCount) {
   }
   chart->addSeries(sticks);
 
+  // Ticks stand on whole variable numbers, a round step apart, so that every
+  // labelled tick is a stick's position.
   auto* xAxis = new QValueAxis;
   xAxis->setTitleText(QStringLiteral("Variable (file order)"));
   xAxis->setRange(0.5, result.NumVars + 0.5);
   xAxis->setLabelFormat(QStringLiteral("%.0f"));
-  if (result.NumVars <= 10) xAxis->setTickCount(result.NumVars + 1);
-  auto* yAxis = new QValueAxis;
+  xAxis->setTickType(QValueAxis::TicksDynamic);
+  xAxis->setTickAnchor(1.0);
+  xAxis->setTickInterval(VariableTickStep(result.NumVars));
+  xAxis->setMinorTickCount(0);
+  // Symmetric about zero on round ticks, with head room for the names. The tick
+  // texts are written here, so that zero never shows as "-0.00" from rounding.
+  auto* yAxis = new QCategoryAxis;
   yAxis->setTitleText(QStringLiteral("Loading"));
-  // Symmetric about zero, with head room for the names above and below.
-  const double reach = largest > 0.0 ? std::min(largest * 1.2, 1.05) : 1.0;
-  yAxis->setRange(-reach, reach);
-  yAxis->setTickCount(5);
-  yAxis->setLabelFormat(QStringLiteral("%.2f"));
+  const double step = largest <= 0.3 ? 0.05 : largest <= 0.6 ? 0.1 : 0.2;
+  const int ticks = largest > 0.0 ? static_cast<int>(std::ceil(largest * 1.15 / step)) : 5;
+  yAxis->setRange(-ticks * step, ticks * step);
+  yAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  for (int i = -ticks; i <= ticks; ++i) {
+    yAxis->append(QString::number(i * step, 'f', 2), i * step);
+  }
   chart->addAxis(xAxis, Qt::AlignBottom);
   chart->addAxis(yAxis, Qt::AlignLeft);
   sticks->attachAxis(xAxis);

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -74,6 +75,13 @@ void LoadingsView::redraw() {
   if (available) {
     ReplaceChart(view_, MakeLoadingsChart(*result_, factor(), labelCount_->value()));
     model_->setFactor(*result_, factor());
+    // Wide enough for the three columns, so the numbers need no scrolling.
+    table_->resizeColumnsToContents();
+    int width = table_->verticalHeader()->sizeHint().width() + 2 * table_->frameWidth() +
+                table_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < LoadingsModel::kColumnCount; ++c)
+      width += table_->columnWidth(c);
+    table_->setMinimumWidth(std::min(width, 460));
   } else {
     ReplaceChart(view_, new QChart);
     model_->setFactor(PcaResult{}, 0);
