@@ -287,4 +287,27 @@ TEST_F(CliTest, FloatingPointErrorEndsTheRunWithoutAReport) {
   EXPECT_NE(ReadFile(File("flat.out")), "older");
 }
 
+// The shipped examples: both formats hold the same spectra, so their analyses agree.
+TEST_F(CliTest, ExamplesInBothFormats) {
+  const char* root = std::getenv("VANTOR_SOURCE_DIR");
+  if (root == nullptr) GTEST_SKIP() << "VANTOR_SOURCE_DIR is not set";
+  fs::copy_file(fs::path(root) / "examples/ions.dat", File("ions.dat"));
+  fs::copy_file(fs::path(root) / "examples/ions.txt", File("ions.txt"));
+  Outcome tabbed = Run({"ions.dat"});
+  ASSERT_EQ(tabbed.status, 0) << tabbed.err;
+  EXPECT_NE(tabbed.out.find("Samples: 36; variables used: 32 of 300 read\n"), std::string::npos)
+      << tabbed.out;
+  EXPECT_NE(tabbed.out.find("F10 "), std::string::npos);
+  Outcome plain = Run({"-o", "plain.out", "ions.txt"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  auto eigenvalues = [](const std::string& report) {
+    std::size_t at = report.find("\r\nEigenvalues of correlation matrix\t");
+    return at == std::string::npos ? std::string()
+                                   : report.substr(at, report.find('\n', at + 2) - at);
+  };
+  std::string fromTabbed = eigenvalues(ReadFile(File("ions.out")));
+  EXPECT_FALSE(fromTabbed.empty());
+  EXPECT_EQ(fromTabbed, eigenvalues(ReadFile(File("plain.out"))));
+}
+
 }  // namespace
