@@ -22,7 +22,8 @@ constexpr std::string_view kBlankCells = "\t \t \t \t";
 [[noreturn]] void RaiseCreateError(int errnum) {
   // A missing folder on the way to the file is a bad file name, not a missing
   // file: the file is about to be created.
-  throw EInOutError(errnum == ENOENT ? kInvalidFilename : InOutCodeFromErrno(errnum));
+  if (errnum == ENOENT) throw EInOutError(kInvalidFilename);
+  throw InOutErrorFromErrno(errnum);
 }
 
 }  // namespace
@@ -74,7 +75,7 @@ void ReportFile::Flush() {
       buffer_.clear();
       ::close(fd_);
       fd_ = -1;
-      throw EInOutError(InOutCodeFromErrno(errnum));
+      throw InOutErrorFromErrno(errnum);
     }
     done += static_cast<std::size_t>(n);
   }
@@ -87,7 +88,7 @@ void ReportFile::Close() {
   int fd = fd_;
   fd_ = -1;
   // The descriptor is released even when close reports an error, so no retry.
-  if (::close(fd) != 0 && errno != EINTR) throw EInOutError(InOutCodeFromErrno(errno));
+  if (::close(fd) != 0 && errno != EINTR) throw InOutErrorFromErrno(errno);
 }
 
 void WriteVectorLine(ReportFile& file, const std::string& title, const TVector& values, int n) {

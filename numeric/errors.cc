@@ -18,8 +18,11 @@ std::string InOutErrorMessage(int code) {
       return "Disk full";
     case kInvalidNumericInput:
       return "Invalid numeric input";
-    default:
-      return "I/O error " + std::to_string(code);
+    default: {
+      std::string message = "I/O error ";
+      message += std::to_string(code);
+      return message;
+    }
   }
 }
 
@@ -43,6 +46,15 @@ int InOutCodeFromErrno(int errnum) {
     default:
       return errnum;
   }
+}
+
+EInOutError InOutErrorFromErrno(int errnum) {
+  int code = InOutCodeFromErrno(errnum);
+  // ENOENT is the one named error whose number is its code.
+  if (code != errnum || errnum == ENOENT) return EInOutError(code);
+  std::string message = "I/O error ";
+  message += std::to_string(errnum);
+  return EInOutError(errnum, message);
 }
 
 EInOutError::EInOutError(int code) : Exception(InOutErrorMessage(code)), code_(code) {}

@@ -44,6 +44,11 @@ std::string InOutErrorMessage(int code);
 // errno stays as it is.
 int InOutCodeFromErrno(int errnum);
 
+// The EInOutError of a failed system call: the mapped code with its message, or,
+// for an errno the table does not name, that number with "I/O error <errno>" (so
+// EIO, errno 5, is not shown as code 5 "File access denied").
+EInOutError InOutErrorFromErrno(int errnum);
+
 // An element fetched beyond the end of a string list: "List index out of bounds (<index>)".
 class EStringListError : public Exception {
  public:
