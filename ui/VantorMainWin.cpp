@@ -1,6 +1,7 @@
 #include "ui/VantorMainWin.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +83,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   RichEdit2->setLineWrapMode(QPlainTextEdit::NoWrap);
   RichEdit2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   RichEdit2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RichEdit2->setTabChangesFocus(true);  // Tab moves on to the next control
 
   ButtonReadData = MakeButton(this, "Read data", {527, 14, 75, 25});
   ButtonCalculate = MakeButton(this, "Calculate", {527, 265, 75, 25});
@@ -132,7 +134,7 @@ void TForm1::ButtonReadDataClick() {
     if (chosen.isEmpty()) return;
     // The read fills fresh arrays and replaces the data set only when it
     // succeeded, and the path with it: a failed read leaves all as it was.
-    const std::string path = chosen.toStdString();
+    const std::string path = QFile::encodeName(chosen).toStdString();
     ReadDataFile(path, LoadedData.NumSamples, LoadedData.NumVars, LoadedData.VarNames,
                  LoadedData.Values, LoadedData.FileNames, LoadedData.Ions, LoadedData.Samples,
                  LoadedData.Comments, RegionalDecimalSeparator());

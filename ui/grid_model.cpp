@@ -72,6 +72,8 @@ DataGridView::DataGridView(QWidget* parent) : QTableView(parent), model_(new Dat
   setModel(model_);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setWordWrap(false);
+  setTextElideMode(Qt::ElideNone);  // a narrow cell cuts its text off, as grids do
+  setTabKeyNavigation(false);       // Tab moves on to the next control
   for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
     header->setMinimumSectionSize(1);
     header->setSectionResizeMode(QHeaderView::Fixed);
@@ -86,7 +88,6 @@ DataGridView::DataGridView(QWidget* parent) : QTableView(parent), model_(new Dat
   verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // The corner is the grid's cell (0, 0): it shows the number of variables.
   if (auto* corner = findChild<QAbstractButton*>()) {
-    corner->setEnabled(false);
     corner->installEventFilter(this);
     connect(model_, &QAbstractItemModel::modelReset, corner, qOverload<>(&QWidget::update));
   }
@@ -106,5 +107,10 @@ bool DataGridView::eventFilter(QObject* watched, QEvent* event) {
     corner->style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
     return true;
   }
+  // The corner is a header cell, not a "select all" button.
+  if (corner &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+       event->type() == QEvent::MouseButtonDblClick))
+    return true;
   return QTableView::eventFilter(watched, event);
 }

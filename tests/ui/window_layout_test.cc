@@ -79,6 +79,9 @@ TEST_F(WindowTest, TabGoesThroughTheControlsInTheirOrder) {
     widget = widget->nextInFocusChain();
   } while (widget != form->RichEdit2);
   EXPECT_EQ(order, expected);
+  // Tab leaves the report view and the grid rather than typing or moving a cell.
+  EXPECT_TRUE(form->RichEdit2->tabChangesFocus());
+  EXPECT_FALSE(form->StringGrid1->tabKeyNavigation());
 }
 
 TEST_F(WindowTest, GridStartsWithThreeHundredByThousandEmptyFixedCells) {
