@@ -5,18 +5,21 @@
 
 namespace {
 
+// One pass over the line; fields are short, so a plain loop beats a search call per field.
 template <class Field>
 void Split(std::string_view line, char separator, std::vector<Field>& fields) {
   fields.clear();
-  while (!line.empty()) {
-    std::size_t at = line.find(separator);
-    if (at == std::string_view::npos) {
-      fields.emplace_back(line);
-      return;
+  const char* begin = line.data();
+  const char* const end = begin + line.size();
+  for (const char* p = begin; p != end; ++p) {
+    if (*p == separator) {
+      fields.emplace_back(std::string_view(begin, static_cast<std::size_t>(p - begin)));
+      begin = p + 1;
     }
-    fields.emplace_back(line.substr(0, at));
-    line.remove_prefix(at + 1);
   }
+  // The rest after the last separator is a field only when it is not empty.
+  if (begin != end)
+    fields.emplace_back(std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
 }  // namespace
@@ -30,12 +33,12 @@ void SplitFields(std::string_view line, char separator, std::vector<std::string_
 }
 
 double FieldToReal(std::string_view field, char decimalSeparator) {
-  std::size_t first = field.find_first_not_of(' ');
-  if (first == std::string_view::npos) return MissingValue;
-  std::size_t last = field.find_last_not_of(' ');
+  while (!field.empty() && field.front() == ' ')
+    field.remove_prefix(1);
+  while (!field.empty() && field.back() == ' ')
+    field.remove_suffix(1);
   double value = 0.0;
-  if (ConvertDecimalReal(field.substr(first, last - first + 1), decimalSeparator, value) !=
-      RealConversion::kOk) {
+  if (ConvertDecimalReal(field, decimalSeparator, value) != RealConversion::kOk) {
     return MissingValue;
   }
   return value;

@@ -21,5 +21,12 @@ enum class RealConversion {
 // its decimal point. `value` is set only on kOk.
 RealConversion ConvertDecimalReal(std::string_view text, char decimalSeparator, double& value);
 
+// Converts the decimal real that starts at `begin`, taking as much of [begin, end)
+// as the form allows; `stop` is set to the first character not taken. On kSyntax
+// `stop` is where the form broke. The caller decides whether what follows may end
+// a number. `value` is set only on kOk.
+RealConversion ConvertDecimalRealPrefix(const char* begin, const char* end, char decimalSeparator,
+                                        double& value, const char*& stop);
+
 // Converts a decimal integer that fits 32 signed bits; false (value untouched) otherwise.
 bool ConvertDecimalInteger(std::string_view text, std::int32_t& value);

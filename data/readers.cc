@@ -1,13 +1,14 @@
 #include "data/readers.h"
 
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "data/fields.h"
+#include "data/number_syntax.h"
 #include "data/text_cursor.h"
 #include "numeric/errors.h"
-#include "numeric/helpers.h"
 
 namespace {
 
@@ -26,6 +27,15 @@ struct Fresh {
 [[noreturn]] void RaiseTooLarge(const std::string& what, long long limit, const std::string& unit) {
   throw EInOutError(kDataTooLarge, "Too many " + what + ": at most " + std::to_string(limit) + " " +
                                        unit + " can be read");
+}
+
+// The field that starts at `p` (p != end): up to the next TAB or the end of the line.
+// Returns where the following field starts, or `end`.
+const char* NextField(const char* p, const char* end, std::string_view& field) {
+  const void* tab = std::memchr(p, '\t', static_cast<std::size_t>(end - p));
+  const char* fieldEnd = tab != nullptr ? static_cast<const char*>(tab) : end;
+  field = std::string_view(p, static_cast<std::size_t>(fieldEnd - p));
+  return fieldEnd == end ? end : fieldEnd + 1;
 }
 
 // False, with `out` untouched, when the first line holds no "File".
@@ -56,16 +66,37 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator) {
     if (j > TabbedSampleCapacity) {
       RaiseTooLarge("data lines", TabbedSampleCapacity, "samples");
     }
-    SplitFields(cursor.ReadRestOfLineView(), '\t', fields);
-    int count = static_cast<int>(fields.size());
+    std::string_view line = cursor.ReadRestOfLineView();
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    // The descriptor fields, split by the rule of SplitFields: a field follows while
+    // the rest of the line is not empty.
+    std::string_view leading[LeadingColumns];
+    int count = 0;
+    while (count < LeadingColumns && p != end) {
+      p = NextField(p, end, leading[count++]);
+    }
     if (count < 4) throw EStringListError(count);
-    out.FileNames[j] = fields[0];
-    out.Ions[j] = fields[1];
-    out.Samples[j] = fields[2];
-    out.Comments[j] = fields[3];
-    int m = MinInt(out.NumVars, count - LeadingColumns);
-    for (int k = 1; k <= m; ++k) {
-      out.Values[k][j] = FieldToReal(fields[LeadingColumns + k - 1], decimalSeparator);
+    out.FileNames[j] = leading[0];
+    out.Ions[j] = leading[1];
+    out.Samples[j] = leading[2];
+    out.Comments[j] = leading[3];
+    // The value fields, converted where they stand: a number that ends at a TAB or
+    // at the end of the line is the whole field; anything else goes through
+    // FieldToReal with the field cut out.
+    for (int k = 1; k <= out.NumVars && p != end; ++k) {
+      const char* stop = nullptr;
+      double value = 0.0;
+      RealConversion result = ConvertDecimalRealPrefix(p, end, decimalSeparator, value, stop);
+      if (result != RealConversion::kSyntax && (stop == end || *stop == '\t')) {
+        if (result != RealConversion::kOk) value = MissingValue;
+        p = stop == end ? end : stop + 1;
+      } else {
+        std::string_view field;
+        p = NextField(p, end, field);
+        value = FieldToReal(field, decimalSeparator);
+      }
+      out.Values[k][j] = value;
     }
     ++j;
     cursor.SkipPastLineEnd();

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "data/dataset.h"
 #include "data/number_syntax.h"
@@ -43,7 +45,7 @@ std::string FolderOf(const std::string& path) {
       throw EInOutError(kInvalidFilename);
     }
   }
-  throw EInOutError(InOutCodeFromErrno(errnum));
+  throw InOutErrorFromErrno(errnum);
 }
 
 [[noreturn]] void RaiseTooLarge() {
@@ -68,7 +70,7 @@ TextCursor::TextCursor(const std::string& path) {
   FileDescriptor file(fd);
 
   struct stat info;
-  if (::fstat(fd, &info) != 0) throw EInOutError(InOutCodeFromErrno(errno));
+  if (::fstat(fd, &info) != 0) throw InOutErrorFromErrno(errno);
   // A folder opens fine for reading on this system; refuse it the way a file
   // that may not be read is refused.
   if (S_ISDIR(info.st_mode)) throw EInOutError(kFileAccessDenied);
@@ -78,23 +80,27 @@ TextCursor::TextCursor(const std::string& path) {
   // chunks until its end, within the same limit.
   // One byte more than the size lets the first read meet the end at once.
   constexpr std::size_t kLimit = static_cast<std::size_t>(MaxTextFileBytes);
+  std::size_t capacity = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 65536;
   std::size_t used = 0;
-  text_.resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 65536);
+  buffer_.reset(new char[capacity]);
   for (;;) {
-    if (used == text_.size()) {
+    if (used == capacity) {
       if (used > kLimit) RaiseTooLarge();
-      text_.resize(std::min(used * 2, kLimit + 1));
+      capacity = std::min(used * 2, kLimit + 1);
+      std::unique_ptr<char[]> larger(new char[capacity]);
+      std::memcpy(larger.get(), buffer_.get(), used);
+      buffer_ = std::move(larger);
     }
-    ssize_t got = ::read(fd, text_.data() + used, text_.size() - used);
+    ssize_t got = ::read(fd, buffer_.get() + used, capacity - used);
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw EInOutError(InOutCodeFromErrno(errno));
+      throw InOutErrorFromErrno(errno);
     }
     if (got == 0) break;
     used += static_cast<std::size_t>(got);
   }
   if (used > kLimit) RaiseTooLarge();
-  text_.resize(used);
+  text_ = std::string_view(buffer_.get(), used);
 }
 
 bool TextCursor::AtEndOfText() const {
@@ -102,7 +108,7 @@ bool TextCursor::AtEndOfText() const {
 }
 
 std::string_view TextCursor::ReadRestOfLineView() {
-  std::string_view rest = std::string_view(text_).substr(pos_);
+  std::string_view rest = text_.substr(pos_);
   std::size_t lf = rest.find('\n');
   if (lf == std::string_view::npos) {
     pos_ = text_.size();
@@ -120,7 +126,7 @@ std::string TextCursor::ReadRestOfLine() {
 
 void TextCursor::SkipPastLineEnd() {
   std::size_t lf = text_.find('\n', pos_);
-  pos_ = lf == std::string::npos ? text_.size() : lf + 1;
+  pos_ = lf == std::string_view::npos ? text_.size() : lf + 1;
 }
 
 std::string_view TextCursor::NextToken() {
@@ -129,7 +135,7 @@ std::string_view TextCursor::NextToken() {
   std::size_t begin = pos_;
   while (pos_ < text_.size() && !IsBlank(text_[pos_]))
     ++pos_;
-  return std::string_view(text_).substr(begin, pos_ - begin);
+  return text_.substr(begin, pos_ - begin);
 }
 
 std::int32_t TextCursor::ReadIntegerToken() {

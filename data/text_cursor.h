@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,7 @@ class TextCursor {
  private:
   std::string_view NextToken();
 
-  std::string text_;
+  std::unique_ptr<char[]> buffer_;  // not cleared before the read fills it
+  std::string_view text_;           // the bytes read, in buffer_
   std::size_t pos_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/dataset.h"
+#include "data/fields.h"
 #include "numeric/errors.h"
 #include "temp_files.h"
 
@@ -170,6 +171,61 @@ TEST(ReadTabbed, TheRegionalSeparatorDecidesTheValueFields) {
   DataSet point = ReadFile(path, '.');
   EXPECT_EQ(point.Values[1][1], MissingValue);
   EXPECT_EQ(point.Values[2][1], 1.25);
+}
+
+TEST(ReadTabbed, EveryValueFieldReadsAsFieldToRealGivesIt) {
+  TempFolder folder;
+  const std::vector<std::string> forms = {"1",
+                                          "-2.5",
+                                          "+.5e3",
+                                          "5.",
+                                          ".5",
+                                          "1,5",
+                                          "1.5.",
+                                          " 7 ",
+                                          "7 ",
+                                          " 7",
+                                          "",
+                                          "x",
+                                          "1e",
+                                          "1e+",
+                                          "e5",
+                                          "--1",
+                                          "1e999",
+                                          "-1e-999",
+                                          "1 2",
+                                          "12a",
+                                          "1e5x",
+                                          "0x10",
+                                          "nan",
+                                          "inf",
+                                          "1,000",
+                                          "+",
+                                          "-",
+                                          ".",
+                                          "00.10",
+                                          "1\r",
+                                          "123456789012345678901234567890",
+                                          "0.1234567890123456789e-3",
+                                          "4.9e-324",
+                                          "1E22"};
+  std::vector<std::string> values = forms;
+  values.push_back("9");  // one TAB after the last field gives no further field
+  for (char separator : {'.', ','}) {
+    for (const char* ending : {"", "\t", "\t\t"}) {
+      std::string line = DataLine("r", values) + ending;
+      DataSet d = ReadFile(folder.Write("forms.dat", kHeading + "\n" + line), separator);
+      for (std::size_t k = 1; k <= forms.size(); ++k) {
+        double expected = FieldToReal(forms[k - 1], separator);
+        EXPECT_EQ(std::memcmp(&d.Values[k][1], &expected, sizeof expected), 0)
+            << "\"" << forms[k - 1] << "\" with '" << separator << "'";
+      }
+      std::size_t last = forms.size() + 1;
+      EXPECT_EQ(d.Values[last][1], 9.0);
+      // Two TABs at the end give one empty field more.
+      EXPECT_EQ(d.Values[last + 1][1], std::string(ending) == "\t\t" ? MissingValue : 0.0);
+    }
+  }
 }
 
 TEST(ReadTabbed, ShortHeadersAndShortLines) {
