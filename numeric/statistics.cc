@@ -1,8 +1,11 @@
 #include "numeric/statistics.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "numeric/fpu.h"
+#include "numeric/side_thread.h"
 
 int FirstSample = 1;
 
@@ -57,9 +60,12 @@ inline Ext SampleCount(int N) {
   return static_cast<Ext>(N - FirstSample + 1);
 }
 
-}  // namespace
+// The straightforward routines: each element computed and stored in turn. The
+// faster routines below fall back on them whenever a floating-point fault shows,
+// so that a failure stops at exactly the same element with exactly the same
+// elements written before it.
 
-void VariableMeans(const TMatrix& X, int N, int Lb, int Ub, TVector& M) {
+void MeansInOrder(const TMatrix& X, int N, int Lb, int Ub, TVector& M) {
   ClearFpuFaults();
   const Ext n = SampleCount(N);
   for (int i = Lb; i <= Ub; ++i) {
@@ -73,7 +79,7 @@ void VariableMeans(const TMatrix& X, int N, int Lb, int Ub, TVector& M) {
   }
 }
 
-void VariableStdDevs(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, TVector& S) {
+void StdDevsInOrder(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, TVector& S) {
   ClearFpuFaults();
   const Ext n = SampleCount(N);
   for (int i = Lb; i <= Ub; ++i) {
@@ -90,7 +96,7 @@ void VariableStdDevs(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, 
   }
 }
 
-void CovarianceMatrix(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, TMatrix& C) {
+void CovarianceInOrder(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, TMatrix& C) {
   ClearFpuFaults();
   const Ext n = SampleCount(N);
   // The upper triangle with the diagonal first ...
@@ -115,22 +121,8 @@ void CovarianceMatrix(const TMatrix& X, int N, int Lb, int Ub, const TVector& M,
   }
 }
 
-void CorrelationMatrix(const TMatrix& C, int Lb, int Ub, TMatrix& R) {
-  ClearFpuFaults();
-  for (int i = Lb; i <= Ub; ++i) {
-    R[i][i] = 1.0;  // exactly, whatever the variance: no division on the diagonal
-    const Ext cii = C[i][i];
-    for (int j = i + 1; j <= Ub; ++j) {
-      // Product, root and quotient in extended, rounded to double once. A zero
-      // variance gives x/0 (division by zero) or 0/0 (invalid operation).
-      StoreChecked(R[i][j], C[i][j] / std::sqrt(cii * C[j][j]));
-      R[j][i] = R[i][j];
-    }
-  }
-}
-
-void ScaleData(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, const TVector& D,
-               TMatrix& Z) {
+void ScaleInOrder(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, const TVector& D,
+                  TMatrix& Z) {
   ClearFpuFaults();
   for (int i = Lb; i <= Ub; ++i) {
     const Ext m = M[i];
@@ -140,7 +132,7 @@ void ScaleData(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, const 
   }
 }
 
-void ProjectData(const TMatrix& A, int N, int Lb, int Ub, const TMatrix& B, TMatrix& P) {
+void ProjectInOrder(const TMatrix& A, int N, int Lb, int Ub, const TMatrix& B, TMatrix& P) {
   ClearFpuFaults();
   for (int i = Lb; i <= Ub; ++i) {
     const TVector& b = B[i];
@@ -163,4 +155,267 @@ void ProjectData(const TMatrix& A, int N, int Lb, int Ub, const TMatrix& B, TMat
         StoreChecked(P[i][j], P[i][j] + static_cast<Ext>(b[k]) * A[k][j]);
     }
   }
+}
+
+}  // namespace
+
+void CorrelationMatrix(const TMatrix& C, int Lb, int Ub, TMatrix& R) {
+  ClearFpuFaults();
+  for (int i = Lb; i <= Ub; ++i) {
+    R[i][i] = 1.0;  // exactly, whatever the variance: no division on the diagonal
+    const Ext cii = C[i][i];
+    for (int j = i + 1; j <= Ub; ++j) {
+      // Product, root and quotient in extended, rounded to double once. A zero
+      // variance gives x/0 (division by zero) or 0/0 (invalid operation).
+      StoreChecked(R[i][j], C[i][j] / std::sqrt(cii * C[j][j]));
+      R[j][i] = R[i][j];
+    }
+  }
+}
+
+namespace {
+
+// Below this many multiply-adds a routine stays on the calling thread: starting
+// a thread costs more than it saves on small data sets.
+constexpr long kThreadedTerms = 1L << 20;
+
+// The fault flags raised so far on this thread, after the stores of `out`.
+inline int PendingAfter(const double* out, std::size_t count) {
+  asm volatile("" : : "r"(out), "r"(count) : "memory");
+  return std::fetestexcept(kFpuFaultFlags);
+}
+
+// W running sums side by side, one per variable i .. i + W - 1, each over the
+// samples in ascending order exactly as SampleSum forms it. term(q, j) is the
+// term of variable i + q at sample j.
+template <int W, class Term>
+void SampleSums(int N, Term term, double (&s)[W]) {
+  for (int q = 0; q < W; ++q)
+    s[q] = 0.0;
+  for (int j = FirstSample; j <= N; ++j)
+    for (int q = 0; q < W; ++q)
+      s[q] = AddRounded(s[q], term(q, j));
+}
+
+}  // namespace
+
+// Four variables at a time, each with its own running sum. When the flags show a
+// fault after a group, the group is done again one element at a time, which
+// stores the elements before the failing one and raises its first fault.
+void VariableMeans(const TMatrix& X, int N, int Lb, int Ub, TVector& M) {
+  ClearFpuFaults();
+  const Ext n = SampleCount(N);
+  int i = Lb;
+  for (; i + 3 <= Ub; i += 4) {
+    const double* x[4] = {X[i].data(), X[i + 1].data(), X[i + 2].data(), X[i + 3].data()};
+    double s[4];
+    SampleSums<4>(
+        N, [&](int q, int j) { return static_cast<Ext>(x[q][j]); }, s);
+    double v[4];
+    for (int q = 0; q < 4; ++q)
+      v[q] = static_cast<double>(s[q] / n);
+    if (PendingAfter(v, 4) == 0) {
+      std::memcpy(&M[i], v, sizeof v);
+      continue;
+    }
+    MeansInOrder(X, N, i, i + 3, M);
+  }
+  if (i <= Ub) MeansInOrder(X, N, i, Ub, M);
+}
+
+void VariableStdDevs(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, TVector& S) {
+  ClearFpuFaults();
+  const Ext n = SampleCount(N);
+  int i = Lb;
+  for (; i + 3 <= Ub; i += 4) {
+    const double* x[4] = {X[i].data(), X[i + 1].data(), X[i + 2].data(), X[i + 3].data()};
+    const double m[4] = {M[i], M[i + 1], M[i + 2], M[i + 3]};
+    double s[4];
+    SampleSums<4>(
+        N,
+        [&](int q, int j) {
+          Ext d = static_cast<Ext>(x[q][j]) - m[q];
+          return d * d;
+        },
+        s);
+    double v[4];
+    for (int q = 0; q < 4; ++q)
+      v[q] = static_cast<double>(std::sqrt(s[q] / n));
+    if (PendingAfter(v, 4) == 0) {
+      std::memcpy(&S[i], v, sizeof v);
+      continue;
+    }
+    StdDevsInOrder(X, N, i, i + 3, M, S);
+  }
+  if (i <= Ub) StdDevsInOrder(X, N, i, Ub, M, S);
+}
+
+namespace {
+
+// Row i of the covariance's upper triangle, C[i][i..Ub], into out[0..Ub-i]:
+// four elements at a time, each its own running sum over the samples in
+// ascending order with the same extended differences and product.
+void CovarianceRow(const TMatrix& X, int N, int i, int Ub, const TVector& M, Ext n, double* out) {
+  const double* xi = X[i].data();
+  const double mi = M[i];
+  int j = i;
+  for (; j + 3 <= Ub; j += 4) {
+    const double* x[4] = {X[j].data(), X[j + 1].data(), X[j + 2].data(), X[j + 3].data()};
+    const double m[4] = {M[j], M[j + 1], M[j + 2], M[j + 3]};
+    double s[4];
+    SampleSums<4>(
+        N,
+        [&](int q, int k) {
+          return (static_cast<Ext>(xi[k]) - mi) * (static_cast<Ext>(x[q][k]) - m[q]);
+        },
+        s);
+    for (int q = 0; q < 4; ++q)
+      out[j - i + q] = static_cast<double>(s[q] / n);
+  }
+  for (; j <= Ub; ++j) {
+    const double* xj = X[j].data();
+    const double mj = M[j];
+    double s[1];
+    SampleSums<1>(
+        N,
+        [&](int, int k) { return (static_cast<Ext>(xi[k]) - mi) * (static_cast<Ext>(xj[k]) - mj); },
+        s);
+    out[j - i] = static_cast<double>(s[0] / n);
+  }
+}
+
+}  // namespace
+
+// The upper triangle goes into a scratch triangle, rows split between two
+// threads by their number of elements; it reaches C only when neither thread saw
+// a fault. Otherwise C is still untouched and the in-order routine does the
+// whole matrix, stopping where it must.
+void CovarianceMatrix(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, TMatrix& C) {
+  ClearFpuFaults();
+  if (Ub < Lb) return;
+  const Ext n = SampleCount(N);
+  const int count = Ub - Lb + 1;
+  // Row i starts at offset[i - Lb] in the packed triangle.
+  std::vector<std::size_t> offset(count + 1);
+  for (int r = 0; r < count; ++r)
+    offset[r + 1] = offset[r] + static_cast<std::size_t>(count - r);
+  std::vector<double> triangle(offset[count]);
+  auto rows = [&](int first, int last) {
+    for (int i = first; i <= last; ++i)
+      CovarianceRow(X, N, i, Ub, M, n, triangle.data() + offset[i - Lb]);
+    return PendingAfter(triangle.data(), triangle.size());
+  };
+  int faults = 0;
+  const long terms = static_cast<long>(offset[count]) * (N - FirstSample + 1);
+  if (terms < kThreadedTerms || count < 8) {
+    faults = rows(Lb, Ub);
+  } else {
+    // The first rows are the longest: the calling thread takes rows up to the
+    // half of the elements, the second thread the rest.
+    int split = Lb;
+    while (offset[split - Lb + 1] < offset[count] / 2)
+      ++split;
+    int besideFaults = 0;
+    RunSideBySide([&] { besideFaults = rows(split + 1, Ub); }, [&] { faults = rows(Lb, split); });
+    faults |= besideFaults;
+  }
+  if (faults != 0) {
+    CovarianceInOrder(X, N, Lb, Ub, M, C);
+    return;
+  }
+  for (int i = Lb; i <= Ub; ++i)
+    std::memcpy(&C[i][i], triangle.data() + offset[i - Lb],
+                static_cast<std::size_t>(Ub - i + 1) * sizeof(double));
+  for (int i = Lb + 1; i <= Ub; ++i) {
+    for (int j = Lb; j <= i - 1; ++j)
+      C[i][j] = C[j][i];
+  }
+}
+
+// A row at a time into a buffer, checked once per row; a row with a fault is
+// done again element by element.
+void ScaleData(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, const TVector& D,
+               TMatrix& Z) {
+  ClearFpuFaults();
+  if (N < FirstSample) return;
+  std::vector<double> row(static_cast<std::size_t>(N - FirstSample + 1));
+  for (int i = Lb; i <= Ub; ++i) {
+    const Ext m = M[i];
+    const Ext d = D[i];
+    const double* x = X[i].data();
+    for (int j = FirstSample; j <= N; ++j)
+      row[j - FirstSample] = static_cast<double>((x[j] - m) / d);
+    if (PendingAfter(row.data(), row.size()) == 0) {
+      std::memcpy(&Z[i][FirstSample], row.data(), row.size() * sizeof(double));
+      continue;
+    }
+    ScaleInOrder(X, N, i, Ub, M, D, Z);  // raises at the failing element
+    return;
+  }
+}
+
+namespace {
+
+// Scores of factors first..last for W consecutive samples from j: W running
+// sums side by side per factor, each over k ascending with the same extended
+// product. Scratch rows are [i - Lb][j - FirstSample] with `stride` samples.
+template <int W>
+void ProjectBlock(const TMatrix& A, int Lb, int Ub, const TMatrix& B, int first, int last, int j,
+                  double* scratch, std::size_t stride) {
+  for (int i = first; i <= last; ++i) {
+    const double* b = B[i].data();
+    double s[W];
+    for (int q = 0; q < W; ++q)
+      s[q] = 0.0;
+    for (int k = Lb; k <= Ub; ++k) {
+      const Ext bk = b[k];
+      const double* a = A[k].data() + j;
+      for (int q = 0; q < W; ++q)
+        s[q] = AddRounded(s[q], bk * a[q]);
+    }
+    double* out = scratch + static_cast<std::size_t>(i - Lb) * stride + (j - FirstSample);
+    for (int q = 0; q < W; ++q)
+      out[q] = s[q];
+  }
+}
+
+}  // namespace
+
+// Every score is computed into a scratch matrix, by blocks of samples so that
+// the data of a block stay in the first-level cache while all factors pass over
+// them, factors split between two threads. The scores reach P only when neither
+// thread saw a fault; otherwise the in-order routine does them all.
+void ProjectData(const TMatrix& A, int N, int Lb, int Ub, const TMatrix& B, TMatrix& P) {
+  ClearFpuFaults();
+  if (Ub < Lb || N < FirstSample) return;
+  const int count = Ub - Lb + 1;
+  const std::size_t stride = static_cast<std::size_t>(N - FirstSample + 1);
+  std::vector<double> scratch(static_cast<std::size_t>(count) * stride);
+  constexpr int kBlock = 8;
+  auto factors = [&](int first, int last) {
+    int j = FirstSample;
+    for (; j + kBlock - 1 <= N; j += kBlock)
+      ProjectBlock<kBlock>(A, Lb, Ub, B, first, last, j, scratch.data(), stride);
+    for (; j <= N; ++j)
+      ProjectBlock<1>(A, Lb, Ub, B, first, last, j, scratch.data(), stride);
+    return PendingAfter(scratch.data(), scratch.size());
+  };
+  int faults = 0;
+  const long terms = static_cast<long>(count) * count * static_cast<long>(stride);
+  if (terms < kThreadedTerms || count < 2) {
+    faults = factors(Lb, Ub);
+  } else {
+    const int split = Lb + count / 2 - 1;
+    int besideFaults = 0;
+    RunSideBySide([&] { besideFaults = factors(split + 1, Ub); },
+                  [&] { faults = factors(Lb, split); });
+    faults |= besideFaults;
+  }
+  if (faults != 0) {
+    ProjectInOrder(A, N, Lb, Ub, B, P);
+    return;
+  }
+  for (int i = Lb; i <= Ub; ++i)
+    std::memcpy(&P[i][FirstSample], scratch.data() + static_cast<std::size_t>(i - Lb) * stride,
+                stride * sizeof(double));
 }
