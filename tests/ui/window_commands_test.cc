@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cstdlib>
 
 #include "tests/ui/window_fixture.h"
 #include "ui/regional.h"
@@ -223,6 +224,29 @@ TEST_F(CommandTest, CalculateErrorLeavesTheReportView) {
   EXPECT_EQ(messages.errors, QStringList{"File access denied."});
   EXPECT_EQ(form->RichEdit2->toPlainText(), "earlier report");
   EXPECT_FALSE(form->ButtonPlots->isEnabled());
+}
+
+TEST_F(CommandTest, ExamplesOfBothFormatsReadAndCalculate) {
+  const char* source = std::getenv("VANTOR_SOURCE_DIR");
+  if (!source) GTEST_SKIP() << "VANTOR_SOURCE_DIR not set";
+  struct Case {
+    const char* name;
+    int gridColumns;  // the tabbed format always makes room for 300 variables
+  };
+  for (const auto& [name, gridColumns] : {Case{"ions.dat", 301}, Case{"ions.txt", 33}}) {
+    // A copy, so that the report lands in the scratch folder.
+    const std::string path = WriteFile(name, ReadBytes(std::string(source) + "/examples/" + name));
+    ReadData(path);
+    ASSERT_TRUE(messages.errors.isEmpty()) << name << messages.errors.join("|").toStdString();
+    EXPECT_EQ(GridColumns(), gridColumns) << name;
+    EXPECT_EQ(GridRows(), 37) << name;
+    EXPECT_EQ(Cell(1, 0), "H+") << name;
+    form->ButtonCalculate->click();
+    ASSERT_TRUE(messages.errors.isEmpty()) << name << messages.errors.join("|").toStdString();
+    EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(ReadBytes(LoadedData.ReportPath)))
+        << name;
+    EXPECT_EQ(LoadedData.NumVars, 32) << name;
+  }
 }
 
 PcaOutcome NotConverging(int, const TMatrix&, int, bool, const TStrVector&, const std::string&,
