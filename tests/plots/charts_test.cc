@@ -71,6 +71,10 @@ TEST(ScreeChart, BarsAndLinesHoldTheEigenvaluesAndPercentages) {
     }
   }
   EXPECT_EQ(AxisTitle(chart.get(), Qt::AlignLeft), QStringLiteral("Eigenvalue"));
+  auto* left = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical)[0]);
+  ASSERT_EQ(left->alignment(), Qt::AlignLeft);
+  EXPECT_EQ(left->min(), 0.0);
+  EXPECT_GE(left->max(), 1.5);
 
   auto* one = SeriesNamed<QLineSeries>(chart.get(), kEigenvalueOneSeries);
   ASSERT_NE(one, nullptr);
@@ -91,12 +95,12 @@ TEST(ScreeChart, ShowsTheFirstFactorsOfALongResult) {
   SizeStrVector(r.FactorNames, r.NumVars);
   for (int i = 1; i <= r.NumVars; ++i) {
     r.Eigenvalues[i] = 1.0;
-    r.FactorNames[i] = "F" + std::to_string(i);
+    r.FactorNames[i] = QStringLiteral("F%1").arg(i).toStdString();
   }
   std::unique_ptr<QChart> chart(MakeScreeChart(r));
   auto* bars = SeriesNamed<QBarSeries>(chart.get(), kEigenvalueSeries);
   EXPECT_EQ(bars->barSets()[0]->count(), kMaxScreeFactors);
-  EXPECT_TRUE(chart->title().contains(QStringLiteral("first 30 of 35")));
+  EXPECT_TRUE(chart->title().contains(QStringLiteral("first 20 of 25")));
 }
 
 TEST(ScoresChart, AxesCarryFactorAndPercentAndPointsTheScores) {

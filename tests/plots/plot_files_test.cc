@@ -89,12 +89,12 @@ TEST(PlotsOfACalculation, ChartsHoldTheComputedValues) {
   for (TStrVector* v : {&files, &ions, &samples, &comments})
     SizeStrVector(*v, s);
   for (int v = 1; v <= n; ++v)
-    names[v] = "m" + std::to_string(v);
+    names[v] = QStringLiteral("m%1").arg(v).toStdString();
   for (int j = 1; j <= s; ++j) {
     for (int v = 1; v <= n; ++v)
       values[v][j] = std::sin(j * 1.3 + v * v) * v + j * (v % 2);
-    samples[j] = "s" + std::to_string(j);
-    ions[j] = j % 2 ? "+" : "-";
+    samples[j] = QStringLiteral("s%1").arg(j).toStdString();
+    ions[j].assign(1, j % 2 ? '+' : '-');
   }
   QTemporaryDir dir;
   PcaResult r;

@@ -3,7 +3,8 @@
 // VANTOR_PLOTS_DATA names the data file (default: examples/ions.dat of the
 // source tree). Read, prepared and calculated as the window's Calculate does.
 // VANTOR_PLOTS_COLOUR (default Comment), VANTOR_PLOTS_LABELS (set: label by
-// Sample) and VANTOR_PLOTS_FACTOR (0-based loadings factor) vary the look.
+// Sample) and VANTOR_PLOTS_FACTOR (0-based loadings factor) vary the look;
+// VANTOR_PLOTS_SVG names a folder for the SVG files of the same result.
 #include <gtest/gtest.h>
 
 #include <QChartView>
@@ -18,6 +19,7 @@
 #include "analysis/prepare.h"
 #include "data/readers.h"
 #include "ui/plots/PlotsWindow.h"
+#include "ui/plots/plot_files.h"
 
 TEST(Screenshots, EachTabOfARealResult) {
   const QString out = qEnvironmentVariable("VANTOR_PLOTS_SCREENSHOTS");
@@ -35,6 +37,11 @@ TEST(Screenshots, EachTabOfARealResult) {
                          dir.filePath("shot.out").toStdString(), set.FileNames, set.Ions,
                          set.Samples, set.Comments, &result),
             PcaOutcome::ReportWritten);
+
+  // The files of the command line's --plots, for looking at them too.
+  if (qEnvironmentVariableIsSet("VANTOR_PLOTS_SVG")) {
+    WritePlotFiles(result, qEnvironmentVariable("VANTOR_PLOTS_SVG").toStdString());
+  }
 
   PlotsWindow window;
   window.setResult(result);

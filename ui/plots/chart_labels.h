@@ -12,7 +12,10 @@
 class ChartLabels : public QObject {
   Q_OBJECT
  public:
-  explicit ChartLabels(QChart* chart);  // owned by the chart
+  // Owned by the chart. With `stack`, a text that would cover an earlier one is
+  // moved away from the zero line until it is clear (for sticks, whose position
+  // along the axis names them); without, texts stay at their points.
+  explicit ChartLabels(QChart* chart, bool stack = false);
 
   // A text centred above the point (below it when `below`).
   void add(QAbstractSeries* series, QPointF value, const QString& text, bool below = false);
@@ -32,5 +35,6 @@ class ChartLabels : public QObject {
     bool below;
   };
   QChart* chart_;
+  bool stack_;
   std::vector<Label> labels_;
 };

@@ -46,14 +46,14 @@ QChart* MakeLoadingsChart(const PcaResult& result, int factor, int labelCount) {
   }
   chart->addSeries(sticks);
 
-  // Ticks stand on whole variable numbers, a round step apart, so that every
-  // labelled tick is a stick's position.
+  // Ticks stand on multiples of a round step, so that every labelled tick is a
+  // stick's position.
   auto* xAxis = new QValueAxis;
   xAxis->setTitleText(QStringLiteral("Variable (file order)"));
   xAxis->setRange(0.5, result.NumVars + 0.5);
   xAxis->setLabelFormat(QStringLiteral("%.0f"));
   xAxis->setTickType(QValueAxis::TicksDynamic);
-  xAxis->setTickAnchor(1.0);
+  xAxis->setTickAnchor(0.0);
   xAxis->setTickInterval(VariableTickStep(result.NumVars));
   xAxis->setMinorTickCount(0);
   // Symmetric about zero on round ticks, with head room for the names. The tick
@@ -72,7 +72,7 @@ QChart* MakeLoadingsChart(const PcaResult& result, int factor, int labelCount) {
   sticks->attachAxis(xAxis);
   sticks->attachAxis(yAxis);
 
-  auto* labels = new ChartLabels(chart);
+  auto* labels = new ChartLabels(chart, true);
   for (int v : LargestLoadings(result, factor, labelCount)) {
     labels->add(sticks, QPointF(v, row[v]), DecodeName(result.VarNames[v]), row[v] < 0.0);
   }

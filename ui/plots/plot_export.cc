@@ -8,6 +8,8 @@
 #include <QSvgGenerator>
 #include <cerrno>
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 #include "numeric/errors.h"
 #include "ui/plots/plot_numbers.h"
@@ -17,16 +19,16 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes) {
   const QByteArray name = QFile::encodeName(path);
   errno = 0;
   std::FILE* file = std::fopen(name.constData(), "wb");
-  if (!file) throw EInOutError(InOutCodeFromErrno(errno ? errno : EIO));
+  if (!file) throw InOutErrorFromErrno(errno ? errno : EIO);
   const size_t written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
   const int writeErrno = errno;
   const bool flushed = std::fflush(file) == 0;
   const int flushErrno = errno;
   const bool closed = std::fclose(file) == 0;
   if (written != static_cast<size_t>(bytes.size())) {
-    throw EInOutError(InOutCodeFromErrno(writeErrno ? writeErrno : EIO));
+    throw InOutErrorFromErrno(writeErrno ? writeErrno : EIO);
   }
-  if (!flushed || !closed) throw EInOutError(InOutCodeFromErrno(flushErrno ? flushErrno : EIO));
+  if (!flushed || !closed) throw InOutErrorFromErrno(flushErrno ? flushErrno : EIO);
 }
 
 QByteArray RenderPng(QWidget* widget) {
@@ -57,31 +59,45 @@ QByteArray RenderSvg(QWidget* widget, const QString& title) {
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
+// Appends cells separated by tabs and ends the line with CR LF.
+void AppendLine(std::string& text, std::initializer_list<std::string_view> cells) {
+  bool first = true;
+  for (std::string_view cell : cells) {
+    if (!first) text += '\t';
+    text += cell;
+    first = false;
+  }
+  text += "\r\n";
+}
 
 }  // namespace
 
 std::string ScoresTable(const PcaResult& result) {
   std::string text = "Filename\tIon\tSample\tComment";
-  for (int f = 1; f <= result.NumVars; ++f)
-    text += "\t" + result.FactorNames[f];
-  text += kLineEnd;
+  for (int f = 1; f <= result.NumVars; ++f) {
+    text += '\t';
+    text += result.FactorNames[f];
+  }
+  text += "\r\n";
   for (int j = 1; j <= result.NumSamples; ++j) {
-    text += result.FileNames[j] + "\t" + result.Ions[j] + "\t" + result.Samples[j] + "\t" +
-            result.Comments[j];
-    for (int f = 1; f <= result.NumVars; ++f)
-      text += "\t" + NumberText(result.Scores[f][j]);
-    text += kLineEnd;
+    AppendLine(text, {result.FileNames[j], result.Ions[j], result.Samples[j], result.Comments[j]});
+    text.resize(text.size() - 2);  // the scores follow on the same line
+    for (int f = 1; f <= result.NumVars; ++f) {
+      text += '\t';
+      text += NumberText(result.Scores[f][j]);
+    }
+    text += "\r\n";
   }
   return text;
 }
 
 std::string LoadingsTable(const PcaResult& result, int factor) {
   const std::string& name = result.FactorNames[factor];
-  std::string text = "Variable\t" + name + " loading\t" + name + " loading*SD" + kLineEnd;
+  std::string text;
+  AppendLine(text, {"Variable", name + " loading", name + " loading*SD"});
   for (int v = 1; v <= result.NumVars; ++v) {
-    text += result.VarNames[v] + "\t" + NumberText(result.Eigenvectors[factor][v]) + "\t" +
-            NumberText(result.EigenvectorsSD[factor][v]) + kLineEnd;
+    AppendLine(text, {result.VarNames[v], NumberText(result.Eigenvectors[factor][v]),
+                      NumberText(result.EigenvectorsSD[factor][v])});
   }
   return text;
 }
@@ -89,10 +105,11 @@ std::string LoadingsTable(const PcaResult& result, int factor) {
 std::string EigenvaluesTable(const PcaResult& result) {
   const TVector percent = PercentOfVariance(result);
   const TVector cumulative = CumulativePercent(percent, result.NumVars);
-  std::string text = std::string("Factor\tEigenvalue\t% of variance\tCumulative %") + kLineEnd;
+  std::string text;
+  AppendLine(text, {"Factor", "Eigenvalue", "% of variance", "Cumulative %"});
   for (int f = 1; f <= result.NumVars; ++f) {
-    text += result.FactorNames[f] + "\t" + NumberText(result.Eigenvalues[f]) + "\t" +
-            NumberText(percent[f]) + "\t" + NumberText(cumulative[f]) + kLineEnd;
+    AppendLine(text, {result.FactorNames[f], NumberText(result.Eigenvalues[f]),
+                      NumberText(percent[f]), NumberText(cumulative[f])});
   }
   return text;
 }

@@ -10,6 +10,7 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/plots/plot_numbers.h"
 #include "ui/plots/text_decode.h"
@@ -69,8 +70,20 @@ QChart* MakeScreeChart(const PcaResult& result) {
   xAxis->setTitleText(QStringLiteral("Factor"));
   auto* eigenAxis = new QValueAxis;
   eigenAxis->setTitleText(QStringLiteral("Eigenvalue"));
-  eigenAxis->setRange(0.0, largest * 1.08);
-  eigenAxis->applyNiceNumbers();
+  // A round step (1, 2, 2.5 or 5 times a power of ten) that reaches just above the
+  // largest eigenvalue in at most five steps.
+  const double reach = largest * 1.05;
+  double step = std::pow(10.0, std::floor(std::log10(reach / 5.0)));
+  for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    if (reach / (m * step) <= 5.0) {
+      step *= m;
+      break;
+    }
+  }
+  const int steps = static_cast<int>(std::ceil(reach / step));
+  eigenAxis->setRange(0.0, steps * step);
+  eigenAxis->setTickCount(steps + 1);
+  eigenAxis->setLabelFormat(step < 1.0 ? QStringLiteral("%.2f") : QStringLiteral("%.1f"));
   auto* percentAxis = new QValueAxis;
   percentAxis->setTitleText(QStringLiteral("% of variance"));
   percentAxis->setRange(0.0, 100.0);

@@ -9,7 +9,7 @@
 
 // Beyond this many factors the bars become unreadable; the plot shows the first
 // ones and says so in its title (the exported table keeps them all).
-inline constexpr int kMaxScreeFactors = 30;
+inline constexpr int kMaxScreeFactors = 20;
 
 // Series names, for finding them again.
 inline constexpr const char* kEigenvalueSeries = "Eigenvalue";
