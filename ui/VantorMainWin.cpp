@@ -188,6 +188,8 @@ void TForm1::ButtonPlotsClick() {
     if (!Plots) {
       Plots = new PlotsWindow(this);
       Plots->setWindowFlag(Qt::Window);
+      // Closing the main window ends the program even while the plots are open.
+      Plots->setAttribute(Qt::WA_QuitOnClose, false);
       Plots->setResult(*LastResult);
     }
     Plots->show();

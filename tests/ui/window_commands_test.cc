@@ -295,6 +295,7 @@ TEST_F(CommandTest, PlotsButtonOpensOneWindowFedByEachCalculate) {
   PlotsWindow* plots = form->Plots;
   EXPECT_TRUE(plots->isVisible());
   EXPECT_TRUE(plots->isWindow());
+  EXPECT_FALSE(plots->testAttribute(Qt::WA_QuitOnClose));
   plots->hide();
   form->ButtonPlots->click();
   EXPECT_EQ(form->Plots, plots);
