@@ -6,6 +6,7 @@
 
 #include "numeric/fpu.h"
 #include "numeric/side_thread.h"
+#include "numeric/x87_sums.h"
 
 int FirstSample = 1;
 
@@ -185,6 +186,14 @@ inline int PendingAfter(const double* out, std::size_t count) {
   return std::fetestexcept(kFpuFaultFlags);
 }
 
+// Keeps running sums in memory across a step: each rounding to double is a
+// store from the extended register anyway, and the next addition can take the
+// sum straight from there instead of a detour through an SSE register.
+template <int W>
+inline void InMemory(double (&s)[W]) {
+  asm volatile("" : "+m"(s));
+}
+
 // W running sums side by side, one per variable i .. i + W - 1, each over the
 // samples in ascending order exactly as SampleSum forms it. term(q, j) is the
 // term of variable i + q at sample j.
@@ -192,9 +201,11 @@ template <int W, class Term>
 void SampleSums(int N, Term term, double (&s)[W]) {
   for (int q = 0; q < W; ++q)
     s[q] = 0.0;
-  for (int j = FirstSample; j <= N; ++j)
+  for (int j = FirstSample; j <= N; ++j) {
     for (int q = 0; q < W; ++q)
       s[q] = AddRounded(s[q], term(q, j));
+    InMemory(s);
+  }
 }
 
 }  // namespace
@@ -259,6 +270,20 @@ void CovarianceRow(const TMatrix& X, int N, int i, int Ub, const TVector& M, Ext
   const double* xi = X[i].data();
   const double mi = M[i];
   int j = i;
+  for (; j + 7 <= Ub; j += 8) {
+    const double* x[8];
+    double m[9];
+    for (int q = 0; q < 8; ++q) {
+      x[q] = X[j + q].data();
+      m[q] = M[j + q];
+    }
+    m[8] = mi;
+    double s[8] = {};
+    for (int k = FirstSample; k <= N; ++k)
+      AddCentredProducts8(s, x, xi, m, k);
+    for (int q = 0; q < 8; ++q)
+      out[j - i + q] = static_cast<double>(s[q] / n);
+  }
   for (; j + 3 <= Ub; j += 4) {
     const double* x[4] = {X[j].data(), X[j + 1].data(), X[j + 2].data(), X[j + 3].data()};
     const double m[4] = {M[j], M[j + 1], M[j + 2], M[j + 3]};
@@ -368,10 +393,14 @@ void ProjectBlock(const TMatrix& A, int Lb, int Ub, const TMatrix& B, int first,
     for (int q = 0; q < W; ++q)
       s[q] = 0.0;
     for (int k = Lb; k <= Ub; ++k) {
-      const Ext bk = b[k];
       const double* a = A[k].data() + j;
-      for (int q = 0; q < W; ++q)
-        s[q] = AddRounded(s[q], bk * a[q]);
+      if constexpr (W == 8) {
+        AddProducts8(s, &b[k], a);
+      } else {
+        const Ext bk = b[k];
+        for (int q = 0; q < W; ++q)
+          s[q] = AddRounded(s[q], bk * a[q]);
+      }
     }
     double* out = scratch + static_cast<std::size_t>(i - Lb) * stride + (j - FirstSample);
     for (int q = 0; q < W; ++q)
