@@ -1,0 +1,61 @@
+// libFuzzer target: arbitrary bytes as a data file through ReadDataFile. Only the
+// system's error kinds may leave the reader, a failed read keeps the data set, and
+// a read that succeeded keeps the counts within the arrays.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "data/dataset.h"
+#include "data/readers.h"
+#include "numeric/errors.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+void CheckCounts(const DataSet& d) {
+  Check(d.NumVars >= 0 && d.NumSamples >= 0);
+  Check(d.VarNames.size() == d.Values.size());
+  Check(static_cast<std::size_t>(d.NumVars) < d.Values.size());
+  for (const TVector& row : d.Values)
+    Check(static_cast<std::size_t>(d.NumSamples) < row.size());
+  for (const TStrVector* column : {&d.FileNames, &d.Ions, &d.Samples, &d.Comments}) {
+    Check(static_cast<std::size_t>(d.NumSamples) < column->size());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  // The file lives in memory; its /proc path opens it like any other file.
+  static const int fd = ::memfd_create("vantor-fuzz", MFD_CLOEXEC);
+  if (fd < 0) std::abort();
+  Check(::ftruncate(fd, 0) == 0);
+  Check(::pwrite(fd, bytes, size, 0) == static_cast<ssize_t>(size));
+
+  DataSet data;
+  data.DataPath = "/proc/self/fd/" + std::to_string(fd);
+  SizeStrVector(data.VarNames, 1);
+  SizeMatrix(data.Values, 1, 1);
+  data.NumVars = 1;
+  data.VarNames[1] = "before";
+  const TStrVector namesBefore = data.VarNames;
+  char separator = size % 2 == 0 ? '.' : ',';
+  try {
+    ReadDataFile(data, separator);
+    CheckCounts(data);
+  } catch (const EInOutError&) {
+    Check(data.VarNames == namesBefore && data.NumVars == 1);
+  } catch (const EStringListError&) {
+    Check(data.VarNames == namesBefore && data.NumVars == 1);
+  } catch (const EOverflow&) {
+    Check(data.VarNames == namesBefore && data.NumVars == 1);
+  }
+  return 0;
+}
