@@ -39,6 +39,7 @@ const OptionRow kOptions[] = {
     {"-o", true, [](Options& o, std::string_view v) { o.ReportPath = std::string(v); }},
     {"--decimal-separator", true,
      [](Options& o, std::string_view v) { o.DecimalSeparator = ParseSeparator(v); }},
+    {"--plots", true, [](Options& o, std::string_view v) { o.PlotsDir = std::string(v); }},
     {"--quiet", false, [](Options& o, std::string_view) { o.Quiet = true; }},
     {"--help", false, [](Options& o, std::string_view) { o.Help = true; }},
     {"--version", false, [](Options& o, std::string_view) { o.Version = true; }},
@@ -105,6 +106,8 @@ std::string UsageText() {
          "  -o FILE                 write the report to FILE\n"
          "  --decimal-separator C   decimal separator of tab-delimited values (default: the\n"
          "                          regional setting)\n"
+         "  --plots DIR             also write scree.svg, scores.svg and loadings-F1.svg ...\n"
+         "                          (first three factors) into the existing folder DIR\n"
          "  --quiet                 print nothing on success\n"
          "  --help                  show this text\n"
          "  --version               show the version\n"

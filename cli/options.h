@@ -16,6 +16,7 @@ struct Options {
   bool NormaliseSD = true;                // cleared by --no-normalise
   std::optional<std::string> ReportPath;  // -o
   std::optional<char> DecimalSeparator;   // otherwise the regional one
+  std::optional<std::string> PlotsDir;    // --plots: SVG pictures into this folder
   bool Quiet = false;
   bool Help = false;
   bool Version = false;

@@ -15,6 +15,7 @@
 #include "analysis/prepare.h"
 #include "analysis/report_path.h"
 #include "cli/options.h"
+#include "cli/plot_files_loader.h"
 #include "cli/summary.h"
 #include "data/readers.h"
 #include "numeric/errors.h"
@@ -90,6 +91,7 @@ int Run(const Options& options, char separator) {
     std::fprintf(stderr, "%s\n", kNonConvergenceMessage);
     return kExitNonConvergence;
   }
+  if (options.PlotsDir) WritePlotFilesByModule(result, *options.PlotsDir);
   if (!options.Quiet) PrintSummary(stdout, result, varsRead, dropped);
   return 0;
 }

@@ -1,6 +1,8 @@
 #include "numeric/errors.h"
 
 #include <cerrno>
+#include <initializer_list>
+#include <string_view>
 
 std::string InOutErrorMessage(int code) {
   switch (code) {
@@ -61,8 +63,21 @@ EInOutError::EInOutError(int code) : Exception(InOutErrorMessage(code)), code_(c
 
 EInOutError::EInOutError(int code, const std::string& message) : Exception(message), code_(code) {}
 
+namespace {
+
+// Joins the parts with appends: GCC 12 warns falsely (-Wrestrict) about chains
+// of operator+ on a literal at -O3.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts)
+    text.append(part);
+  return text;
+}
+
+}  // namespace
+
 EStringListError::EStringListError(int index)
-    : Exception("List index out of bounds (" + std::to_string(index) + ")") {}
+    : Exception(Joined({"List index out of bounds (", std::to_string(index), ")"})) {}
 
 EFOpenError::EFOpenError(const std::string& path, const std::string& reason)
-    : Exception("Cannot open file \"" + path + "\". " + reason) {}
+    : Exception(Joined({"Cannot open file \"", path, "\". ", reason})) {}

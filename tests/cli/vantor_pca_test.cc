@@ -311,3 +311,24 @@ TEST_F(CliTest, ExamplesInBothFormats) {
 }
 
 }  // namespace
+
+TEST_F(CliTest, PlotsGoIntoTheFolderAsSvg) {
+  WriteFile(File("d.dat"), TabbedData());
+  fs::create_directory(File("pictures"));
+  Outcome o = Run({"--quiet", "--plots", "pictures", "d.dat"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  // Three variables survive the preparation, so three loadings pictures.
+  for (const char* name :
+       {"scree.svg", "scores.svg", "loadings-F1.svg", "loadings-F2.svg", "loadings-F3.svg"}) {
+    std::string svg = ReadFile(File("pictures") / name);
+    EXPECT_NE(svg.find("<svg"), std::string::npos) << name;
+    EXPECT_NE(svg.find("</svg>"), std::string::npos) << name;
+  }
+  EXPECT_FALSE(fs::exists(File("pictures") / "loadings-F4.svg"));
+
+  // A folder that does not exist is an error after the report was written.
+  o = Run({"--quiet", "--plots", "missing", "d.dat"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err, "");
+  EXPECT_TRUE(fs::exists(File("d.out")));
+}

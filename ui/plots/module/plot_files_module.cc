@@ -1,0 +1,32 @@
+// The plot files as a loadable module, so that the command line stays free of Qt
+// and starts as fast as the core allows: vantor-pca loads this module only when
+// it is asked for pictures.
+
+#include <QApplication>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "ui/plots/plot_files.h"
+
+extern "C" __attribute__((visibility("default"))) int VantorWritePlotFiles(const PcaResult* result,
+                                                                           const char* dir,
+                                                                           char* error,
+                                                                           std::size_t errorSize) {
+  try {
+    // The charts are widgets: they need an application object, on a platform
+    // that needs no display.
+    std::unique_ptr<QApplication> app;
+    if (QCoreApplication::instance() == nullptr) {
+      static int argc = 3;
+      static char arg0[] = "vantor-pca", arg1[] = "-platform", arg2[] = "offscreen";
+      static char* argv[] = {arg0, arg1, arg2, nullptr};
+      app = std::make_unique<QApplication>(argc, argv);
+    }
+    WritePlotFiles(*result, dir);
+    return 0;
+  } catch (const std::exception& e) {
+    std::snprintf(error, errorSize, "%s", e.what());
+    return 1;
+  }
+}
