@@ -1,6 +1,10 @@
 #include "numeric/jacobi.h"
 
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <optional>
+#include <thread>
 
 #include "numeric/fpu.h"
 #include "numeric/helpers.h"
@@ -30,9 +34,15 @@ inline void CheckIfNotFinite(double value) {
   if (!std::isfinite(value)) CheckFpuFaults(value);
 }
 
-// Rotates the pair (k, l) of A and rows k and l of V. All new values come from
-// the values before the rotation; A[k][l] is known to be above the threshold.
-void Rotate(TMatrix& A, int Lb, int Ub, int k, int l, TMatrix& V) {
+// The angle of one rotation, as the eigenvector rows need it.
+struct Angle {
+  double c, s;
+};
+
+// Rotates the pair (k, l) of A and returns the angle for rows k and l of V. All
+// new values come from the values before the rotation; A[k][l] is known to be
+// above the threshold.
+Angle RotateMatrix(TMatrix& A, int Lb, int Ub, int k, int l) {
   const double akk0 = A[k][k];
   const double all0 = A[l][l];
   const double akl0 = A[k][l];
@@ -93,7 +103,13 @@ void Rotate(TMatrix& A, int Lb, int Ub, int k, int l, TMatrix& V) {
   A[l][l] = all;
   A[k][l] = akl;
   A[l][k] = akl;
+  return {c, s};
+}
 
+// Rows k and l of V turned by the angle: c and s are finite and at most 1 in
+// magnitude, and the rows of V stay orthonormal, so nothing here can overflow or
+// be invalid; the checks stay for the in-order path all the same.
+void RotateVectors(TMatrix& V, int Lb, int Ub, int k, int l, double c, double s) {
   TVector& vk = V[k];
   TVector& vl = V[l];
   for (int m = Lb; m <= Ub; ++m) {
@@ -107,6 +123,92 @@ void Rotate(TMatrix& A, int Lb, int Ub, int k, int l, TMatrix& V) {
   }
 }
 
+// The eigenvector rows are turned on a second thread from a log of the angles,
+// in the order of the rotations, while this thread goes on with the matrix: the
+// matrix never reads V, so only the order of the updates of V matters, and that
+// is the order of the log. Entries are handed over through a ring whose two
+// counters are the only shared state.
+class VectorRotator {
+ public:
+  VectorRotator(TMatrix& V, int Lb, int Ub) : V_(V), Lb_(Lb), Ub_(Ub) {
+    worker_ = std::thread([this] { Run(); });
+  }
+  VectorRotator(const VectorRotator&) = delete;
+  VectorRotator& operator=(const VectorRotator&) = delete;
+  // Every logged rotation is applied before V is given back, also when the
+  // matrix side ends with a fault: V then holds exactly the rotations before it.
+  ~VectorRotator() { Finish(); }
+
+  void Log(int k, int l, Angle angle) {
+    // A full ring means the worker is a whole ring behind: let it catch up.
+    while (logged_ - applied_.load(std::memory_order_acquire) >= kCapacity)
+      std::this_thread::yield();
+    ring_[logged_ & (kCapacity - 1)] = {k, l, angle};
+    ++logged_;
+    published_.store(logged_, std::memory_order_release);
+    published_.notify_one();
+  }
+
+  // Waits until V holds every logged rotation; rethrows what the worker raised.
+  void Finish() {
+    if (!worker_.joinable()) return;
+    published_.store(logged_ | kFinished, std::memory_order_release);
+    published_.notify_one();
+    worker_.join();
+    if (error_ && std::uncaught_exceptions() == 0) std::rethrow_exception(error_);
+  }
+
+ private:
+  static constexpr long kCapacity = 1 << 12;
+  static constexpr long kFinished = 1L << 62;
+  struct Entry {
+    int k, l;
+    Angle angle;
+  };
+
+  void Run() {
+    long done = 0;
+    try {
+      for (;;) {
+        long published = published_.load(std::memory_order_acquire);
+        long available = published & ~kFinished;
+        if (done == available) {
+          if (published & kFinished) return;
+          // Spin a little (the next rotation is usually microseconds away),
+          // then sleep until the matrix side publishes more.
+          bool more = false;
+          for (int spin = 0; spin < 256 && !more; ++spin) {
+            __builtin_ia32_pause();
+            more = published_.load(std::memory_order_acquire) != published;
+          }
+          if (!more) published_.wait(published, std::memory_order_acquire);
+          continue;
+        }
+        for (; done < available; ++done) {
+          const Entry& e = ring_[done & (kCapacity - 1)];
+          RotateVectors(V_, Lb_, Ub_, e.k, e.l, e.angle.c, e.angle.s);
+          if ((done & 15) == 15) applied_.store(done + 1, std::memory_order_release);
+        }
+        applied_.store(done, std::memory_order_release);
+      }
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+  }
+
+  TMatrix& V_;
+  const int Lb_, Ub_;
+  Entry ring_[kCapacity];
+  long logged_ = 0;  // the matrix side's own count
+  alignas(64) std::atomic<long> published_{0};
+  alignas(64) std::atomic<long> applied_{0};
+  std::exception_ptr error_;
+  std::thread worker_;
+};
+
+// Below this size the rotations are too short for a second thread to pay off.
+constexpr int kThreadedSize = 48;
+
 }  // namespace
 
 int JacobiEigen(TMatrix& A, int Lb, int Ub, int MaxIter, double Tol, TMatrix& V, TVector& Lambda,
@@ -116,6 +218,9 @@ int JacobiEigen(TMatrix& A, int Lb, int Ub, int MaxIter, double Tol, TMatrix& V,
     for (int j = Lb; j <= Ub; ++j)
       V[i][j] = i == j ? 1.0 : 0.0;
   }
+
+  std::optional<VectorRotator> rotator;
+  if (Ub - Lb + 1 >= kThreadedSize) rotator.emplace(V, Lb, Ub);
 
   long rotations = 0;
   int count = 0;
@@ -137,12 +242,17 @@ int JacobiEigen(TMatrix& A, int Lb, int Ub, int MaxIter, double Tol, TMatrix& V,
         // Strictly greater: an element at the threshold is left alone.
         if (std::isgreater(std::fabs(static_cast<Ext>(A[k][l])), threshold)) {
           converged = false;
-          Rotate(A, Lb, Ub, k, l, V);
+          const Angle angle = RotateMatrix(A, Lb, Ub, k, l);
+          if (rotator)
+            rotator->Log(k, l, angle);
+          else
+            RotateVectors(V, Lb, Ub, k, l, angle.c, angle.s);
           ++rotations;
         }
       }
     }
   } while (!converged && count <= MaxIter);
+  if (rotator) rotator->Finish();
 
   if (counters != nullptr) {
     counters->sweeps = count;
