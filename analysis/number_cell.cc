@@ -97,8 +97,18 @@ void AppendNumberCell(std::string& out, double value) {
       if (remainder >= half) ++units;  // half away from zero on the magnitude
     }
     // With a shift of 68 or more, scaled < 2^67 is below half a unit: zero.
-    auto whole = static_cast<std::uint64_t>(units / 10000u);
-    auto fraction = static_cast<unsigned>(units % 10000u);
+    // Units nearly always fit 64 bits, where the division is a multiplication
+    // rather than a call into the 128-bit division routine.
+    std::uint64_t whole;
+    unsigned fraction;
+    if (units >> 64 == 0) {
+      auto units64 = static_cast<std::uint64_t>(units);
+      whole = units64 / 10000u;
+      fraction = static_cast<unsigned>(units64 % 10000u);
+    } else {
+      whole = static_cast<std::uint64_t>(units / 10000u);
+      fraction = static_cast<unsigned>(units % 10000u);
+    }
     char* p = end;
     for (int k = 0; k < 4; ++k) {
       *--p = static_cast<char>('0' + fraction % 10);

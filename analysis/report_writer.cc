@@ -7,6 +7,7 @@
 
 #include "analysis/number_cell.h"
 #include "numeric/errors.h"
+#include "numeric/side_thread.h"
 
 namespace {
 
@@ -18,6 +19,9 @@ constexpr int kFileNotOpen = 103;
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kBlankCells = "\t \t \t \t";
+
+// Sample tables of at least this many cells are formatted on two threads.
+constexpr long kSplitCells = 1L << 16;
 
 [[noreturn]] void RaiseCreateError(int errnum) {
   // A missing folder on the way to the file is a bad file name, not a missing
@@ -121,15 +125,43 @@ void WriteSampleTable(ReportFile& file, const std::string& title, const TStrVect
   file.Write("Filename\tIon\tSample\tComment\t");
   WriteNames(file, columnNames, numColumns);
   file.EndLine();
-  for (int i = 1; i <= numSamples; ++i) {
-    for (const TStrVector* descriptor : {&fileNames, &ions, &samples, &comments}) {
-      file.Write((*descriptor)[i]);
-      file.Write("\t");
+  auto writeRows = [&](int first, int last) {
+    for (int i = first; i <= last; ++i) {
+      for (const TStrVector* descriptor : {&fileNames, &ions, &samples, &comments}) {
+        file.Write((*descriptor)[i]);
+        file.Write("\t");
+      }
+      for (int j = 1; j <= numColumns; ++j)
+        file.WriteNumberCell(matrix[j][i]);
+      file.EndLine();
     }
-    for (int j = 1; j <= numColumns; ++j)
-      file.WriteNumberCell(matrix[j][i]);
-    file.EndLine();
+  };
+  if (static_cast<long>(numSamples) * numColumns < kSplitCells) {
+    writeRows(1, numSamples);
+    return;
   }
+  // A large table: the second core formats the later half of the rows into
+  // memory while this thread writes the first half; the bytes and their order
+  // in the file are the same.
+  const int split = numSamples / 2;
+  std::string later;
+  RunSideBySide(
+      [&] {
+        later.reserve(static_cast<std::size_t>(numSamples - split) * (numColumns + 4) * 11);
+        for (int i = split + 1; i <= numSamples; ++i) {
+          for (const TStrVector* descriptor : {&fileNames, &ions, &samples, &comments}) {
+            later.append((*descriptor)[i]);
+            later.push_back('\t');
+          }
+          for (int j = 1; j <= numColumns; ++j) {
+            AppendNumberCell(later, matrix[j][i]);
+            later.push_back('\t');
+          }
+          later.append(kLineEnd);
+        }
+      },
+      [&] { writeRows(1, split); });
+  file.Write(later);
 }
 
 void WriteFactorTable(ReportFile& file, const std::string& title, const TStrVector& columnNames,
