@@ -43,9 +43,14 @@ void PrepareData(int numSamples, int& numVars, TStrVector& varNames, TMatrix& va
     DeleteStrElement(varNames, i);
     DeleteMatrixRow(values, i, numSamples, numVars);
     --numVars;
-    // The same variables' statistics again: they succeeded once, so they cannot
-    // fail now and nothing above is left half done.
-    ComputeStatistics(values, numSamples, numVars, means, sds);
+    // The statistics of the variables after i move down with their rows. Each
+    // variable's statistics depend on its own row alone, so computing them
+    // again would give these very bits; shifting them saves a pass over all
+    // the data per removed variable.
+    for (int v = i; v <= numVars; ++v) {
+      means[v] = means[v + 1];
+      sds[v] = sds[v + 1];
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -198,7 +199,7 @@ class VectorRotator {
 
   TMatrix& V_;
   const int Lb_, Ub_;
-  Entry ring_[kCapacity];
+  std::unique_ptr<Entry[]> ring_ = std::make_unique<Entry[]>(kCapacity);
   long logged_ = 0;  // the matrix side's own count
   alignas(64) std::atomic<long> published_{0};
   alignas(64) std::atomic<long> applied_{0};
