@@ -394,8 +394,9 @@ void ProjectBlock(const TMatrix& A, int Lb, int Ub, const TMatrix& B, int first,
       s[q] = 0.0;
     for (int k = Lb; k <= Ub; ++k) {
       const double* a = A[k].data() + j;
-      if constexpr (W == 8) {
-        AddProducts8(s, &b[k], a);
+      if constexpr (W % 8 == 0) {
+        for (int q = 0; q < W; q += 8)
+          AddProducts8(s + q, &b[k], a + q);
       } else {
         const Ext bk = b[k];
         for (int q = 0; q < W; ++q)
@@ -410,21 +411,25 @@ void ProjectBlock(const TMatrix& A, int Lb, int Ub, const TMatrix& B, int first,
 
 }  // namespace
 
-// Every score is computed into a scratch matrix, by blocks of samples so that
-// the data of a block stay in the first-level cache while all factors pass over
-// them, factors split between two threads. The scores reach P only when neither
-// thread saw a fault; otherwise the in-order routine does them all.
+// Every score is computed into a scratch matrix, by blocks of 32 samples: 32
+// running sums side by side keep the processor busy while each rounded addition
+// waits for the one before it in its own sum, and all factors pass over a block
+// while its data are still in cache. Factors are split between two threads. The
+// scores reach P only when neither thread saw a fault; otherwise the in-order
+// routine does them all.
 void ProjectData(const TMatrix& A, int N, int Lb, int Ub, const TMatrix& B, TMatrix& P) {
   ClearFpuFaults();
   if (Ub < Lb || N < FirstSample) return;
   const int count = Ub - Lb + 1;
   const std::size_t stride = static_cast<std::size_t>(N - FirstSample + 1);
   std::vector<double> scratch(static_cast<std::size_t>(count) * stride);
-  constexpr int kBlock = 8;
+  constexpr int kBlock = 32;
   auto factors = [&](int first, int last) {
     int j = FirstSample;
     for (; j + kBlock - 1 <= N; j += kBlock)
       ProjectBlock<kBlock>(A, Lb, Ub, B, first, last, j, scratch.data(), stride);
+    for (; j + 7 <= N; j += 8)
+      ProjectBlock<8>(A, Lb, Ub, B, first, last, j, scratch.data(), stride);
     for (; j <= N; ++j)
       ProjectBlock<1>(A, Lb, Ub, B, first, last, j, scratch.data(), stride);
     return PendingAfter(scratch.data(), scratch.size());
