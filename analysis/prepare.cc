@@ -1,5 +1,7 @@
 #include "analysis/prepare.h"
 
+#include <vector>
+
 #include "numeric/helpers.h"
 #include "numeric/statistics.h"
 
@@ -9,6 +11,66 @@ void ComputeStatistics(const TMatrix& values, int numSamples, int numVars, TVect
                        TVector& sds) {
   VariableMeans(values, numSamples, 1, numVars, means);
   VariableStdDevs(values, numSamples, 1, numVars, means, sds);
+}
+
+// The variables that the removal one at a time takes away, in the order it
+// takes them, as their indices at entry. Each variable's statistics depend on
+// its own row alone, so the loop is run on the standard deviations only, each
+// removal moving the later ones down as the data would move.
+std::vector<int> RemovedVariables(TVector sds, int numVars, double limit) {
+  std::vector<int> position(numVars + 1);  // index at entry of each current variable
+  for (int v = 1; v <= numVars; ++v)
+    position[v] = v;
+  std::vector<int> removed;
+  while (numVars > 1 && VectorMinimum(sds, 1, numVars) < limit) {
+    int i = 1;
+    while (i <= numVars && !(sds[i] < limit))
+      ++i;
+    if (i > numVars) break;
+    removed.push_back(position[i]);
+    for (int v = i; v < numVars; ++v) {
+      sds[v] = sds[v + 1];
+      position[v] = position[v + 1];
+    }
+    --numVars;
+  }
+  return removed;
+}
+
+// Leaves the data set as DeleteStrElement and DeleteMatrixRow, called for each
+// removed variable in turn, would: the kept rows and names move down in order
+// over columns 1..numSamples, the names beyond the variables in use move down
+// as far as there are removals and the vacated end is cleared, and the rows
+// vacated below the old last variable are set to 0.0. Every value is moved once
+// rather than once per removal.
+void RemoveVariables(const std::vector<int>& removed, int numSamples, int& numVars,
+                     TStrVector& varNames, TMatrix& values) {
+  if (removed.empty()) return;
+  std::vector<bool> gone(numVars + 1, false);
+  for (int v : removed)
+    gone[v] = true;
+  const int high = static_cast<int>(varNames.size()) - 1;
+  int to = 1;
+  for (int from = 1; from <= high; ++from) {
+    if (from <= numVars && gone[from]) continue;
+    if (to != from) varNames[to] = std::move(varNames[from]);
+    ++to;
+  }
+  for (; to <= high; ++to)
+    varNames[to].clear();
+  to = 1;
+  for (int from = 1; from <= numVars; ++from) {
+    if (gone[from]) continue;
+    if (to != from)
+      for (int c = 1; c <= numSamples; ++c)
+        values[to][c] = values[from][c];
+    ++to;
+  }
+  const int kept = numVars - static_cast<int>(removed.size());
+  for (int r = kept + 1; r <= numVars; ++r)
+    for (int c = 1; c <= numSamples; ++c)
+      values[r][c] = 0.0;
+  numVars = kept;
 }
 
 }  // namespace
@@ -35,23 +97,7 @@ void PrepareData(int numSamples, int& numVars, TStrVector& varNames, TMatrix& va
     ComputeStatistics(values, numSamples, numVars, means, sds);
   }
 
-  while (numVars > 1 && VectorMinimum(sds, 1, numVars) < limit) {
-    int i = 1;
-    while (i <= numVars && !(sds[i] < limit))
-      ++i;
-    if (i > numVars) break;
-    DeleteStrElement(varNames, i);
-    DeleteMatrixRow(values, i, numSamples, numVars);
-    --numVars;
-    // The statistics of the variables after i move down with their rows. Each
-    // variable's statistics depend on its own row alone, so computing them
-    // again would give these very bits; shifting them saves a pass over all
-    // the data per removed variable.
-    for (int v = i; v <= numVars; ++v) {
-      means[v] = means[v + 1];
-      sds[v] = sds[v + 1];
-    }
-  }
+  RemoveVariables(RemovedVariables(sds, numVars, limit), numSamples, numVars, varNames, values);
 }
 
 void DeleteStrElement(TStrVector& vector, int index) {
