@@ -85,18 +85,26 @@ Angle RotateMatrix(TMatrix& A, int Lb, int Ub, int k, int l) {
 
   // Rows and columns k and l outside the 2 x 2 block; each m is written only
   // after both its new values are known to be sound.
-  for (int m = Lb; m <= Ub; ++m) {
-    if (m == k || m == l) continue;
-    const Ext akm = A[k][m], alm = A[l][m];
-    const double x = static_cast<double>(akm * c + alm * s);
-    const double y = static_cast<double>(-akm * s + alm * c);
-    CheckIfNotFinite(x);
-    CheckIfNotFinite(y);
-    A[k][m] = x;
-    A[m][k] = x;
-    A[l][m] = y;
-    A[m][l] = y;
-  }
+  double* rowK = A[k].data();
+  double* rowL = A[l].data();
+  auto rotateColumns = [&](int first, int last) {
+    for (int m = first; m <= last; ++m) {
+      const Ext akm = rowK[m], alm = rowL[m];
+      const double x = static_cast<double>(akm * c + alm * s);
+      const double y = static_cast<double>(-akm * s + alm * c);
+      if (!std::isfinite(x) || !std::isfinite(y)) [[unlikely]] {
+        CheckIfNotFinite(x);
+        CheckIfNotFinite(y);
+      }
+      rowK[m] = x;
+      A[m][k] = x;
+      rowL[m] = y;
+      A[m][l] = y;
+    }
+  };
+  rotateColumns(Lb, k - 1);
+  rotateColumns(k + 1, l - 1);
+  rotateColumns(l + 1, Ub);
 
   // The off-diagonal entry keeps the computed residue, not an exact zero: the
   // threshold test of later sweeps sees what the arithmetic really left.
