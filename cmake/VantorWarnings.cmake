@@ -1,6 +1,9 @@
 # Every target of ours compiles warning-free at -Wall -Wextra.
+# GCC 12 warns falsely (-Wrestrict, GCC bug 105329) about std::string's operator+
+# on a literal once it is inlined at -O2 and above; later versions do not.
 function(vantor_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 endfunction()
 
 # One GoogleTest program per folder of tests/, each test case registered with CTest.
