@@ -8,27 +8,6 @@
 
 #include "sample_result.h"
 #include "ui/plots/descriptor_groups.h"
-#include "ui/plots/text_decode.h"
-
-TEST(DecodeName, Utf8WhenValidElseWindows1252) {
-  struct Case {
-    std::string bytes;
-    QString text;
-  } cases[] = {
-      {"Na", QStringLiteral("Na")},
-      {"", QString()},
-      {"C\xE2\x82\x82H", QString::fromUtf8("C\u2082H")},
-      {"caf\xC3\xA9", QString::fromUtf8("caf\u00e9")},
-      {"caf\xE9", QString::fromUtf8("caf\u00e9")},                          // Latin-1 range
-      {"\x80 \x9F \x8D", QString::fromUtf8("\u20ac \u0178 \u008d")},        // the 0x80..0x9F block
-      {"ab\xC3", QString::fromUtf8("ab\u00c3")},                            // cut UTF-8 sequence
-      {"\xC0\xAF", QString::fromUtf8("\u00c0\u00af")},                      // overlong "/"
-      {"\xED\xA0\x80", QString::fromUtf8("\u00ed\u00a0\u20ac")},            // a surrogate
-      {"\xF4\x90\x80\x80", QString::fromUtf8("\u00f4\u0090\u20ac\u20ac")},  // beyond U+10FFFF
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(DecodeName(c.bytes), c.text) << c.bytes;
-}
 
 TEST(PlotNumbers, PercentAndCumulative) {
   const PcaResult r = SampleResult();

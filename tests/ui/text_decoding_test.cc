@@ -33,6 +33,8 @@ TEST(DecodeBytes, Utf8WhenValidElseWindows1252) {
       {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},  // a surrogate
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},          // outside the BMP
       {"\xE2\x82", "\xC3\xA2\xE2\x80\x9A"},              // cut short
+      {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},  // beyond U+10FFFF
+      {"", ""},
   };
   for (const auto& [bytes, utf8Text] : cases)
     EXPECT_EQ(DecodeBytes(bytes), QString::fromUtf8(utf8Text)) << bytes;

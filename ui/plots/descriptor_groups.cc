@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "ui/plots/text_decode.h"
+#include "ui/text_decoding.h"
 
 QStringList DescriptorCaptions() {
   return {QStringLiteral("None"), QStringLiteral("Ion"), QStringLiteral("Sample"),
@@ -39,7 +39,7 @@ std::vector<SampleGroup> GroupSamples(const PcaResult& result, Descriptor descri
     const std::string& value = DescriptorOf(result, descriptor, j);
     auto [it, inserted] = index.emplace(value, groups.size());
     if (inserted) {
-      groups.push_back({value.empty() ? QStringLiteral("(empty)") : DecodeName(value), {}});
+      groups.push_back({value.empty() ? QStringLiteral("(empty)") : DecodeBytes(value), {}});
     }
     groups[it->second].samples.push_back(j);
   }

@@ -9,7 +9,7 @@
 
 #include "ui/plots/chart_labels.h"
 #include "ui/plots/plot_numbers.h"
-#include "ui/plots/text_decode.h"
+#include "ui/text_decoding.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ QChart* MakeLoadingsChart(const PcaResult& result, int factor, int labelCount) {
 
   auto* labels = new ChartLabels(chart, true);
   for (int v : LargestLoadings(result, factor, labelCount)) {
-    labels->add(sticks, QPointF(v, row[v]), DecodeName(result.VarNames[v]), row[v] < 0.0);
+    labels->add(sticks, QPointF(v, row[v]), DecodeBytes(result.VarNames[v]), row[v] < 0.0);
   }
   return chart;
 }

@@ -1,6 +1,6 @@
 #include "ui/plots/loadings_model.h"
 
-#include "ui/plots/text_decode.h"
+#include "ui/text_decoding.h"
 
 void LoadingsModel::setFactor(const PcaResult& result, int factor) {
   beginResetModel();
@@ -8,7 +8,7 @@ void LoadingsModel::setFactor(const PcaResult& result, int factor) {
   loadings_.clear();
   loadingsSD_.clear();
   for (int v = 1; v <= result.NumVars; ++v) {
-    names_ << DecodeName(result.VarNames[v]);
+    names_ << DecodeBytes(result.VarNames[v]);
     loadings_.push_back(result.Eigenvectors[factor][v]);
     loadingsSD_.push_back(result.EigenvectorsSD[factor][v]);
   }

@@ -9,7 +9,7 @@
 
 #include "ui/plots/loadings_chart.h"
 #include "ui/plots/plot_numbers.h"
-#include "ui/plots/text_decode.h"
+#include "ui/text_decoding.h"
 
 LoadingsView::LoadingsView(QWidget* parent) : PlotPage(new QWidget, parent) {
   QWidget* content = widget(1);
@@ -59,7 +59,7 @@ void LoadingsView::setResult(std::shared_ptr<const PcaResult> result) {
   filling_ = true;
   factor_->clear();
   for (int f = 1; f <= result_->NumVars; ++f) {
-    factor_->addItem(DecodeName(result_->FactorNames[f]));
+    factor_->addItem(DecodeBytes(result_->FactorNames[f]));
   }
   // The count a user chose is kept for the next result where it still fits.
   const bool first = labelCount_->maximum() == 0;

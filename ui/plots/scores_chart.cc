@@ -10,7 +10,7 @@
 
 #include "ui/plots/chart_labels.h"
 #include "ui/plots/plot_numbers.h"
-#include "ui/plots/text_decode.h"
+#include "ui/text_decoding.h"
 
 namespace {
 
@@ -25,15 +25,16 @@ void SetPaddedRange(QValueAxis* axis, double low, double high) {
 }  // namespace
 
 QString ScoreToolTip(const PcaResult& result, int sample, int xFactor, int yFactor) {
-  QString text = QStringLiteral("Filename: %1\nIon: %2\nSample: %3\nComment: %4\n")
-                     .arg(DecodeName(result.FileNames[sample]), DecodeName(result.Ions[sample]),
-                          DecodeName(result.Samples[sample]), DecodeName(result.Comments[sample]));
+  QString text =
+      QStringLiteral("Filename: %1\nIon: %2\nSample: %3\nComment: %4\n")
+          .arg(DecodeBytes(result.FileNames[sample]), DecodeBytes(result.Ions[sample]),
+               DecodeBytes(result.Samples[sample]), DecodeBytes(result.Comments[sample]));
   text += QStringLiteral("%1: %2").arg(
-      DecodeName(result.FactorNames[xFactor]),
+      DecodeBytes(result.FactorNames[xFactor]),
       QString::fromStdString(NumberText(result.Scores[xFactor][sample])));
   if (result.NumVars > 1) {
     text += QStringLiteral("\n%1: %2")
-                .arg(DecodeName(result.FactorNames[yFactor]),
+                .arg(DecodeBytes(result.FactorNames[yFactor]),
                      QString::fromStdString(NumberText(result.Scores[yFactor][sample])));
   }
   return text;
@@ -89,7 +90,7 @@ QChart* MakeScoresChart(const PcaResult& result, int xFactor, int yFactor, Descr
     if (labels) {
       for (int j : group.samples) {
         labels->add(series, QPointF(result.Scores[xFactor][j], yOf(j)),
-                    DecodeName(result.Samples[j]));
+                    DecodeBytes(result.Samples[j]));
       }
     }
   }

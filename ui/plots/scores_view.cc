@@ -6,7 +6,7 @@
 
 #include "ui/plots/plot_numbers.h"
 #include "ui/plots/scores_chart.h"
-#include "ui/plots/text_decode.h"
+#include "ui/text_decoding.h"
 
 ScoresView::ScoresView(QWidget* parent) : PlotPage(new QWidget, parent) {
   QWidget* content = widget(1);
@@ -51,8 +51,8 @@ void ScoresView::setResult(std::shared_ptr<const PcaResult> result) {
   xFactor_->clear();
   yFactor_->clear();
   for (int f = 1; f <= result_->NumVars; ++f) {
-    xFactor_->addItem(DecodeName(result_->FactorNames[f]));
-    yFactor_->addItem(DecodeName(result_->FactorNames[f]));
+    xFactor_->addItem(DecodeBytes(result_->FactorNames[f]));
+    yFactor_->addItem(DecodeBytes(result_->FactorNames[f]));
   }
   if (result_->NumVars > 1) yFactor_->setCurrentIndex(1);
   yFactor_->setEnabled(result_->NumVars > 1);

@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "ui/plots/plot_numbers.h"
-#include "ui/plots/text_decode.h"
+#include "ui/text_decoding.h"
 
 QChart* MakeScreeChart(const PcaResult& result) {
   const int shown = std::min(result.NumVars, kMaxScreeFactors);
@@ -31,7 +31,7 @@ QChart* MakeScreeChart(const PcaResult& result) {
   double largest = 1.0;
   for (int i = 1; i <= shown; ++i) {
     bars->append(result.Eigenvalues[i]);
-    categories << DecodeName(result.FactorNames[i]);
+    categories << DecodeBytes(result.FactorNames[i]);
     largest = std::max(largest, result.Eigenvalues[i]);
   }
   auto* barSeries = new QBarSeries;
