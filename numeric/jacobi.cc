@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "numeric/fpu.h"
@@ -229,7 +230,13 @@ int JacobiEigen(TMatrix& A, int Lb, int Ub, int MaxIter, double Tol, TMatrix& V,
   }
 
   std::optional<VectorRotator> rotator;
-  if (Ub - Lb + 1 >= kThreadedSize) rotator.emplace(V, Lb, Ub);
+  if (Ub - Lb + 1 >= kThreadedSize) {
+    try {
+      rotator.emplace(V, Lb, Ub);
+    } catch (const std::system_error&) {
+      // No thread to be had: the eigenvectors are turned here, as for small sizes.
+    }
+  }
 
   long rotations = 0;
   int count = 0;
