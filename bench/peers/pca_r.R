@@ -3,7 +3,10 @@
 # read.delim, drop SD < 0.01, eigen(cor()), write.table of 4-decimal cells.
 # Usage: Rscript pca_r.R DATAFILE REPORT
 args <- commandArgs(trailingOnly = TRUE)
-d <- read.delim(args[1], check.names = FALSE, colClasses = c(rep("character", 13), NA),
+# colClasses is recycled over the columns: spell out one class per column.
+nc <- length(strsplit(readLines(args[1], n = 1), "\t")[[1]])
+d <- read.delim(args[1], check.names = FALSE,
+                colClasses = c(rep("character", 13), rep(NA, nc - 13)),
                 quote = "", comment.char = "")
 desc <- d[, 1:4]
 x <- as.matrix(d[, -(1:13), drop = FALSE])
