@@ -31,6 +31,22 @@ void WriteReport(const std::string& path, const Work& w, int s, int n, const TMa
   file.Close();
 }
 
+// Rows 0..rows of columns 0..columns. A tabbed read sizes its arrays for 300
+// variables and 1000 samples whatever the file holds; copying all of that into
+// the result would cost a small analysis more than the analysis itself.
+TMatrix UsedPart(const TMatrix& m, int rows, int columns) {
+  if (m.empty()) return {};  // nothing was ever read
+  TMatrix part(static_cast<std::size_t>(rows) + 1);
+  for (int r = 0; r <= rows; ++r)
+    part[r].assign(m[r].begin(), m[r].begin() + columns + 1);
+  return part;
+}
+
+TStrVector UsedPart(const TStrVector& v, int last) {
+  if (v.empty()) return {};
+  return TStrVector(v.begin(), v.begin() + last + 1);
+}
+
 }  // namespace
 
 PcaOutcome CalculatePcaWith(PrincipalFactorsRoutine principalFactors, int numSamples,
@@ -84,16 +100,16 @@ PcaOutcome CalculatePcaWith(PrincipalFactorsRoutine principalFactors, int numSam
     result->NumVars = n;
     result->NormaliseSD = normaliseSD;
     result->ReportPath = reportPath;
-    result->VarNames = varNames;
+    result->VarNames = UsedPart(varNames, n);
     result->FactorNames = std::move(w.factorNames);
-    result->FileNames = fileNames;
-    result->Ions = ions;
-    result->Samples = samples;
-    result->Comments = comments;
+    result->FileNames = UsedPart(fileNames, s);
+    result->Ions = UsedPart(ions, s);
+    result->Samples = UsedPart(samples, s);
+    result->Comments = UsedPart(comments, s);
     result->Means = std::move(w.means);
     result->StdDevs = std::move(w.sds);
     result->Eigenvalues = std::move(w.eigenvalues);
-    result->Values = values;
+    result->Values = UsedPart(values, n, s);
     result->ScaledData = std::move(w.scaled);
     result->Scores = std::move(w.scores);
     result->Eigenvectors = std::move(w.eigenvectors);

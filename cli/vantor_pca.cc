@@ -84,9 +84,11 @@ int Run(const Options& options, char separator) {
   data.ReportPath = options.ReportPath.value_or(ReportPathFor(data.DataPath));
   Prepare(data, kCalculateLimit, false, "Calculate (S.D. limit 0.01)", dropped);
   PcaResult result;
+  // The results are kept only for what is shown of them.
+  const bool keepResult = !options.Quiet || options.PlotsDir.has_value();
   PcaOutcome outcome = CalculatePca(data.NumSamples, data.Values, data.NumVars, options.NormaliseSD,
                                     data.VarNames, data.ReportPath, data.FileNames, data.Ions,
-                                    data.Samples, data.Comments, &result);
+                                    data.Samples, data.Comments, keepResult ? &result : nullptr);
   if (outcome == PcaOutcome::NonConvergence) {
     std::fprintf(stderr, "%s\n", kNonConvergenceMessage);
     return kExitNonConvergence;
