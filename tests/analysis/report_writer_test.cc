@@ -14,6 +14,7 @@
 #include "analysis/number_cell.h"
 #include "numeric/errors.h"
 #include "tests/analysis/test_files.h"
+#include "tests/support/error_checks.h"
 
 namespace {
 
@@ -99,16 +100,6 @@ int OpenDescriptors() {
   return count;
 }
 
-void ExpectInOutError(const std::function<void()>& action, int code, const std::string& message) {
-  try {
-    action();
-    ADD_FAILURE() << "no error raised, expected " << message;
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode(), code);
-    EXPECT_STREQ(e.what(), message.c_str());
-  }
-}
-
 TEST(ReportFile, CreationFailures) {
   ScratchDir dir;
   std::string plain = dir.File("plain.txt");
@@ -124,25 +115,7 @@ TEST(ReportFile, CreationFailures) {
 TEST(ReportFile, ReadOnlyFolderRefusesAccess) {
   ScratchDir dir;
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
-  auto attempt = [&] { ReportFile f(dir.File("report.out")); };
-  if (::geteuid() != 0) return ExpectInOutError(attempt, 5, "File access denied");
-  // Root ignores folder permissions: try it as an unprivileged user in a child.
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-    try {
-      attempt();
-    } catch (const EInOutError& e) {
-      ::_exit(e.ErrorCode() == 5 && std::string(e.what()) == "File access denied" ? 0 : 1);
-    }
-    ::_exit(1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot drop privileges here";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ExpectAccessDenied([&] { ReportFile f(dir.File("report.out")); });
 }
 
 TEST(ReportFile, FullDiskStopsTheWritingAndClosesTheFile) {

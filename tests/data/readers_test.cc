@@ -10,6 +10,7 @@
 #include "data/fields.h"
 #include "numeric/errors.h"
 #include "temp_files.h"
+#include "tests/support/error_checks.h"
 
 namespace {
 
@@ -96,17 +97,6 @@ void ExpectInvariants(const DataSet& d) {
         EXPECT_EQ(d.Values[k][j], 0.0);
       }
     }
-  }
-}
-
-template <class Action>
-void ExpectInOutError(Action action, int code, const std::string& message) {
-  try {
-    action();
-    ADD_FAILURE() << "no error, expected \"" << message << "\"";
-  } catch (const EInOutError& error) {
-    EXPECT_EQ(error.ErrorCode(), code);
-    EXPECT_EQ(error.what(), message);
   }
 }
 

@@ -9,20 +9,9 @@
 
 #include "numeric/errors.h"
 #include "temp_files.h"
+#include "tests/support/error_checks.h"
 
 namespace {
-
-// Runs `action` and checks that it raises EInOutError with `code` and `message`.
-template <class Action>
-void ExpectInOutError(Action action, int code, const std::string& message) {
-  try {
-    action();
-    ADD_FAILURE() << "no error, expected \"" << message << "\"";
-  } catch (const EInOutError& error) {
-    EXPECT_EQ(error.ErrorCode(), code);
-    EXPECT_STREQ(error.what(), message.c_str());
-  }
-}
 
 TEST(TextCursor, LinesEndAtLfOrCrLfAndALoneCrBelongsToTheLine) {
   TempFolder folder;
@@ -157,11 +146,13 @@ TEST(TextCursor, OpenFailuresCarryTheirCodes) {
 }
 
 TEST(TextCursor, AFileThatMayNotBeReadIsAccessDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
   TempFolder folder;
   std::string path = folder.Write("secret.txt", "x");
   std::filesystem::permissions(path, std::filesystem::perms::none);
-  ExpectInOutError([&] { TextCursor c(path); }, kFileAccessDenied, "File access denied");
+  // Others may pass through the folder, so it is the file that refuses.
+  std::filesystem::permissions(folder.Path(""), std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
+  ExpectAccessDenied([&] { TextCursor c(path); });
 }
 
 TEST(TextCursor, AnEmptyFileIsAtItsEndAtOnce) {
