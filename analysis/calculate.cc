@@ -5,6 +5,8 @@
 #include "numeric/jacobi.h"
 #include "numeric/statistics.h"
 
+namespace vantor {
+
 namespace {
 
 // The arrays of one calculation, [factor][...] and [variable][...] as in the report.
@@ -125,3 +127,5 @@ PcaOutcome CalculatePca(int numSamples, const TMatrix& values, int numVars, bool
   return CalculatePcaWith(PrincipalFactors, numSamples, values, numVars, normaliseSD, varNames,
                           reportPath, fileNames, ions, samples, comments, result);
 }
+
+}  // namespace vantor

@@ -13,6 +13,8 @@
 
 #include "numeric/matrices.h"
 
+namespace vantor {
+
 // The message for a decomposition that did not converge.
 inline constexpr const char* kNonConvergenceMessage = "Non-convergence of eigenvalue computation";
 
@@ -56,3 +58,5 @@ PcaOutcome CalculatePcaWith(PrincipalFactorsRoutine principalFactors, int numSam
                             const TStrVector& fileNames, const TStrVector& ions,
                             const TStrVector& samples, const TStrVector& comments,
                             PcaResult* result = nullptr);
+
+}  // namespace vantor

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace vantor {
+
 namespace {
 
 constexpr std::size_t kCellWidth = 10;
@@ -126,3 +128,5 @@ std::string NumberCell(double value) {
   AppendNumberCell(text, value);
   return text;
 }
+
+}  // namespace vantor

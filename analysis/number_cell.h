@@ -7,8 +7,12 @@
 
 #include <string>
 
+namespace vantor {
+
 // Appends the cell text of `value` (without the tab that follows it in the report).
 void AppendNumberCell(std::string& out, double value);
 
 // The cell text of `value` alone.
 std::string NumberCell(double value);
+
+}  // namespace vantor

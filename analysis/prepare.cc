@@ -5,6 +5,8 @@
 #include "numeric/helpers.h"
 #include "numeric/statistics.h"
 
+namespace vantor {
+
 namespace {
 
 void ComputeStatistics(const TMatrix& values, int numSamples, int numVars, TVector& means,
@@ -114,3 +116,5 @@ void DeleteMatrixRow(TMatrix& matrix, int index, int numColumns, int n) {
   for (int c = 1; c <= numColumns; ++c)
     matrix[n][c] = 0.0;
 }
+
+}  // namespace vantor

@@ -6,6 +6,8 @@
 
 #include "numeric/matrices.h"
 
+namespace vantor {
+
 void PrepareData(int numSamples, int& numVars, TStrVector& varNames, TMatrix& values, double limit,
                  bool logTransform);
 
@@ -16,3 +18,5 @@ void DeleteStrElement(TStrVector& vector, int index);
 // Removes row `index` of a matrix whose rows 1..n are in use, over columns
 // 1..numColumns: rows index+1..n move up, row n is cleared to 0.0.
 void DeleteMatrixRow(TMatrix& matrix, int index, int numColumns, int n);
+
+}  // namespace vantor

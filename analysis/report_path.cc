@@ -1,5 +1,7 @@
 #include "analysis/report_path.h"
 
+namespace vantor {
+
 std::string ReportPathFor(const std::string& dataPath) {
   // Only the file name is cut, so a point in a folder name cannot move the report
   // out of the data's folder.
@@ -8,3 +10,5 @@ std::string ReportPathFor(const std::string& dataPath) {
   std::size_t dot = dataPath.find('.', nameStart);
   return dataPath.substr(0, dot) + ".out";
 }
+
+}  // namespace vantor

@@ -9,6 +9,8 @@
 #include "numeric/errors.h"
 #include "numeric/side_thread.h"
 
+namespace vantor {
+
 namespace {
 
 // Bytes gathered before they go to the file in one write.
@@ -181,3 +183,5 @@ void WriteFactorTable(ReportFile& file, const std::string& title, const TStrVect
     file.EndLine();
   }
 }
+
+}  // namespace vantor

@@ -11,6 +11,8 @@
 
 #include "numeric/matrices.h"
 
+namespace vantor {
+
 class ReportFile {
  public:
   explicit ReportFile(const std::string& path);  // creates or empties the file
@@ -43,3 +45,5 @@ void WriteSampleTable(ReportFile& file, const std::string& title, const TStrVect
 // then per row its name, "\t \t \t \t" and matrix[row][1..n].
 void WriteFactorTable(ReportFile& file, const std::string& title, const TStrVector& columnNames,
                       const TStrVector& rowNames, const TMatrix& matrix, int n);
+
+}  // namespace vantor

@@ -7,6 +7,8 @@
 #include "numeric/jacobi.h"
 #include "numeric/statistics.h"
 
+namespace vantor {
+
 namespace {
 
 constexpr int kVars = 300;
@@ -84,3 +86,5 @@ void BM_PrincipalFactors(benchmark::State& state) {
 BENCHMARK(BM_PrincipalFactors)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace vantor

@@ -18,6 +18,8 @@
 #include "numeric/jacobi.h"
 #include "numeric/statistics.h"
 
+namespace vantor {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -223,3 +225,5 @@ BENCHMARK(BM_Statistics)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jacobi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NumberCell)->Unit(benchmark::kMillisecond);
+
+}  // namespace vantor

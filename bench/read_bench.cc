@@ -19,6 +19,8 @@
 #include "data/dataset.h"
 #include "data/readers.h"
 
+namespace vantor {
+
 namespace {
 
 // The two files, generated once by the seeded script into a private folder.
@@ -154,3 +156,5 @@ BENCHMARK(BM_SplitBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTabbed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabbedOverSplit)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace vantor

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+namespace vantor {
+
 namespace {
 
 // A number written with "." whatever the locale, and nothing else after it.
@@ -114,3 +116,5 @@ std::string UsageText() {
          "\n"
          "Exit status: 0 report written, 1 error, 2 usage error, 3 no convergence.\n";
 }
+
+}  // namespace vantor

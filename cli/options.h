@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace vantor {
+
 struct Options {
   std::string DataFile;
   std::optional<double> SdLimit;          // --sd-limit: run Prepare data with it
@@ -34,3 +36,5 @@ Options ParseOptions(int argc, const char* const* argv);
 
 // The text of --help.
 std::string UsageText();
+
+}  // namespace vantor

@@ -4,6 +4,8 @@
 
 #include "numeric/errors.h"
 
+namespace vantor {
+
 namespace {
 using WritePlotFilesEntry = int (*)(const PcaResult*, const char*, char*, std::size_t);
 }
@@ -25,3 +27,5 @@ void WritePlotFilesByModule(const PcaResult& result, const std::string& dir) {
   throw Exception("Plots are not available in this build");
 #endif
 }
+
+}  // namespace vantor

@@ -6,6 +6,10 @@
 
 #include "analysis/calculate.h"
 
+namespace vantor {
+
 // Writes scree.svg, scores.svg and loadings-F1.svg ... into the existing folder
 // `dir`; raises Exception when the module is missing or a file cannot be written.
 void WritePlotFilesByModule(const PcaResult& result, const std::string& dir);
+
+}  // namespace vantor

@@ -1,5 +1,7 @@
 #include "cli/summary.h"
 
+namespace vantor {
+
 std::vector<std::string> DroppedNames(const std::vector<std::string>& before,
                                       const std::vector<std::string>& after) {
   std::vector<std::string> dropped;
@@ -57,3 +59,5 @@ void PrintSummary(std::FILE* out, const PcaResult& r, int varsRead,
   }
   if (shown < r.NumVars) std::fprintf(out, "(%d more in the report)\n", r.NumVars - shown);
 }
+
+}  // namespace vantor

@@ -7,6 +7,8 @@
 
 #include "analysis/calculate.h"
 
+namespace vantor {
+
 // What one preparation removed, in the order the variables stood.
 struct Dropped {
   std::string Step;  // what ran, e.g. "Calculate's preparation (S.D. limit 0.01)"
@@ -22,3 +24,5 @@ constexpr int kSummaryComponents = 10;
 
 void PrintSummary(std::FILE* out, const PcaResult& result, int varsRead,
                   const std::vector<Dropped>& dropped);
+
+}  // namespace vantor

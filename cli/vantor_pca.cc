@@ -20,6 +20,8 @@
 #include "data/readers.h"
 #include "numeric/errors.h"
 
+namespace vantor {
+
 namespace {
 
 constexpr int kExitError = 1;
@@ -99,6 +101,10 @@ int Run(const Options& options, char separator) {
 }
 
 }  // namespace
+
+}  // namespace vantor
+
+using namespace vantor;
 
 int main(int argc, char** argv) {
   char regional = RegionalDecimalSeparator();

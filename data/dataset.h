@@ -13,6 +13,8 @@
 
 #include "numeric/matrices.h"
 
+namespace vantor {
+
 // Descriptor columns ahead of the first variable column of the tabbed format.
 constexpr int LeadingColumns = 13;
 // Variables a tabbed read makes room for; NumVars after every tabbed read.
@@ -41,3 +43,5 @@ struct DataSet {
   TStrVector Samples;    // "Sample"
   TStrVector Comments;   // "Comment"
 };
+
+}  // namespace vantor

@@ -3,6 +3,8 @@
 #include "data/dataset.h"
 #include "data/number_syntax.h"
 
+namespace vantor {
+
 namespace {
 
 // One pass over the line; fields are short, so a plain loop beats a search call per field.
@@ -43,3 +45,5 @@ double FieldToReal(std::string_view field, char decimalSeparator) {
   }
   return value;
 }
+
+}  // namespace vantor

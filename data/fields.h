@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vantor {
+
 // Clears `fields`; then, while the rest of the line is not empty, appends the text
 // before the first separator and continues after it; with no separator left the
 // whole rest is the last field. So a trailing separator gives no field after it,
@@ -19,3 +21,5 @@ void SplitFields(std::string_view line, char separator, std::vector<std::string_
 // optional exponent (E or e, optional sign, digits), trailing spaces. A value
 // beyond the double range does not convert; one too small gives 0 or a denormal.
 double FieldToReal(std::string_view field, char decimalSeparator);
+
+}  // namespace vantor

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+namespace vantor {
+
 namespace {
 
 bool IsDigit(char c) {
@@ -166,3 +168,5 @@ bool ConvertDecimalInteger(std::string_view text, std::int32_t& value) {
   value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
   return true;
 }
+
+}  // namespace vantor

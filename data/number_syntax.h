@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace vantor {
+
 enum class RealConversion {
   kOk,        // the value, rounded to the nearest double; a tiny one gives 0 or a denormal
   kSyntax,    // not a decimal real of the form above
@@ -30,3 +32,5 @@ RealConversion ConvertDecimalRealPrefix(const char* begin, const char* end, char
 
 // Converts a decimal integer that fits 32 signed bits; false (value untouched) otherwise.
 bool ConvertDecimalInteger(std::string_view text, std::int32_t& value);
+
+}  // namespace vantor

@@ -10,6 +10,8 @@
 #include "data/text_cursor.h"
 #include "numeric/errors.h"
 
+namespace vantor {
+
 namespace {
 
 // What a read builds before it may replace the caller's data set.
@@ -200,3 +202,5 @@ void ReadDataFile(DataSet& data, char decimalSeparator) {
   ReadDataFile(data.DataPath, data.NumSamples, data.NumVars, data.VarNames, data.Values,
                data.FileNames, data.Ions, data.Samples, data.Comments, decimalSeparator);
 }
+
+}  // namespace vantor

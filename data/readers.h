@@ -13,6 +13,8 @@
 
 #include "data/dataset.h"
 
+namespace vantor {
+
 // Beyond these a plain file is refused before anything is sized for it: the counts
 // alone would otherwise let a few bytes of a file claim any amount of memory.
 constexpr int PlainVarLimit = 1'000'000;
@@ -39,3 +41,5 @@ void ReadDataFile(const std::string& DataPath, int& NumSamples, int& NumVars, TS
 
 // The same for a whole data set: reads the file at data.DataPath.
 void ReadDataFile(DataSet& data, char decimalSeparator);
+
+}  // namespace vantor

@@ -13,6 +13,8 @@
 #include "data/number_syntax.h"
 #include "numeric/errors.h"
 
+namespace vantor {
+
 namespace {
 
 // The file is open only while the constructor reads it, and closed on every way out.
@@ -160,3 +162,5 @@ double TextCursor::ReadRealToken() {
   }
   throw EInOutError(kInvalidNumericInput);
 }
+
+}  // namespace vantor

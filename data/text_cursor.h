@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace vantor {
+
 // The largest file a cursor reads into memory.
 constexpr std::int64_t MaxTextFileBytes = std::int64_t{1} << 30;
 
@@ -45,3 +47,5 @@ class TextCursor {
   std::string_view text_;           // the bytes read, in buffer_
   std::size_t pos_ = 0;
 };
+
+}  // namespace vantor

@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <string_view>
 
+namespace vantor {
+
 std::string InOutErrorMessage(int code) {
   switch (code) {
     case kFileNotFound:
@@ -81,3 +83,5 @@ EStringListError::EStringListError(int index)
 
 EFOpenError::EFOpenError(const std::string& path, const std::string& reason)
     : Exception(Joined({"Cannot open file \"", path, "\". ", reason})) {}
+
+}  // namespace vantor

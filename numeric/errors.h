@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace vantor {
+
 // Root of the system's error kinds.
 class Exception : public std::runtime_error {
  public:
@@ -79,3 +81,5 @@ class EFOpenError : public Exception {
  public:
   EFOpenError(const std::string& path, const std::string& reason);
 };
+
+}  // namespace vantor

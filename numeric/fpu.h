@@ -11,6 +11,8 @@
 
 #include <cfenv>
 
+namespace vantor {
+
 static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
               "the arithmetic needs 80-bit extended intermediates with a 64-bit mantissa");
 
@@ -57,3 +59,5 @@ inline void StoreChecked(double& out, long double value) {
   CheckFpuFaults(rounded);
   out = rounded;
 }
+
+}  // namespace vantor

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+namespace vantor {
+
 int MinInt(int a, int b) {
   return b > a ? a : b;
 }
@@ -20,3 +22,5 @@ double DecimalLog(double x) {
   constexpr long double kLog10E = 0.43429448190325182765L;
   return static_cast<double>(std::log(static_cast<long double>(x)) * kLog10E);
 }
+
+}  // namespace vantor

@@ -1,6 +1,8 @@
 // Elementary helpers of the numeric library.
 #pragma once
 
+namespace vantor {
+
 // The smaller of two integers: a when b > a, otherwise b.
 int MinInt(int a, int b);
 
@@ -13,3 +15,5 @@ void SwapReals(double& a, double& b);
 // Base-10 logarithm of x > 0: ln(x) times log10(e) in extended precision,
 // rounded to double once at the end.
 double DecimalLog(double x);
+
+}  // namespace vantor

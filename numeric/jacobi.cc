@@ -11,6 +11,8 @@
 #include "numeric/fpu.h"
 #include "numeric/helpers.h"
 
+namespace vantor {
+
 namespace {
 
 // Comparisons use the quiet forms (std::isgreater and the like): a NaN compared
@@ -320,3 +322,5 @@ int PrincipalFactors(TMatrix& R, int Lb, int Ub, TVector& Lambda, TMatrix& V, TM
   }
   return kJacobiConverged;
 }
+
+}  // namespace vantor

@@ -12,6 +12,8 @@
 
 #include "numeric/matrices.h"
 
+namespace vantor {
+
 // Result codes of the decomposition.
 constexpr int kJacobiConverged = 0;
 constexpr int kJacobiNoConvergence = -2;
@@ -31,3 +33,5 @@ int JacobiEigen(TMatrix& A, int Lb, int Ub, int MaxIter, double Tol, TMatrix& V,
 // row rather than the root of a negative number; Lambda keeps it unchanged.
 // Returns the result of JacobiEigen; F is untouched when it is not 0.
 int PrincipalFactors(TMatrix& R, int Lb, int Ub, TVector& Lambda, TMatrix& V, TMatrix& F);
+
+}  // namespace vantor

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+namespace vantor {
+
 void SizeVector(TVector& V, int Ub) {
   if (Ub < 0) {
     TVector().swap(V);
@@ -44,3 +46,5 @@ double VectorMinimum(const TVector& V, int Lb, int Ub) {
   }
   return result;
 }
+
+}  // namespace vantor

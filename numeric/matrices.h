@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace vantor {
+
 using TVector = std::vector<double>;
 using TIntVector = std::vector<std::int32_t>;
 using TStrVector = std::vector<std::string>;  // 8-bit byte strings, never decoded
@@ -30,3 +32,5 @@ void SwapRows(int i, int k, TMatrix& M, int Lb, int Ub);
 // replaces unless it is greater than or equal (so the earlier of equal values
 // stands, and a NaN replaces it and is replaced by what follows). V[Lb] when Ub <= Lb.
 double VectorMinimum(const TVector& V, int Lb, int Ub);
+
+}  // namespace vantor

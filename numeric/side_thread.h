@@ -19,6 +19,8 @@
 
 #include "numeric/fpu.h"
 
+namespace vantor {
+
 template <class Beside, class Here>
 void RunSideBySide(Beside&& beside, Here&& here) {
   std::fenv_t env;
@@ -52,3 +54,5 @@ void RunSideBySide(Beside&& beside, Here&& here) {
   worker.join();
   if (besideError) std::rethrow_exception(besideError);
 }
+
+}  // namespace vantor

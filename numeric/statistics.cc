@@ -8,6 +8,8 @@
 #include "numeric/side_thread.h"
 #include "numeric/x87_sums.h"
 
+namespace vantor {
+
 int FirstSample = 1;
 
 namespace {
@@ -453,3 +455,5 @@ void ProjectData(const TMatrix& A, int N, int Lb, int Ub, const TMatrix& B, TMat
     std::memcpy(&P[i][FirstSample], scratch.data() + static_cast<std::size_t>(i - Lb) * stride,
                 stride * sizeof(double));
 }
+
+}  // namespace vantor

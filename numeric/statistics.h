@@ -11,6 +11,8 @@
 
 #include "numeric/matrices.h"
 
+namespace vantor {
+
 // The first sample index the routines take into account; 1 from start-up on.
 extern int FirstSample;
 
@@ -35,3 +37,5 @@ void ScaleData(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, const 
 // P[i][j] := sum over k = Lb..Ub of B[i][k] * A[k][j], the running sum kept in P[i][j].
 // P is distinct from A and B.
 void ProjectData(const TMatrix& A, int N, int Lb, int Ub, const TMatrix& B, TMatrix& P);
+
+}  // namespace vantor

@@ -13,6 +13,8 @@
 
 #include <cstddef>
 
+namespace vantor {
+
 // s[q] := double(s[q] + b * a[q]) for q = 0..7, b and a[q] doubles taken exactly
 // into extended precision.
 inline void AddProducts8(double* s, const double* b, const double* a) {
@@ -59,3 +61,5 @@ inline void AddCentredProducts8(double* s, const double* const* x, const double*
       : "rax", "memory", "st", "st(1)");
 #undef VANTOR_CENTRED_STEP
 }
+
+}  // namespace vantor

@@ -23,6 +23,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace vantor {
 class PlotsWindow;
 
 // The data set: empty at start-up, kept from one command to the next.
@@ -70,3 +72,5 @@ class TForm1 : public QWidget {
 
 // The one window, created at start-up.
 extern TForm1* Form1;
+
+}  // namespace vantor

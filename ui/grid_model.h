@@ -18,6 +18,8 @@
 
 #include "data/dataset.h"
 
+namespace vantor {
+
 class DataGridModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -64,3 +66,5 @@ class DataGridView : public QTableView {
  private:
   DataGridModel* model_;
 };
+
+}  // namespace vantor

@@ -7,6 +7,8 @@
 #include <exception>
 #include <string_view>
 
+namespace vantor {
+
 class MessageDisplay {
  public:
   virtual ~MessageDisplay() = default;
@@ -27,3 +29,5 @@ std::string ErrorBoxText(std::string_view message);
 
 // Shows the error that ended a command; the bytes are decoded as the data's are.
 void ShowCommandError(const std::exception& error);
+
+}  // namespace vantor

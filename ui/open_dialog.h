@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace vantor {
+
 class TOpenDialog {
  public:
   virtual ~TOpenDialog() = default;
@@ -19,3 +21,5 @@ class FileOpenDialog : public TOpenDialog {
  public:
   QString Execute(QWidget* parent) override;
 };
+
+}  // namespace vantor

@@ -6,6 +6,8 @@
 #include <QString>
 #include <string_view>
 
+namespace vantor {
+
 // True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
@@ -17,3 +19,5 @@ QString DecodeBytes(std::string_view bytes);
 // The text of a file's bytes for a text view: decoded as above, with CR LF line
 // ends turned into LF (a text view would take each of CR and LF for a line end).
 QString DecodeLines(std::string_view bytes);
+
+}  // namespace vantor

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace vantor {
+
 std::string ValueText(double v, char decimalSeparator);
 
 // The number in `text`, or nothing when it does not convert. Accepted: spaces
@@ -21,3 +23,5 @@ std::string ValueText(double v, char decimalSeparator);
 // "e", optional sign, digits). A value beyond the double range does not convert;
 // one too small for it becomes 0 or the nearest subnormal.
 std::optional<double> RegionalTextToReal(std::string_view text, char decimalSeparator);
+
+}  // namespace vantor

@@ -12,6 +12,8 @@
 #include "numeric/jacobi.h"
 #include "tests/analysis/test_files.h"
 
+namespace vantor {
+
 namespace {
 
 struct Input {
@@ -229,3 +231,5 @@ TEST(CalculatePca, WriteFailureIsAnInOutError) {
 }
 
 }  // namespace
+
+}  // namespace vantor

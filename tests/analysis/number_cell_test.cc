@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+namespace vantor {
+
 namespace {
 
 // An independent reference: the full decimal expansion of the double, rounded by
@@ -127,3 +129,5 @@ TEST(NumberCell, AppendsWithoutDisturbingWhatStandsBefore) {
 }
 
 }  // namespace
+
+}  // namespace vantor

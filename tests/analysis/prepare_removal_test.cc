@@ -17,6 +17,8 @@
 #include "numeric/helpers.h"
 #include "numeric/statistics.h"
 
+namespace vantor {
+
 namespace {
 
 void RemoveOneAtATime(int numSamples, int& numVars, TStrVector& varNames, TMatrix& values,
@@ -97,3 +99,5 @@ TEST(PrepareRemoval, SameAsRemovingOneVariableAtATime) {
 }
 
 }  // namespace
+
+}  // namespace vantor

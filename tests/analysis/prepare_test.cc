@@ -7,6 +7,8 @@
 
 #include "numeric/errors.h"
 
+namespace vantor {
+
 namespace {
 
 // A data set with room for more variables and samples than it uses, as a read leaves it.
@@ -128,3 +130,5 @@ TEST(DeleteHelpers, ShiftOverTheWholeCapacityAndClearTheLast) {
 }
 
 }  // namespace
+
+}  // namespace vantor

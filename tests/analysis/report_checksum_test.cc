@@ -20,6 +20,8 @@
 #include "data/readers.h"
 #include "test_files.h"
 
+namespace vantor {
+
 namespace {
 
 // A plain SHA-256 (FIPS 180-4), enough for a few megabytes in a test.
@@ -184,3 +186,5 @@ TEST(ReportChecksum, ReportBytesOfSeededDataSetsAreUnchanged) {
 }
 
 }  // namespace
+
+}  // namespace vantor

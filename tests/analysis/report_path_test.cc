@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vantor {
+
 TEST(ReportPathFor, CutsTheFileNameAtItsFirstPoint) {
   struct Case {
     const char* data;
@@ -25,3 +27,5 @@ TEST(ReportPathFor, CutsTheFileNameAtItsFirstPoint) {
   for (const Case& c : cases)
     EXPECT_EQ(ReportPathFor(c.data), c.report) << c.data;
 }
+
+}  // namespace vantor

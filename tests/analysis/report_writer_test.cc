@@ -16,6 +16,8 @@
 #include "tests/analysis/test_files.h"
 #include "tests/support/error_checks.h"
 
+namespace vantor {
+
 namespace {
 
 // What the writer calls in `body` leave in a fresh file.
@@ -162,3 +164,5 @@ TEST(ReportFile, AnExceptionFromOutsideStillLeavesTheWrittenBytes) {
 }
 
 }  // namespace
+
+}  // namespace vantor

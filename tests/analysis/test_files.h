@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+namespace vantor {
+
 // A fresh folder under the system's temporary folder, removed with its contents.
 class ScratchDir {
  public:
@@ -38,3 +40,5 @@ inline std::string ReadWholeFile(const std::string& path) {
 inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
+
+}  // namespace vantor

@@ -17,6 +17,8 @@
 #include "analysis/prepare.h"
 #include "data/readers.h"
 
+namespace vantor {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -332,3 +334,5 @@ TEST_F(CliTest, PlotsGoIntoTheFolderAsSvg) {
   EXPECT_NE(o.err, "");
   EXPECT_TRUE(fs::exists(File("d.out")));
 }
+
+}  // namespace vantor

@@ -9,6 +9,8 @@
 
 #include "data/dataset.h"
 
+namespace vantor {
+
 namespace {
 
 struct SplitCase {
@@ -119,3 +121,5 @@ TEST(FieldToReal, MissingValueIsTheDoubleNearestToNinePointNineTimesTenToTheMinu
 }
 
 }  // namespace
+
+}  // namespace vantor

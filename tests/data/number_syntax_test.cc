@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+namespace vantor {
+
 namespace {
 
 // The quick path (few digits, small exponent) and the full conversion must agree
@@ -84,3 +86,5 @@ TEST(ConvertDecimalRealPrefix, StopsWhereTheNumberEnds) {
 }
 
 }  // namespace
+
+}  // namespace vantor

@@ -23,6 +23,8 @@
 #include "numeric/errors.h"
 #include "temp_files.h"
 
+namespace vantor {
+
 namespace {
 
 std::string ReadWhole(const std::string& path) {
@@ -225,3 +227,5 @@ TEST(ReaderFuzz, SeededRandomAndMutatedFiles) {
 }
 
 }  // namespace
+
+}  // namespace vantor

@@ -12,6 +12,8 @@
 #include "temp_files.h"
 #include "tests/support/error_checks.h"
 
+namespace vantor {
+
 namespace {
 
 // The descriptor headings of the tabbed format, ahead of the variable names.
@@ -536,3 +538,5 @@ TEST(ReadDataFile, TheRealSpectraGiveTheSameNumbersInBothFormats) {
 }
 
 }  // namespace
+
+}  // namespace vantor

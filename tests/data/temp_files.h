@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace vantor {
+
 class TempFolder {
  public:
   TempFolder() {
@@ -46,3 +48,5 @@ inline std::string FixturePath(const std::string& name) {
   std::filesystem::path root = source != nullptr ? source : VANTOR_FALLBACK_SOURCE_DIR;
   return (root / "tests" / "data" / "fixtures" / name).string();
 }
+
+}  // namespace vantor

@@ -11,6 +11,8 @@
 #include "temp_files.h"
 #include "tests/support/error_checks.h"
 
+namespace vantor {
+
 namespace {
 
 TEST(TextCursor, LinesEndAtLfOrCrLfAndALoneCrBelongsToTheLine) {
@@ -164,3 +166,5 @@ TEST(TextCursor, AnEmptyFileIsAtItsEndAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace vantor

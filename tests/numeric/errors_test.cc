@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+namespace vantor {
+
 TEST(InOutErrorTest, CodesCarryTheirMessages) {
   struct Case {
     int code;
@@ -56,3 +58,5 @@ TEST(ErrorKindsTest, MessagesAreExact) {
   EXPECT_STREQ(EFOpenError("/a/b.out", "No such file or directory").what(),
                "Cannot open file \"/a/b.out\". No such file or directory");
 }
+
+}  // namespace vantor

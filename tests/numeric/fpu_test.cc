@@ -8,6 +8,8 @@
 
 #include "numeric/errors.h"
 
+namespace vantor {
+
 namespace {
 
 // Runs `f` and returns the message of the EMathError it throws, of type E.
@@ -74,3 +76,5 @@ TEST(FpuTest, InvalidWinsOverDivisionWhichWinsOverOverflow) {
 }
 
 }  // namespace
+
+}  // namespace vantor

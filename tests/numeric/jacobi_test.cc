@@ -13,6 +13,8 @@
 #include "numeric/errors.h"
 #include "numeric/statistics.h"
 
+namespace vantor {
+
 namespace {
 
 using L = long double;
@@ -445,3 +447,5 @@ TEST(PrincipalFactorsTest, SingularCorrelationMatrixSucceeds) {
 }
 
 }  // namespace
+
+}  // namespace vantor

@@ -16,6 +16,8 @@
 #include "numeric/errors.h"
 #include "reference_kernels.h"
 
+namespace vantor {
+
 namespace {
 
 // Elements that a routine must not write hold distinct values, so any stray
@@ -337,3 +339,5 @@ TEST(KernelsBitwise, PrincipalFactorsMatchTheStraightforwardRoutine) {
 }
 
 }  // namespace
+
+}  // namespace vantor

@@ -8,6 +8,8 @@
 
 #include "numeric/helpers.h"
 
+namespace vantor {
+
 namespace {
 
 TEST(SizingTest, VectorsGetUbPlusOneZerosOrBecomeEmpty) {
@@ -103,3 +105,5 @@ TEST(HelpersTest, SignOfMinIntAndDecimalLog) {
 }
 
 }  // namespace
+
+}  // namespace vantor

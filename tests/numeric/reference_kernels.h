@@ -12,6 +12,8 @@
 #include "numeric/matrices.h"
 #include "numeric/statistics.h"
 
+namespace vantor {
+
 namespace reference {
 
 namespace detail_stats {
@@ -367,3 +369,5 @@ inline int PrincipalFactors(TMatrix& R, int Lb, int Ub, TVector& Lambda, TMatrix
 }
 
 }  // namespace reference
+
+}  // namespace vantor

@@ -9,6 +9,8 @@
 
 #include "numeric/errors.h"
 
+namespace vantor {
+
 namespace {
 
 constexpr double kSentinel = -12345.0;  // marks elements a routine must not write
@@ -343,3 +345,5 @@ TEST(StatisticsTest, ProjectionFaultLeavesThePartialSumInTheElement) {
 }
 
 }  // namespace
+
+}  // namespace vantor

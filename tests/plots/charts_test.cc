@@ -17,6 +17,8 @@
 #include "ui/plots/scores_chart.h"
 #include "ui/plots/scree_chart.h"
 
+namespace vantor {
+
 namespace {
 
 template <typename T>
@@ -199,3 +201,5 @@ TEST(LoadingsChart, SticksInFileOrderAndNamesOfTheLargest) {
   EXPECT_LE(y->min(), -0.8);
   EXPECT_GE(y->max(), 0.8);
 }
+
+}  // namespace vantor

@@ -21,6 +21,8 @@
 #include "ui/plots/scores_chart.h"
 #include "ui/plots/scree_chart.h"
 
+namespace vantor {
+
 namespace {
 
 // Whether a file is well-formed XML with an <svg> root that Qt can draw.
@@ -128,3 +130,5 @@ TEST(PlotsOfACalculation, ChartsHoldTheComputedValues) {
   EXPECT_EQ(Files(dir.path()), (QStringList{"calc.out", "loadings-F1.svg", "loadings-F2.svg",
                                             "loadings-F3.svg", "scores.svg", "scree.svg"}));
 }
+
+}  // namespace vantor

@@ -9,6 +9,8 @@
 #include "sample_result.h"
 #include "ui/plots/descriptor_groups.h"
 
+namespace vantor {
+
 TEST(PlotNumbers, PercentAndCumulative) {
   const PcaResult r = SampleResult();
   const TVector percent = PercentOfVariance(r);
@@ -73,3 +75,5 @@ TEST(DescriptorGroups, OneGroupPerDistinctValueInOrderOfAppearance) {
   EXPECT_EQ(none[0].samples, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_TRUE(GroupSamples(PcaResult{}, Descriptor::Ion).empty());
 }
+
+}  // namespace vantor

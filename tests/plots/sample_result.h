@@ -4,6 +4,8 @@
 
 #include "analysis/calculate.h"
 
+namespace vantor {
+
 // 3 variables (H, Na, C2H5 with subscripts in UTF-8), 4 samples. Eigenvalues
 // 1.5, 0.75, 0.75 (50 %, 25 %, 25 %). SD 15, 5, 2, so F1 x SD is 12, 3, 0.
 inline PcaResult SampleResult() {
@@ -49,3 +51,5 @@ inline PcaResult OneVariableResult() {
   r.EigenvectorsSD = {{0, 0}, {0, 2}};
   return r;
 }
+
+}  // namespace vantor

@@ -21,6 +21,8 @@
 #include "ui/plots/PlotsWindow.h"
 #include "ui/plots/plot_files.h"
 
+namespace vantor {
+
 TEST(Screenshots, EachTabOfARealResult) {
   const QString out = qEnvironmentVariable("VANTOR_PLOTS_SCREENSHOTS");
   if (out.isEmpty()) GTEST_SKIP() << "set VANTOR_PLOTS_SCREENSHOTS to the output folder";
@@ -64,3 +66,5 @@ TEST(Screenshots, EachTabOfARealResult) {
     ASSERT_TRUE(window.grab().save(path)) << path.toStdString();
   }
 }
+
+}  // namespace vantor

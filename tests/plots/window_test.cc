@@ -23,6 +23,8 @@
 #include "ui/plots/chart_labels.h"
 #include "ui/plots/plot_page.h"
 
+namespace vantor {
+
 namespace {
 
 class PlotsWindowTest : public ::testing::Test {
@@ -234,3 +236,5 @@ TEST_F(PlotsWindowTest, TableExportsReadBackToTheValues) {
     EXPECT_EQ(Number(rows[f][3]), cumulative[f]);
   }
 }
+
+}  // namespace vantor

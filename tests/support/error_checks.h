@@ -10,6 +10,8 @@
 
 #include "numeric/errors.h"
 
+namespace vantor {
+
 // Runs `action` and checks that it raises EInOutError with `code` and `message`.
 template <class Action>
 void ExpectInOutError(Action action, int code, const std::string& message) {
@@ -48,3 +50,5 @@ void ExpectAccessDenied(Action action) {
   if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot drop privileges here";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "expected EInOutError 5 \"File access denied\"";
 }
+
+}  // namespace vantor

@@ -10,6 +10,8 @@
 #include "ui/messages.h"
 #include "ui/report_loading.h"
 
+namespace vantor {
+
 namespace {
 
 TEST(DecodeBytes, Utf8WhenValidElseWindows1252) {
@@ -86,3 +88,5 @@ TEST(LoadReportBytes, KeepsTheBytesAndFailsWithTheOpenError) {
 }
 
 }  // namespace
+
+}  // namespace vantor

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace vantor {
+
 namespace {
 
 TEST(ValueText, PatternsRoundingAndSign) {
@@ -99,3 +101,5 @@ TEST(RegionalTextToReal, SyntaxAndRange) {
 }
 
 }  // namespace
+
+}  // namespace vantor

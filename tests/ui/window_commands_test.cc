@@ -15,6 +15,8 @@
 #include "ui/plots/PlotsWindow.h"
 #endif
 
+namespace vantor {
+
 namespace {
 
 // Three samples of A, B, C, chosen for the cell texts and standard deviations:
@@ -340,3 +342,5 @@ TEST_F(CommaLocale, ValuesLimitAndCellsUseTheComma) {
 }
 
 }  // namespace
+
+}  // namespace vantor

@@ -16,6 +16,8 @@
 #include "ui/VantorMainWin.h"
 #include "ui/messages.h"
 
+namespace vantor {
+
 // Readable failure output for texts and lists of texts.
 inline void PrintTo(const QString& text, std::ostream* os) {
   *os << '"' << text.toStdString() << '"';
@@ -118,3 +120,5 @@ inline std::string TabbedFile(const std::vector<std::string>& names,
   }
   return text;
 }
+
+}  // namespace vantor

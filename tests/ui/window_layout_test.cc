@@ -9,6 +9,8 @@
 
 #include "tests/ui/window_fixture.h"
 
+namespace vantor {
+
 namespace {
 
 TEST_F(WindowTest, StartsWithTheCaptionSizeAndControlsOfTheLayout) {
@@ -106,3 +108,5 @@ TEST_F(WindowTest, GridStartsWithThreeHundredByThousandEmptyFixedCells) {
 }
 
 }  // namespace
+
+}  // namespace vantor

@@ -15,6 +15,8 @@
 #include "ui/plots/scores_view.h"
 #include "ui/plots/scree_view.h"
 
+namespace vantor {
+
 struct PlotsWindow::Private {
   std::shared_ptr<const PcaResult> result = std::make_shared<PcaResult>();
   QTabWidget* tabs = nullptr;
@@ -135,3 +137,5 @@ void PlotsWindow::setResult(const PcaResult& result) {
 void PlotsWindow::setSaveFileChooser(SaveFileChooser chooser) {
   d->chooser = std::move(chooser);
 }
+
+}  // namespace vantor

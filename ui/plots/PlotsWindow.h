@@ -9,6 +9,8 @@
 
 #include "analysis/calculate.h"
 
+namespace vantor {
+
 class PlotsWindow : public QWidget {
   Q_OBJECT
  public:
@@ -28,3 +30,5 @@ class PlotsWindow : public QWidget {
   struct Private;
   Private* d;
 };
+
+}  // namespace vantor

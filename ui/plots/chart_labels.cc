@@ -3,6 +3,8 @@
 #include <QFont>
 #include <algorithm>
 
+namespace vantor {
+
 ChartLabels::ChartLabels(QChart* chart, bool stack) : QObject(chart), chart_(chart), stack_(stack) {
   setObjectName(QStringLiteral("chartLabels"));
   connect(chart, &QChart::plotAreaChanged, this, &ChartLabels::place);
@@ -44,3 +46,5 @@ void ChartLabels::place() {
     placed.push_back(where);
   }
 }
+
+}  // namespace vantor

@@ -9,6 +9,8 @@
 #include <QPointF>
 #include <vector>
 
+namespace vantor {
+
 class ChartLabels : public QObject {
   Q_OBJECT
  public:
@@ -38,3 +40,5 @@ class ChartLabels : public QObject {
   bool stack_;
   std::vector<Label> labels_;
 };
+
+}  // namespace vantor

@@ -4,6 +4,8 @@
 
 #include "ui/text_decoding.h"
 
+namespace vantor {
+
 QStringList DescriptorCaptions() {
   return {QStringLiteral("None"), QStringLiteral("Ion"), QStringLiteral("Sample"),
           QStringLiteral("Comment")};
@@ -45,3 +47,5 @@ std::vector<SampleGroup> GroupSamples(const PcaResult& result, Descriptor descri
   }
   return groups;
 }
+
+}  // namespace vantor

@@ -8,6 +8,8 @@
 
 #include "analysis/calculate.h"
 
+namespace vantor {
+
 enum class Descriptor { None, Ion, Sample, Comment };
 
 // The captions of the colour choice, in the order of the enum.
@@ -23,3 +25,5 @@ struct SampleGroup {
 
 // Descriptor::None gives one group "Samples" holding every sample.
 std::vector<SampleGroup> GroupSamples(const PcaResult& result, Descriptor descriptor);
+
+}  // namespace vantor

@@ -11,6 +11,8 @@
 #include "ui/plots/plot_numbers.h"
 #include "ui/text_decoding.h"
 
+namespace vantor {
+
 namespace {
 
 // 1, 2 or 5 times a power of ten, giving at most about 15 ticks.
@@ -78,3 +80,5 @@ QChart* MakeLoadingsChart(const PcaResult& result, int factor, int labelCount) {
   }
   return chart;
 }
+
+}  // namespace vantor

@@ -8,8 +8,12 @@
 
 #include "analysis/calculate.h"
 
+namespace vantor {
+
 inline constexpr int kDefaultLabelCount = 10;
 
 // A new chart (owned by the caller) for a result that HasPlots. The stick series
 // holds, for variable v, the points (v, 0), (v, loading), (v, 0) in that order.
 QChart* MakeLoadingsChart(const PcaResult& result, int factor, int labelCount);
+
+}  // namespace vantor

@@ -2,6 +2,8 @@
 
 #include "ui/text_decoding.h"
 
+namespace vantor {
+
 void LoadingsModel::setFactor(const PcaResult& result, int factor) {
   beginResetModel();
   names_.clear();
@@ -50,3 +52,5 @@ QVariant LoadingsModel::headerData(int section, Qt::Orientation orientation, int
   }
   return {};
 }
+
+}  // namespace vantor

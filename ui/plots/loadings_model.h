@@ -7,6 +7,8 @@
 
 #include "analysis/calculate.h"
 
+namespace vantor {
+
 class LoadingsModel : public QAbstractTableModel {
  public:
   static constexpr int kSortRole = Qt::UserRole + 1;
@@ -26,3 +28,5 @@ class LoadingsModel : public QAbstractTableModel {
   QStringList names_;
   std::vector<double> loadings_, loadingsSD_;
 };
+
+}  // namespace vantor

@@ -11,6 +11,8 @@
 #include "ui/plots/plot_numbers.h"
 #include "ui/text_decoding.h"
 
+namespace vantor {
+
 LoadingsView::LoadingsView(QWidget* parent) : PlotPage(new QWidget, parent) {
   QWidget* content = widget(1);
   factor_ = new QComboBox(content);
@@ -88,3 +90,5 @@ void LoadingsView::redraw() {
   }
   showPlot(available);
 }
+
+}  // namespace vantor

@@ -13,6 +13,8 @@
 #include "ui/plots/loadings_model.h"
 #include "ui/plots/plot_page.h"
 
+namespace vantor {
+
 class LoadingsView : public PlotPage {
  public:
   explicit LoadingsView(QWidget* parent = nullptr);
@@ -33,3 +35,5 @@ class LoadingsView : public PlotPage {
   QSortFilterProxyModel* proxy_;
   bool filling_ = false;
 };
+
+}  // namespace vantor

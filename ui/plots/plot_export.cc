@@ -14,6 +14,8 @@
 #include "numeric/errors.h"
 #include "ui/plots/plot_numbers.h"
 
+namespace vantor {
+
 void WriteFileBytes(const QString& path, const QByteArray& bytes) {
   if (path.isEmpty()) throw EInOutError(kInvalidFilename);
   const QByteArray name = QFile::encodeName(path);
@@ -118,3 +120,5 @@ QString WithDefaultSuffix(const QString& path, const QString& suffix) {
   if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
   return path.endsWith(QLatin1Char('.')) ? path + suffix : path + QLatin1Char('.') + suffix;
 }
+
+}  // namespace vantor

@@ -12,6 +12,8 @@
 
 #include "analysis/calculate.h"
 
+namespace vantor {
+
 // Writes bytes to a file, replacing it; EInOutError with the code of the failure.
 void WriteFileBytes(const QString& path, const QByteArray& bytes);
 
@@ -27,3 +29,5 @@ std::string EigenvaluesTable(const PcaResult& result);
 
 // `path` with "." + `suffix` appended when its file name has no extension.
 QString WithDefaultSuffix(const QString& path, const QString& suffix);
+
+}  // namespace vantor

@@ -14,6 +14,8 @@
 #include "ui/plots/scores_chart.h"
 #include "ui/plots/scree_chart.h"
 
+namespace vantor {
+
 namespace {
 
 // The size of every file's picture, in SVG user units.
@@ -53,3 +55,5 @@ void WritePlotFiles(const PcaResult& result, const std::string& dir) {
                QStringLiteral("Loadings of %1").arg(name));
   }
 }
+
+}  // namespace vantor

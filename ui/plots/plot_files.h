@@ -7,7 +7,11 @@
 
 #include "analysis/calculate.h"
 
+namespace vantor {
+
 // Writes the files into `dir` (which must exist); raises EInOutError on failure.
 // A result with no samples or no variables gives scree.svg and scores.svg saying
 // that there is nothing to plot, and no loadings files.
 void WritePlotFiles(const PcaResult& result, const std::string& dir);
+
+}  // namespace vantor

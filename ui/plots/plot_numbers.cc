@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace vantor {
+
 TVector PercentOfVariance(const PcaResult& result) {
   TVector percent(static_cast<size_t>(std::max(result.NumVars, 0)) + 1, 0.0);
   for (int i = 1; i <= result.NumVars; ++i) {
@@ -46,3 +48,5 @@ std::string NumberText(double v) {
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
   return std::string(buffer, end);
 }
+
+}  // namespace vantor

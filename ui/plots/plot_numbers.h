@@ -10,6 +10,8 @@
 
 #include "analysis/calculate.h"
 
+namespace vantor {
+
 // Entry i (1..NumVars) is Eigenvalues[i] / NumVars * 100; index 0 is unused.
 TVector PercentOfVariance(const PcaResult& result);
 // Running sum of PercentOfVariance, factor 1 first.
@@ -29,3 +31,5 @@ std::string NumberText(double v);
 inline bool HasPlots(const PcaResult& result) {
   return result.NumSamples > 0 && result.NumVars > 0;
 }
+
+}  // namespace vantor

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace vantor {
+
 PlotPage::PlotPage(QWidget* content, QWidget* parent) : QStackedWidget(parent) {
   auto* nothing = new QLabel(QString::fromLatin1(kNothingToPlot), this);
   nothing->setObjectName(QStringLiteral("nothingToPlot"));
@@ -26,3 +28,5 @@ void ReplaceChart(QChartView* view, QChart* chart) {
   view->setChart(chart);
   delete old;
 }
+
+}  // namespace vantor

@@ -6,6 +6,8 @@
 #include <QChartView>
 #include <QStackedWidget>
 
+namespace vantor {
+
 inline constexpr const char* kNothingToPlot =
     "Nothing to plot: the calculation has no samples or no variables.";
 
@@ -21,3 +23,5 @@ class PlotPage : public QStackedWidget {
 QChartView* MakeChartView(QWidget* parent);
 // Puts `chart` into `view` and deletes the chart it had.
 void ReplaceChart(QChartView* view, QChart* chart);
+
+}  // namespace vantor

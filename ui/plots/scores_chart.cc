@@ -12,6 +12,8 @@
 #include "ui/plots/plot_numbers.h"
 #include "ui/text_decoding.h"
 
+namespace vantor {
+
 namespace {
 
 // A range around [low, high] with a margin, so no point sits on the frame.
@@ -100,3 +102,5 @@ QChart* MakeScoresChart(const PcaResult& result, int xFactor, int yFactor, Descr
   chart->legend()->setVisible(colourBy != Descriptor::None);
   return chart;
 }
+
+}  // namespace vantor

@@ -11,6 +11,8 @@
 #include "analysis/calculate.h"
 #include "ui/plots/descriptor_groups.h"
 
+namespace vantor {
+
 // A new chart (owned by the caller) for a result that HasPlots. xFactor and
 // yFactor are 1-based; yFactor is ignored when the result has one variable.
 QChart* MakeScoresChart(const PcaResult& result, int xFactor, int yFactor, Descriptor colourBy,
@@ -21,3 +23,5 @@ QString ScoreToolTip(const PcaResult& result, int sample, int xFactor, int yFact
 
 // The vertical axis title with a single factor.
 inline constexpr const char* kSampleNumberTitle = "Sample number";
+
+}  // namespace vantor

@@ -8,6 +8,8 @@
 #include "ui/plots/scores_chart.h"
 #include "ui/text_decoding.h"
 
+namespace vantor {
+
 ScoresView::ScoresView(QWidget* parent) : PlotPage(new QWidget, parent) {
   QWidget* content = widget(1);
   xFactor_ = new QComboBox(content);
@@ -71,3 +73,5 @@ void ScoresView::redraw() {
   ReplaceChart(view_, chart);
   showPlot(available);
 }
+
+}  // namespace vantor

@@ -10,6 +10,8 @@
 #include "analysis/calculate.h"
 #include "ui/plots/plot_page.h"
 
+namespace vantor {
+
 class ScoresView : public PlotPage {
  public:
   explicit ScoresView(QWidget* parent = nullptr);
@@ -27,3 +29,5 @@ class ScoresView : public PlotPage {
   QChartView* view_;
   bool filling_ = false;
 };
+
+}  // namespace vantor

@@ -15,6 +15,8 @@
 #include "ui/plots/plot_numbers.h"
 #include "ui/text_decoding.h"
 
+namespace vantor {
+
 QChart* MakeScreeChart(const PcaResult& result) {
   const int shown = std::min(result.NumVars, kMaxScreeFactors);
   const TVector percent = PercentOfVariance(result);
@@ -106,3 +108,5 @@ QChart* MakeScreeChart(const PcaResult& result) {
     marker->setVisible(false);
   return chart;
 }
+
+}  // namespace vantor

@@ -7,6 +7,8 @@
 
 #include "analysis/calculate.h"
 
+namespace vantor {
+
 // Beyond this many factors the bars become unreadable; the plot shows the first
 // ones and says so in its title (the exported table keeps them all).
 inline constexpr int kMaxScreeFactors = 20;
@@ -19,3 +21,5 @@ inline constexpr const char* kEigenvalueOneSeries = "Eigenvalue 1";
 
 // A new chart (owned by the caller) for a result that HasPlots.
 QChart* MakeScreeChart(const PcaResult& result);
+
+}  // namespace vantor

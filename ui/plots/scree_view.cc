@@ -3,6 +3,8 @@
 #include "ui/plots/plot_numbers.h"
 #include "ui/plots/scree_chart.h"
 
+namespace vantor {
+
 ScreeView::ScreeView(QWidget* parent) : PlotPage(MakeChartView(nullptr), parent) {
   view_ = static_cast<QChartView*>(widget(1));
   view_->setObjectName(QStringLiteral("screeChart"));
@@ -14,3 +16,5 @@ void ScreeView::setResult(std::shared_ptr<const PcaResult> result) {
   ReplaceChart(view_, available ? MakeScreeChart(*result) : new QChart);
   showPlot(available);
 }
+
+}  // namespace vantor

@@ -7,6 +7,8 @@
 #include "analysis/calculate.h"
 #include "ui/plots/plot_page.h"
 
+namespace vantor {
+
 class ScreeView : public PlotPage {
  public:
   explicit ScreeView(QWidget* parent = nullptr);
@@ -16,3 +18,5 @@ class ScreeView : public PlotPage {
  private:
   QChartView* view_;
 };
+
+}  // namespace vantor

@@ -13,6 +13,8 @@
 #include "data/readers.h"
 #include "numeric/errors.h"
 
+namespace vantor {
+
 namespace {
 
 void Check(bool condition) {
@@ -59,3 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   return 0;
 }
+
+}  // namespace vantor

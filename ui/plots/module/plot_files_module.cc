@@ -9,6 +9,8 @@
 
 #include "ui/plots/plot_files.h"
 
+namespace vantor {
+
 extern "C" __attribute__((visibility("default"))) int VantorWritePlotFiles(const PcaResult* result,
                                                                            const char* dir,
                                                                            char* error,
@@ -30,3 +32,5 @@ extern "C" __attribute__((visibility("default"))) int VantorWritePlotFiles(const
     return 1;
   }
 }
+
+}  // namespace vantor

@@ -9,6 +9,8 @@
 
 #include "numeric/errors.h"
 
+namespace vantor {
+
 namespace {
 
 std::string AbsolutePath(const std::string& path) {
@@ -47,3 +49,5 @@ std::string LoadReportBytes(const std::string& path) {
   }
   return bytes;
 }
+
+}  // namespace vantor

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+namespace vantor {
+
 QString FileOpenDialog::Execute(QWidget* parent) {
   QString selectedFilter = QStringLiteral("*.dat");
   const QString chosen = QFileDialog::getOpenFileName(
@@ -10,3 +12,5 @@ QString FileOpenDialog::Execute(QWidget* parent) {
   if (chosen.isEmpty()) return chosen;
   return QFileInfo(chosen).absoluteFilePath();
 }
+
+}  // namespace vantor

@@ -12,6 +12,8 @@
 #include "ui/VantorMainWin.h"
 #include "ui/messages.h"
 
+namespace vantor {
+
 namespace {
 
 class FixedChoice : public TOpenDialog {
@@ -38,6 +40,10 @@ class PrintedMessages : public MessageDisplay {
 };
 
 }  // namespace
+
+}  // namespace vantor
+
+using namespace vantor;
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

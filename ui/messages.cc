@@ -6,6 +6,8 @@
 
 #include "ui/text_decoding.h"
 
+namespace vantor {
+
 namespace {
 
 class MessageBoxDisplay : public MessageDisplay {
@@ -43,3 +45,5 @@ std::string ErrorBoxText(std::string_view message) {
 void ShowCommandError(const std::exception& error) {
   Messages().ShowError(DecodeBytes(ErrorBoxText(error.what())));
 }
+
+}  // namespace vantor

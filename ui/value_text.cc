@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <system_error>
 
+namespace vantor {
+
 namespace {
 
 // Magnitudes from here on leave the two patterns for the general form.
@@ -149,3 +151,5 @@ std::optional<double> RegionalTextToReal(std::string_view text, char decimalSepa
   if (order + exponentValue > 0) return std::nullopt;
   return negative ? -0.0 : 0.0;
 }
+
+}  // namespace vantor

@@ -9,6 +9,8 @@
 #include "ui/text_decoding.h"
 #include "ui/value_text.h"
 
+namespace vantor {
+
 namespace {
 
 // The start-up grid, header row and column included.
@@ -114,3 +116,5 @@ bool DataGridView::eventFilter(QObject* watched, QEvent* event) {
     return true;
   return QTableView::eventFilter(watched, event);
 }
+
+}  // namespace vantor

@@ -24,6 +24,8 @@
 #include "ui/plots/PlotsWindow.h"
 #endif
 
+namespace vantor {
+
 DataSet LoadedData;
 std::optional<PcaResult> LastResult;
 TForm1* Form1 = nullptr;
@@ -204,3 +206,5 @@ void TForm1::ButtonPlotsClick() {
 void TForm1::ShowDataInGrid() {
   StringGrid1->gridModel()->ShowData(LoadedData, RegionalDecimalSeparator());
 }
+
+}  // namespace vantor

@@ -1,5 +1,7 @@
 #include "ui/text_decoding.h"
 
+namespace vantor {
+
 namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F.
@@ -65,3 +67,5 @@ QString DecodeLines(std::string_view bytes) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return text;
 }
+
+}  // namespace vantor

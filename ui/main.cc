@@ -13,10 +13,10 @@ int main(int argc, char** argv) {
   // the system locale where the window needs it.
   std::setlocale(LC_NUMERIC, "C");
 
-  TForm1 form;
-  Form1 = &form;
+  vantor::TForm1 form;
+  vantor::Form1 = &form;
   form.show();
   const int status = QApplication::exec();
-  Form1 = nullptr;
+  vantor::Form1 = nullptr;
   return status;
 }
