@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "analysis/calculate.h"
+#include "analysis/commands.h"
 #include "analysis/number_cell.h"
 #include "analysis/prepare.h"
 #include "analysis/report_writer.h"
@@ -56,11 +56,12 @@ void MakeStage(Stage& st) {
   }
   st.data.DataPath = st.dataPath;
   ReadDataFile(st.data, '.');
-  PrepareData(st.data.NumSamples, st.data.NumVars, st.data.VarNames, st.data.Values, 0.01, false);
+  CalculateRequest request;
+  request.ReportPath = st.reportPath;
+  PcaComputation computed = RunCalculate(st.data, request);
+  if (computed.Outcome != PcaOutcome::ReportWritten) st.error = "no convergence";
+  st.result = std::move(computed.Result);
   const DataSet& d = st.data;
-  if (CalculatePca(d.NumSamples, d.Values, d.NumVars, true, d.VarNames, st.reportPath, d.FileNames,
-                   d.Ions, d.Samples, d.Comments, &st.result) != PcaOutcome::ReportWritten)
-    st.error = "no convergence";
   TVector means, sds;
   TMatrix cov;
   int n = d.NumVars;
@@ -97,10 +98,9 @@ void BM_WholePipeline(benchmark::State& state) {
     DataSet d;
     d.DataPath = st.dataPath;
     ReadDataFile(d, '.');
-    PrepareData(d.NumSamples, d.NumVars, d.VarNames, d.Values, 0.01, false);
-    benchmark::DoNotOptimize(CalculatePca(d.NumSamples, d.Values, d.NumVars, true, d.VarNames,
-                                          st.reportPath, d.FileNames, d.Ions, d.Samples,
-                                          d.Comments));
+    CalculateRequest request;
+    request.ReportPath = st.reportPath;
+    benchmark::DoNotOptimize(RunCalculate(d, request).Outcome);
   }
 }
 

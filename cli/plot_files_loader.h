@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "analysis/calculate.h"
+#include "analysis/pca_result.h"
 
 namespace vantor {
 

@@ -1,19 +1,8 @@
 #include "cli/summary.h"
 
-namespace vantor {
+#include "analysis/variance_share.h"
 
-std::vector<std::string> DroppedNames(const std::vector<std::string>& before,
-                                      const std::vector<std::string>& after) {
-  std::vector<std::string> dropped;
-  std::size_t j = 0;
-  for (const std::string& name : before) {
-    if (j < after.size() && after[j] == name)
-      ++j;
-    else
-      dropped.push_back(name);
-  }
-  return dropped;
-}
+namespace vantor {
 
 namespace {
 
@@ -49,13 +38,12 @@ void PrintSummary(std::FILE* out, const PcaResult& r, int varsRead,
   if (r.NumVars == 0) return;
   std::fprintf(out, "%-10s %14s %14s %14s\n", "Component", "Eigenvalue", "% of variance",
                "Cumulative %");
-  double cumulative = 0;
+  const TVector percent = PercentOfVariance(r);
+  const TVector cumulative = CumulativePercent(percent, r.NumVars);
   int shown = r.NumVars < kSummaryComponents ? r.NumVars : kSummaryComponents;
   for (int i = 1; i <= shown; ++i) {
-    double percent = r.Eigenvalues[i] / r.NumVars * 100.0;
-    cumulative += percent;
     std::fprintf(out, "%-10s %14.4f %14.2f %14.2f\n", r.FactorNames[i].c_str(), r.Eigenvalues[i],
-                 percent, cumulative);
+                 percent[i], cumulative[i]);
   }
   if (shown < r.NumVars) std::fprintf(out, "(%d more in the report)\n", r.NumVars - shown);
 }

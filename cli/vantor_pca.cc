@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/calculate.h"
-#include "analysis/prepare.h"
-#include "analysis/report_path.h"
+#include "analysis/commands.h"
 #include "cli/options.h"
 #include "cli/plot_files_loader.h"
 #include "cli/summary.h"
 #include "data/readers.h"
+#include "data/regional.h"
 #include "numeric/errors.h"
 
 namespace vantor {
@@ -28,73 +27,28 @@ constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNonConvergence = 3;
 
-// The limit the Calculate command prepares with, and the S.D. limit box's default.
-constexpr double kCalculateLimit = 0.01;
-
-// The decimal separator of the user's regional settings, read once.
-char RegionalDecimalSeparator() {
-  char separator = '.';
-  if (std::setlocale(LC_NUMERIC, "") != nullptr) {
-    const char* point = std::localeconv()->decimal_point;
-    if (point != nullptr && point[0] != '\0') separator = point[0];
-  }
-  // Everything the program prints uses "." from here on.
-  std::setlocale(LC_NUMERIC, "C");
-  return separator;
-}
-
-std::vector<std::string> NamesInUse(const DataSet& data) {
-  return std::vector<std::string>(data.VarNames.begin() + 1,
-                                  data.VarNames.begin() + 1 + data.NumVars);
-}
-
-// Runs PrepareData on the data set and notes what it removed.
-void Prepare(DataSet& data, double limit, bool log, const std::string& step,
-             std::vector<Dropped>& dropped) {
-  std::vector<std::string> before = NamesInUse(data);
-  PrepareData(data.NumSamples, data.NumVars, data.VarNames, data.Values, limit, log);
-  dropped.push_back({step, DroppedNames(before, NamesInUse(data))});
-}
-
-std::string LimitText(double limit) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%g", limit);
-  return text;
-}
-
-// The message as the window's error box shows it: a full stop is added when the
-// last character sorts after ".".
-std::string AsShown(std::string message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
-  return message;
-}
-
 int Run(const Options& options, char separator) {
   DataSet data;
   data.DataPath = options.DataFile;
   ReadDataFile(data, separator);
-  int varsRead = data.NumVars;
+  const int varsRead = data.NumVars;
 
-  std::vector<Dropped> dropped;
+  std::vector<DroppedVariables> dropped;
   if (options.RunsPrepare()) {
-    double limit = options.SdLimit.value_or(kCalculateLimit);
-    std::string step = "Prepare data (S.D. limit " + LimitText(limit) +
-                       (options.LogTransform ? ", log transform)" : ")");
-    Prepare(data, limit, options.LogTransform, step, dropped);
+    const PrepareChoice choice{options.SdLimit.value_or(kCalculateSDLimit), options.LogTransform};
+    dropped.push_back(RunPrepare(data, choice, PrepareStepName(choice)));
   }
 
-  data.ReportPath = options.ReportPath.value_or(ReportPathFor(data.DataPath));
-  Prepare(data, kCalculateLimit, false, "Calculate (S.D. limit 0.01)", dropped);
-  PcaResult result;
-  // The results are kept only for what is shown of them.
-  const bool keepResult = !options.Quiet || options.PlotsDir.has_value();
-  PcaOutcome outcome = CalculatePca(data.NumSamples, data.Values, data.NumVars, options.NormaliseSD,
-                                    data.VarNames, data.ReportPath, data.FileNames, data.Ions,
-                                    data.Samples, data.Comments, keepResult ? &result : nullptr);
-  if (outcome == PcaOutcome::NonConvergence) {
+  CalculateRequest request;
+  request.Pca.NormaliseSD = options.NormaliseSD;
+  request.ReportPath = options.ReportPath;
+  PcaComputation computed = RunCalculate(data, request);
+  if (computed.Outcome == PcaOutcome::NonConvergence) {
     std::fprintf(stderr, "%s\n", kNonConvergenceMessage);
     return kExitNonConvergence;
   }
+  const PcaResult& result = computed.Result;
+  dropped.insert(dropped.end(), result.Dropped.begin(), result.Dropped.end());
   if (options.PlotsDir) WritePlotFilesByModule(result, *options.PlotsDir);
   if (!options.Quiet) PrintSummary(stdout, result, varsRead, dropped);
   return 0;

@@ -84,4 +84,11 @@ EStringListError::EStringListError(int index)
 EFOpenError::EFOpenError(const std::string& path, const std::string& reason)
     : Exception(Joined({"Cannot open file \"", path, "\". ", reason})) {}
 
+std::string AsShown(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
+    text += '.';
+  return text;
+}
+
 }  // namespace vantor

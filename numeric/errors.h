@@ -5,8 +5,14 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vantor {
+
+// The text a user sees for an error message, in the error box and on the command
+// line alike: a full stop is added when the last byte sorts after "." (so "File
+// not found" becomes "File not found.").
+std::string AsShown(std::string_view message);
 
 // Root of the system's error kinds.
 class Exception : public std::runtime_error {
@@ -73,6 +79,13 @@ class EZeroDivide : public EMathError {
 class EOverflow : public EMathError {
  public:
   EOverflow() : EMathError("Floating point overflow") {}
+};
+
+// A setting the user typed that cannot be used; the message names the setting and
+// says what it needs.
+class EInvalidSetting : public Exception {
+ public:
+  using Exception::Exception;
 };
 
 // A file that cannot be opened for loading into a view:

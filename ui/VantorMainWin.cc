@@ -10,15 +10,13 @@
 #include <exception>
 #include <string>
 
-#include "analysis/prepare.h"
-#include "analysis/report_path.h"
 #include "data/readers.h"
+#include "data/regional.h"
+#include "data/value_text.h"
 #include "numeric/errors.h"
 #include "ui/messages.h"
-#include "ui/regional.h"
 #include "ui/report_loading.h"
 #include "ui/text_decoding.h"
-#include "ui/value_text.h"
 
 #ifdef VANTOR_HAVE_PLOTS
 #include "ui/plots/PlotsWindow.h"
@@ -26,32 +24,11 @@
 
 namespace vantor {
 
-DataSet LoadedData;
-std::optional<PcaResult> LastResult;
-TForm1* Form1 = nullptr;
-PcaCalculation CalculatePcaRoutine = &CalculatePca;
-
-void ResetModuleState() {
-  LoadedData = DataSet();
-  LastResult.reset();
-  CalculatePcaRoutine = &CalculatePca;
-}
-
 namespace {
 
-// The limit of "Prepare data" when the S.D. limit text is not a number.
-constexpr double kDefaultSDLimit = 10;
-// The limit of the preparation that "Calculate" runs first.
-constexpr double kCalculateSDLimit = 0.01;
-
-// Runs one command; an error ends it and is shown, and the window goes on.
-template <class Command>
-void RunCommand(Command command) {
-  try {
-    command();
-  } catch (const std::exception& error) {
-    ShowCommandError(error);
-  }
+EInvalidSetting SDLimitError(const std::string& text, char separator) {
+  return EInvalidSetting("The S.D. limit \"" + text + "\" is not a number; write it like 0" +
+                         separator + "01. Nothing was prepared");
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* caption, QRect geometry) {
@@ -97,7 +74,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   Button1 = MakeButton(this, "Prepare data", {527, 113, 75, 25});
 
-  leSDLimit = new QLineEdit(QStringLiteral("0.01"), this);
+  // The default limit in the notation the box reads: with a comma where the
+  // regional settings use one, so that the starting text is itself a number.
+  leSDLimit = new QLineEdit(
+      QString::fromLatin1(std::string{'0', RegionalDecimalSeparator(), '0', '1'}), this);
   leSDLimit->setGeometry(527, 80, 58, 21);
   leSDLimitLabel = new QLabel(QStringLiteral("S.D. limit"), this);
   leSDLimitLabel->setBuddy(leSDLimit);
@@ -130,6 +110,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
 TForm1::~TForm1() = default;
 
+void TForm1::SetMessageDisplay(MessageDisplay* display) {
+  display_ = display != nullptr ? display : &boxes_;
+}
+
+// Runs one command; an error ends it and is shown, and the window goes on.
+template <class Command>
+void TForm1::RunCommand(Command command) {
+  try {
+    command();
+  } catch (const std::exception& error) {
+    ShowCommandError(Messages(), error);
+  }
+}
+
 void TForm1::ButtonReadDataClick() {
   RunCommand([this] {
     const QString chosen = OpenDialog1->Execute(this);
@@ -137,44 +131,39 @@ void TForm1::ButtonReadDataClick() {
     // The read fills fresh arrays and replaces the data set only when it
     // succeeded, and the path with it: a failed read leaves all as it was.
     const std::string path = QFile::encodeName(chosen).toStdString();
-    ReadDataFile(path, LoadedData.NumSamples, LoadedData.NumVars, LoadedData.VarNames,
-                 LoadedData.Values, LoadedData.FileNames, LoadedData.Ions, LoadedData.Samples,
-                 LoadedData.Comments, RegionalDecimalSeparator());
-    LoadedData.DataPath = path;
+    DataSet read;
+    read.DataPath = path;
+    ReadDataFile(read, RegionalDecimalSeparator());
+    LoadedData = std::move(read);
     ShowDataInGrid();
   });
 }
 
 void TForm1::Button1Click() {
   RunCommand([this] {
-    const double limit =
-        RegionalTextToReal(leSDLimit->text().toStdString(), RegionalDecimalSeparator())
-            .value_or(kDefaultSDLimit);
-    const bool logTransform = cbLogTransform->isChecked();
-    PrepareData(LoadedData.NumSamples, LoadedData.NumVars, LoadedData.VarNames, LoadedData.Values,
-                limit, logTransform);
+    // A limit that does not read as a number prepares nothing: guessing one
+    // could delete every variable.
+    const std::string text = leSDLimit->text().toStdString();
+    const std::optional<double> limit = RegionalTextToReal(text, RegionalDecimalSeparator());
+    if (!limit) throw SDLimitError(text, RegionalDecimalSeparator());
+    const PrepareChoice choice{*limit, cbLogTransform->isChecked()};
+    RunPrepare(LoadedData, choice, PrepareStepName(choice));
     ShowDataInGrid();
   });
 }
 
 void TForm1::ButtonCalculateClick() {
   RunCommand([this] {
-    LoadedData.ReportPath = ReportPathFor(LoadedData.DataPath);
-    PrepareData(LoadedData.NumSamples, LoadedData.NumVars, LoadedData.VarNames, LoadedData.Values,
-                kCalculateSDLimit, false);
-    const bool normaliseSD = cbNormSD->isChecked();
-    PcaResult result;
-    const PcaOutcome outcome = CalculatePcaRoutine(
-        LoadedData.NumSamples, LoadedData.Values, LoadedData.NumVars, normaliseSD,
-        LoadedData.VarNames, LoadedData.ReportPath, LoadedData.FileNames, LoadedData.Ions,
-        LoadedData.Samples, LoadedData.Comments, &result);
-    if (outcome == PcaOutcome::NonConvergence) {
+    CalculateRequest request;
+    request.Pca.NormaliseSD = cbNormSD->isChecked();
+    PcaComputation computed = Calculation(LoadedData, request);
+    if (computed.Outcome == PcaOutcome::NonConvergence) {
       // No report was written: whatever file stands at the path is not this
       // calculation's, so the view keeps what it shows.
       Messages().ShowMessage(QString::fromLatin1(kNonConvergenceMessage));
       return;
     }
-    LastResult = std::move(result);
+    LastResult = std::move(computed.Result);
     ButtonPlots->setEnabled(true);
 #ifdef VANTOR_HAVE_PLOTS
     if (Plots) Plots->setResult(*LastResult);

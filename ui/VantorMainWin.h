@@ -1,21 +1,22 @@
-// The main window and the module state it works on.
+// The main window.
 //
-// The module holds the one data set of the process and the results of the last
-// calculation that wrote a report. The window collects the user's choices and runs
-// three commands, each to its end inside its button's click handler: Read data,
-// Prepare data and Calculate. An error ends the running command; it is shown in an
-// error box and the window goes on. A read that fails leaves the data set, its
-// path and the grid as they were; a Calculate that writes no report leaves the
-// report view as it was.
+// The window owns the one data set of the process and the results of the last
+// calculation that wrote a report. It collects the user's choices and runs
+// three commands through the core (analysis/commands.h), each to its end inside its button's click
+// handler: Read data, Prepare data and Calculate. An error ends the running command; it is shown in
+// an error box and the window goes on. A read that fails leaves the data set, its path and the grid
+// as they were; a Calculate that writes no report leaves the report view as it was.
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
-#include "analysis/calculate.h"
+#include "analysis/commands.h"
 #include "data/dataset.h"
 #include "ui/grid_model.h"
+#include "ui/messages.h"
 #include "ui/open_dialog.h"
 
 class QCheckBox;
@@ -26,20 +27,6 @@ class QPushButton;
 
 namespace vantor {
 class PlotsWindow;
-
-// The data set: empty at start-up, kept from one command to the next.
-extern DataSet LoadedData;
-// What the last Calculate that wrote a report found; fed to the plots.
-extern std::optional<PcaResult> LastResult;
-
-// The calculation that "Calculate" runs: CalculatePca, replaceable so that tests
-// can make it end without a report (a decomposition that does not converge).
-using PcaCalculation = decltype(&CalculatePca);
-extern PcaCalculation CalculatePcaRoutine;
-
-// Returns the module to its start-up state (several windows live in one test run).
-// Restores CalculatePcaRoutine too.
-void ResetModuleState();
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -63,14 +50,31 @@ class TForm1 : public QWidget {
   // The plots window, once opened.
   PlotsWindow* Plots = nullptr;
 
+  // The data set: empty at start-up, kept from one command to the next.
+  DataSet LoadedData;
+  // What the last Calculate that wrote a report found; fed to the plots.
+  std::optional<PcaResult> LastResult;
+
+  // The Calculate sequence; RunCalculate unless a test puts another in its place
+  // (one that does not converge, or writes no report).
+  std::function<PcaComputation(DataSet&, const CalculateRequest&)> Calculation = RunCalculate;
+
+  // Where errors and notices go: message boxes unless set (not owned).
+  void SetMessageDisplay(MessageDisplay* display);
+  MessageDisplay& Messages() const { return *display_; }
+
   void ButtonReadDataClick();
   void Button1Click();
   void ButtonCalculateClick();
   void ButtonPlotsClick();
   void ShowDataInGrid();
-};
 
-// The one window, created at start-up.
-extern TForm1* Form1;
+ private:
+  template <class Command>
+  void RunCommand(Command command);
+
+  MessageBoxDisplay boxes_;
+  MessageDisplay* display_ = &boxes_;
+};
 
 }  // namespace vantor

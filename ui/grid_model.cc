@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 
+#include "data/value_text.h"
 #include "ui/text_decoding.h"
-#include "ui/value_text.h"
 
 namespace vantor {
 

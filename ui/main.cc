@@ -14,9 +14,6 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
 
   vantor::TForm1 form;
-  vantor::Form1 = &form;
   form.show();
-  const int status = QApplication::exec();
-  vantor::Form1 = nullptr;
-  return status;
+  return QApplication::exec();
 }

@@ -2,48 +2,24 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <string>
 
+#include "numeric/errors.h"
 #include "ui/text_decoding.h"
 
 namespace vantor {
 
-namespace {
-
-class MessageBoxDisplay : public MessageDisplay {
- public:
-  void ShowError(const QString& text) override {
-    QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::applicationName(), text);
-  }
-  void ShowMessage(const QString& text) override {
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
-  }
-};
-
-MessageBoxDisplay boxes;
-MessageDisplay* current = &boxes;
-
-}  // namespace
-
-MessageDisplay& Messages() {
-  return *current;
+void MessageBoxDisplay::ShowError(const QString& text) {
+  QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::applicationName(), text);
 }
 
-void SetMessageDisplay(MessageDisplay* display) {
-  current = display ? display : &boxes;
+void MessageBoxDisplay::ShowMessage(const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.exec();
 }
 
-std::string ErrorBoxText(std::string_view message) {
-  std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
-    text += '.';
-  return text;
-}
-
-void ShowCommandError(const std::exception& error) {
-  Messages().ShowError(DecodeBytes(ErrorBoxText(error.what())));
+void ShowCommandError(MessageDisplay& display, const std::exception& error) {
+  display.ShowError(DecodeBytes(AsShown(error.what())));
 }
 
 }  // namespace vantor

@@ -1,11 +1,10 @@
 // How the window tells the user things: the error box that ends a failed command
-// and the simple notice box. The display is replaceable so that tests capture
-// the texts instead of opening modal boxes.
+// and the simple notice box. The window owns its display; tests give it one that
+// captures the texts instead of opening modal boxes.
 #pragma once
 
 #include <QString>
 #include <exception>
-#include <string_view>
 
 namespace vantor {
 
@@ -18,16 +17,15 @@ class MessageDisplay {
   virtual void ShowMessage(const QString& text) = 0;
 };
 
-// The display in use; by default one that opens message boxes.
-MessageDisplay& Messages();
-// Replaces the display (nullptr restores the message boxes). Not owned.
-void SetMessageDisplay(MessageDisplay* display);
+// The display that opens message boxes.
+class MessageBoxDisplay : public MessageDisplay {
+ public:
+  void ShowError(const QString& text) override;
+  void ShowMessage(const QString& text) override;
+};
 
-// The error box text of a message: a full stop is added when the last byte sorts
-// after "." (so "File not found" becomes "File not found.").
-std::string ErrorBoxText(std::string_view message);
-
-// Shows the error that ended a command; the bytes are decoded as the data's are.
-void ShowCommandError(const std::exception& error);
+// Shows the error that ended a command, as AsShown words it; the bytes are
+// decoded as the data's are.
+void ShowCommandError(MessageDisplay& display, const std::exception& error);
 
 }  // namespace vantor

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 
+#include "analysis/calculate.h"
 #include "numeric/errors.h"
 #include "sample_result.h"
 #include "ui/plots/descriptor_groups.h"

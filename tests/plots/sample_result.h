@@ -2,7 +2,7 @@
 // so the tests can name what each plot must show.
 #pragma once
 
-#include "analysis/calculate.h"
+#include "analysis/pca_result.h"
 
 namespace vantor {
 
@@ -11,6 +11,7 @@ namespace vantor {
 inline PcaResult SampleResult() {
   PcaResult r;
   r.NumVars = 3;
+  r.TotalVariance = 3;
   r.NumSamples = 4;
   SizeStrVector(r.VarNames, 3);
   SizeStrVector(r.FactorNames, 3);
@@ -36,6 +37,7 @@ inline PcaResult SampleResult() {
 inline PcaResult OneVariableResult() {
   PcaResult r;
   r.NumVars = 1;
+  r.TotalVariance = 1;
   r.NumSamples = 3;
   r.VarNames = {"", "Na"};
   r.FactorNames = {"", "F1"};

@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "analysis/calculate.h"
+#include "analysis/commands.h"
 #include "analysis/prepare.h"
 #include "data/readers.h"
 #include "ui/plots/PlotsWindow.h"
@@ -32,13 +32,12 @@ TEST(Screenshots, EachTabOfARealResult) {
   DataSet set;
   set.DataPath = data.toStdString();
   ReadDataFile(set, '.');
-  PrepareData(set.NumSamples, set.NumVars, set.VarNames, set.Values, 0.01, false);
   QTemporaryDir dir;
-  PcaResult result;
-  ASSERT_EQ(CalculatePca(set.NumSamples, set.Values, set.NumVars, true, set.VarNames,
-                         dir.filePath("shot.out").toStdString(), set.FileNames, set.Ions,
-                         set.Samples, set.Comments, &result),
-            PcaOutcome::ReportWritten);
+  CalculateRequest request;
+  request.ReportPath = dir.filePath("shot.out").toStdString();
+  PcaComputation computed = RunCalculate(set, request);
+  ASSERT_EQ(computed.Outcome, PcaOutcome::ReportWritten);
+  const PcaResult& result = computed.Result;
 
   // The files of the command line's --plots, for looking at them too.
   if (qEnvironmentVariableIsSet("VANTOR_PLOTS_SVG")) {

@@ -44,7 +44,7 @@ TEST(DecodeBytes, Utf8WhenValidElseWindows1252) {
   EXPECT_EQ(DecodeBytes(std::string("a\0b", 3)), QString::fromUtf8("a\0b", 3));
 }
 
-TEST(ErrorBoxText, FullStopWhenTheLastCharacterSortsAfterThePoint) {
+TEST(AsShown, FullStopWhenTheLastCharacterSortsAfterThePoint) {
   struct Case {
     const char* message;
     const char* shown;
@@ -60,7 +60,7 @@ TEST(ErrorBoxText, FullStopWhenTheLastCharacterSortsAfterThePoint) {
       {"\xB5", "\xB5."},
   };
   for (const auto& [message, shown] : cases)
-    EXPECT_EQ(ErrorBoxText(message), shown) << message;
+    EXPECT_EQ(AsShown(message), shown) << message;
 }
 
 TEST(LoadReportBytes, KeepsTheBytesAndFailsWithTheOpenError) {

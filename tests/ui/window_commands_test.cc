@@ -7,8 +7,9 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "analysis/report_path.h"
+#include "data/regional.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/regional.h"
 #include "ui/text_decoding.h"
 
 #ifdef VANTOR_HAVE_PLOTS
@@ -44,7 +45,7 @@ TEST_F(CommandTest, ReadDataOfThePlainFormatFillsEveryGridCell) {
   const std::string path = WriteFile("three.txt", kPlainFile);
   ReadData(path);
   EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
-  EXPECT_EQ(LoadedData.DataPath, path);
+  EXPECT_EQ(form->LoadedData.DataPath, path);
   EXPECT_EQ(GridRows(), 4);
   EXPECT_EQ(GridColumns(), 4);
   using Cells = std::vector<QString>;
@@ -91,8 +92,8 @@ TEST_F(CommandTest, CancelledDialogChangesNothing) {
   form->ButtonReadData->click();  // no answer queued: cancel
   EXPECT_EQ(dialog->runs, 2);
   EXPECT_TRUE(messages.errors.isEmpty());
-  EXPECT_EQ(LoadedData.DataPath, path);
-  EXPECT_EQ(LoadedData.NumVars, 3);
+  EXPECT_EQ(form->LoadedData.DataPath, path);
+  EXPECT_EQ(form->LoadedData.NumVars, 3);
   EXPECT_EQ(GridColumns(), 4);
   EXPECT_EQ(Cell(2, 2), "250");
 }
@@ -113,10 +114,10 @@ TEST_F(CommandTest, FailingReadLeavesPathDataSetAndGridAsTheyWere) {
     messages.errors.clear();
     ReadData(badPath);
     EXPECT_EQ(messages.errors, QStringList{message}) << badPath;
-    EXPECT_EQ(LoadedData.DataPath, path);
-    EXPECT_EQ(LoadedData.NumVars, 3);
-    EXPECT_EQ(LoadedData.NumSamples, 3);
-    EXPECT_EQ(LoadedData.VarNames[2], "B");
+    EXPECT_EQ(form->LoadedData.DataPath, path);
+    EXPECT_EQ(form->LoadedData.NumVars, 3);
+    EXPECT_EQ(form->LoadedData.NumSamples, 3);
+    EXPECT_EQ(form->LoadedData.VarNames[2], "B");
     EXPECT_EQ(GridColumns(), 4);
     EXPECT_EQ(Cell(1, 3), "13");
   }
@@ -129,11 +130,10 @@ TEST_F(CommandTest, PrepareDataReadsTheLimitAndTheLogTick) {
     std::vector<QString> names;
   };
   const Case cases[] = {
-      {"0.01", {"3", "A", "B", "C"}}, {" 0.5 ", {"3", "A", "B", "C"}},
-      {"1e-3", {"3", "A", "B", "C"}}, {"20", {"1", "B"}},
-      {"abc", {"2", "B", "C"}},  // not a number: the limit is 10
-      {"", {"2", "B", "C"}},          {"0,01", {"2", "B", "C"}},
-      {"1e999", {"2", "B", "C"}},  // out of range
+      {"0.01", {"3", "A", "B", "C"}},
+      {" 0.5 ", {"3", "A", "B", "C"}},
+      {"1e-3", {"3", "A", "B", "C"}},
+      {"20", {"1", "B"}},
   };
   for (const auto& [limitText, names] : cases) {
     ReadData(path);
@@ -144,6 +144,25 @@ TEST_F(CommandTest, PrepareDataReadsTheLimitAndTheLogTick) {
     EXPECT_EQ(GridRow(0), names) << limitText;
     EXPECT_EQ(GridRows(), 4) << limitText;
   }
+
+  // A limit that does not read as a number (out of range included) is refused
+  // with a message and nothing is prepared, log transform included.
+  form->cbLogTransform->setChecked(true);
+  for (const char* limitText : {"abc", "", "0,01", "1e999", "1e400"}) {
+    ReadData(path);
+    messages.errors.clear();
+    form->leSDLimit->setText(limitText);
+    const QString valueBefore = Cell(1, 1);
+    form->Button1->click();
+    EXPECT_EQ(messages.errors,
+              QStringList{QString("The S.D. limit \"") + limitText +
+                          "\" is not a number; write it like 0.01. Nothing was prepared."})
+        << limitText;
+    EXPECT_EQ(GridRow(0), (std::vector<QString>{"3", "A", "B", "C"})) << limitText;
+    EXPECT_EQ(Cell(1, 1), valueBefore) << limitText;  // not log-transformed either
+  }
+  form->cbLogTransform->setChecked(false);
+  messages.errors.clear();
 
   ReadData(path);
   form->leSDLimit->setText("0");
@@ -190,18 +209,18 @@ TEST_F(CommandTest, CalculateShowsTheReportItWroteAndKeepsTheGrid) {
   form->ButtonCalculate->click();
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   const std::string reportPath = (workDir.path() + "/ions.out").toStdString();
-  EXPECT_EQ(LoadedData.ReportPath, reportPath);
+  EXPECT_EQ(form->LoadedData.ReportPath, reportPath);
   const std::string report = ReadBytes(reportPath);
   ASSERT_FALSE(report.empty());
   EXPECT_NE(report.find("\xB5m"), std::string::npos) << "the report keeps the raw bytes";
   EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(report));
   EXPECT_TRUE(form->RichEdit2->toPlainText().contains(QString::fromUtf8("\xC2\xB5m")));
   // The preparation dropped the empty columns; the grid still shows them.
-  EXPECT_EQ(LoadedData.NumVars, 3);
+  EXPECT_EQ(form->LoadedData.NumVars, 3);
   EXPECT_EQ(GridColumns(), 301);
   EXPECT_TRUE(form->ButtonPlots->isEnabled());
-  ASSERT_TRUE(LastResult.has_value());
-  EXPECT_EQ(LastResult->NumVars, 3);
+  ASSERT_TRUE(form->LastResult.has_value());
+  EXPECT_EQ(form->LastResult->NumVars, 3);
 
   // A second Calculate writes the same report again.
   form->ButtonCalculate->click();
@@ -212,7 +231,7 @@ TEST_F(CommandTest, CalculateShowsTheReportItWroteAndKeepsTheGrid) {
 TEST_F(CommandTest, CalculateBeforeAnyReadWritesDotOutInTheWorkingDirectory) {
   form->ButtonCalculate->click();
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
-  EXPECT_EQ(LoadedData.ReportPath, ".out");
+  EXPECT_EQ(form->LoadedData.ReportPath, ".out");
   const std::string report = ReadBytes(".out");
   EXPECT_FALSE(report.empty());
   EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(report));
@@ -245,29 +264,34 @@ TEST_F(CommandTest, ExamplesOfBothFormatsReadAndCalculate) {
     EXPECT_EQ(Cell(1, 0), "H+") << name;
     form->ButtonCalculate->click();
     ASSERT_TRUE(messages.errors.isEmpty()) << name << messages.errors.join("|").toStdString();
-    EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(ReadBytes(LoadedData.ReportPath)))
+    EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(ReadBytes(form->LoadedData.ReportPath)))
         << name;
-    EXPECT_EQ(LoadedData.NumVars, 32) << name;
+    EXPECT_EQ(form->LoadedData.NumVars, 32) << name;
   }
 }
 
-PcaOutcome NotConverging(int, const TMatrix&, int, bool, const TStrVector&, const std::string&,
-                         const TStrVector&, const TStrVector&, const TStrVector&, const TStrVector&,
-                         PcaResult*) {
-  return PcaOutcome::NonConvergence;
+int NeverConverging(TMatrix&, int, int, TVector&, TMatrix&, TMatrix&) {
+  return -2;
 }
 
-PcaOutcome WritingNothing(int, const TMatrix&, int, bool, const TStrVector&, const std::string&,
-                          const TStrVector&, const TStrVector&, const TStrVector&,
-                          const TStrVector&, PcaResult*) {
-  return PcaOutcome::ReportWritten;
+// The Calculate sequence with a decomposition that does not converge.
+PcaComputation NotConverging(DataSet& data, const CalculateRequest& request) {
+  CalculateRequest changed = request;
+  changed.Pca.Decomposition = &NeverConverging;
+  return RunCalculate(data, changed);
+}
+
+// A calculation that succeeds but leaves no report where the window looks for it.
+PcaComputation WritingNothing(DataSet& data, const CalculateRequest& request) {
+  data.ReportPath = ReportPathFor(data.DataPath);
+  return ComputePca(data, request.Pca);
 }
 
 TEST_F(CommandTest, NonConvergenceIsNoticedAndAnOlderReportIsNotShown) {
   ReadData(WriteFile("three.txt", kPlainFile));
   WriteFile("three.out", "an older report\r\n");
   form->RichEdit2->setPlainText("what the view showed");
-  CalculatePcaRoutine = &NotConverging;
+  form->Calculation = &NotConverging;
   form->ButtonCalculate->click();
   EXPECT_EQ(messages.notices, QStringList{"Non-convergence of eigenvalue computation"});
   EXPECT_TRUE(messages.errors.isEmpty());
@@ -276,7 +300,7 @@ TEST_F(CommandTest, NonConvergenceIsNoticedAndAnOlderReportIsNotShown) {
 }
 
 TEST_F(CommandTest, MissingReportGivesTheOpenErrorWithFullPathAndReason) {
-  CalculatePcaRoutine = &WritingNothing;
+  form->Calculation = &WritingNothing;
   form->RichEdit2->setPlainText("what the view showed");
   form->ButtonCalculate->click();
   const QString expected =
@@ -305,7 +329,7 @@ TEST_F(CommandTest, PlotsButtonOpensOneWindowFedByEachCalculate) {
   form->cbNormSD->setChecked(false);
   form->ButtonCalculate->click();
   EXPECT_TRUE(messages.errors.isEmpty());
-  EXPECT_FALSE(LastResult->NormaliseSD);
+  EXPECT_FALSE(form->LastResult->NormaliseSD);
 #else
   GTEST_SKIP() << "built without the plots";
 #endif
@@ -329,11 +353,15 @@ TEST_F(CommaLocale, ValuesLimitAndCellsUseTheComma) {
   EXPECT_EQ(Cell(1, 1), "2,50");
   EXPECT_EQ(Cell(1, 2), "13");
   EXPECT_EQ(Cell(2, 1), "0,00");  // "0.5" does not convert here
-  // The starting text "0.01" does not convert either: the limit is 10, so A
-  // (SD 5) goes and B (SD 50) stays.
+  // The starting text is written with the regional separator, so it reads.
+  EXPECT_EQ(form->leSDLimit->text(), "0,01");
+  // "0.01" does not read here: refused, nothing prepared.
+  form->leSDLimit->setText("0.01");
   form->Button1->click();
-  EXPECT_EQ(Cell(0, 0), "1");
-  EXPECT_EQ(Cell(1, 0), "B");
+  EXPECT_EQ(messages.errors, QStringList{"The S.D. limit \"0.01\" is not a number; write it like "
+                                         "0,01. Nothing was prepared."});
+  EXPECT_EQ(Cell(0, 0), "300");  // the tabbed read's variable count, unprepared
+  messages.errors.clear();
 
   ReadData(path);
   form->leSDLimit->setText("0,01");

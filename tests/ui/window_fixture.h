@@ -55,17 +55,14 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(workDir.isValid());
     previousDir = std::filesystem::current_path();
     std::filesystem::current_path(workDir.path().toStdString());
-    ResetModuleState();
-    SetMessageDisplay(&messages);
     form = std::make_unique<TForm1>();
+    form->SetMessageDisplay(&messages);
     auto scripted = std::make_unique<ScriptedDialog>();
     dialog = scripted.get();
     form->OpenDialog1 = std::move(scripted);
   }
   void TearDown() override {
     form.reset();
-    SetMessageDisplay(nullptr);
-    ResetModuleState();
     std::filesystem::current_path(previousDir);
   }
 

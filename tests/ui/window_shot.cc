@@ -53,9 +53,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   PrintedMessages messages;
-  SetMessageDisplay(&messages);
   TForm1 form;
-  Form1 = &form;
+  form.SetMessageDisplay(&messages);
   form.OpenDialog1 = std::make_unique<FixedChoice>(QFileInfo(argv[1]).absoluteFilePath());
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) std::fprintf(stderr, "the window was not exposed\n");
@@ -63,7 +62,5 @@ int main(int argc, char** argv) {
   form.ButtonCalculate->click();
   QTest::qWait(200);
   const bool saved = form.grab().save(QString::fromLocal8Bit(argv[2]), "PNG");
-  SetMessageDisplay(nullptr);
-  Form1 = nullptr;
   return saved && messages.count == 0 ? 0 : 1;
 }

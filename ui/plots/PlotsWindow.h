@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "analysis/calculate.h"
+#include "analysis/pca_result.h"
 
 namespace vantor {
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "analysis/calculate.h"
+#include "analysis/pca_result.h"
 
 namespace vantor {
 

@@ -5,7 +5,7 @@
 
 #include <QAbstractTableModel>
 
-#include "analysis/calculate.h"
+#include "analysis/pca_result.h"
 
 namespace vantor {
 

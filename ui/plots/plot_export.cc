@@ -59,63 +59,6 @@ QByteArray RenderSvg(QWidget* widget, const QString& title) {
   return bytes;
 }
 
-namespace {
-
-// Appends cells separated by tabs and ends the line with CR LF.
-void AppendLine(std::string& text, std::initializer_list<std::string_view> cells) {
-  bool first = true;
-  for (std::string_view cell : cells) {
-    if (!first) text += '\t';
-    text += cell;
-    first = false;
-  }
-  text += "\r\n";
-}
-
-}  // namespace
-
-std::string ScoresTable(const PcaResult& result) {
-  std::string text = "Filename\tIon\tSample\tComment";
-  for (int f = 1; f <= result.NumVars; ++f) {
-    text += '\t';
-    text += result.FactorNames[f];
-  }
-  text += "\r\n";
-  for (int j = 1; j <= result.NumSamples; ++j) {
-    AppendLine(text, {result.FileNames[j], result.Ions[j], result.Samples[j], result.Comments[j]});
-    text.resize(text.size() - 2);  // the scores follow on the same line
-    for (int f = 1; f <= result.NumVars; ++f) {
-      text += '\t';
-      text += NumberText(result.Scores[f][j]);
-    }
-    text += "\r\n";
-  }
-  return text;
-}
-
-std::string LoadingsTable(const PcaResult& result, int factor) {
-  const std::string& name = result.FactorNames[factor];
-  std::string text;
-  AppendLine(text, {"Variable", name + " loading", name + " loading*SD"});
-  for (int v = 1; v <= result.NumVars; ++v) {
-    AppendLine(text, {result.VarNames[v], NumberText(result.Eigenvectors[factor][v]),
-                      NumberText(result.EigenvectorsSD[factor][v])});
-  }
-  return text;
-}
-
-std::string EigenvaluesTable(const PcaResult& result) {
-  const TVector percent = PercentOfVariance(result);
-  const TVector cumulative = CumulativePercent(percent, result.NumVars);
-  std::string text;
-  AppendLine(text, {"Factor", "Eigenvalue", "% of variance", "Cumulative %"});
-  for (int f = 1; f <= result.NumVars; ++f) {
-    AppendLine(text, {result.FactorNames[f], NumberText(result.Eigenvalues[f]),
-                      NumberText(percent[f]), NumberText(cumulative[f])});
-  }
-  return text;
-}
-
 QString WithDefaultSuffix(const QString& path, const QString& suffix) {
   if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
   return path.endsWith(QLatin1Char('.')) ? path + suffix : path + QLatin1Char('.') + suffix;

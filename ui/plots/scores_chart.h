@@ -8,7 +8,7 @@
 #include <QChart>
 #include <QString>
 
-#include "analysis/calculate.h"
+#include "analysis/pca_result.h"
 #include "ui/plots/descriptor_groups.h"
 
 namespace vantor {

@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <memory>
 
-#include "analysis/calculate.h"
+#include "analysis/pca_result.h"
 #include "ui/plots/plot_page.h"
 
 namespace vantor {

@@ -5,7 +5,7 @@
 
 #include <QChart>
 
-#include "analysis/calculate.h"
+#include "analysis/pca_result.h"
 
 namespace vantor {
 

@@ -1,5 +1,5 @@
 // Grid cell texts and the reading of the S.D. limit.
-#include "ui/value_text.h"
+#include "data/value_text.h"
 
 #include <gtest/gtest.h>
 

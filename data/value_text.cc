@@ -1,4 +1,6 @@
-#include "ui/value_text.h"
+#include "data/value_text.h"
+
+#include "data/number_syntax.h"
 
 #include <algorithm>
 #include <charconv>
@@ -87,69 +89,14 @@ std::string ValueText(double v, char decimalSeparator) {
 }
 
 std::optional<double> RegionalTextToReal(std::string_view text, char decimalSeparator) {
-  std::size_t first = text.find_first_not_of(' ');
+  // The S.D. limit box allows spaces around the number; the number itself follows
+  // the tabbed value fields' rule, so the window reads both alike.
+  const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return std::nullopt;
   text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
-
-  // Check the syntax and rewrite the number with "." for the conversion.
-  std::string normalised;
-  std::size_t i = 0;
-  if (text[i] == '+' || text[i] == '-') normalised += text[i++];
-  int mantissaDigits = 0;
-  bool separatorSeen = false;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= '0' && c <= '9') {
-      ++mantissaDigits;
-      normalised += c;
-    } else if (c == decimalSeparator && !separatorSeen) {
-      separatorSeen = true;
-      normalised += '.';
-    } else {
-      break;
-    }
-  }
-  if (mantissaDigits == 0) return std::nullopt;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    normalised += 'e';
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) normalised += text[i++];
-    int exponentDigits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++exponentDigits)
-      normalised += text[i];
-    if (exponentDigits == 0) return std::nullopt;
-  }
-  if (i != text.size()) return std::nullopt;
-
-  const char* begin = normalised.data();
-  const char* end = begin + normalised.size();
-  if (*begin == '+') ++begin;
   double value = 0;
-  auto [stop, ec] = std::from_chars(begin, end, value, std::chars_format::general);
-  if (ec == std::errc() && stop == end) return value;
-  if (ec != std::errc::result_out_of_range) return std::nullopt;
-  // Out of range: beyond the largest double does not convert; below the smallest
-  // subnormal is a signed zero. The order of magnitude tells which it was.
-  const bool negative = *begin == '-';
-  const std::string_view number(negative ? begin + 1 : begin, end - begin - (negative ? 1 : 0));
-  const std::size_t ePos = number.find('e');
-  const std::string_view digits = number.substr(0, ePos);
-  long exponentValue = 0;
-  if (ePos != std::string_view::npos) {
-    std::string_view e = number.substr(ePos + 1);
-    const bool eNegative = !e.empty() && e.front() == '-';
-    if (!e.empty() && (e.front() == '-' || e.front() == '+')) e.remove_prefix(1);
-    for (char c : e)
-      exponentValue = std::min(exponentValue * 10 + (c - '0'), 100000L);
-    if (eNegative) exponentValue = -exponentValue;
-  }
-  const std::size_t point = std::min(digits.find('.'), digits.size());
-  const std::size_t firstNonZero = digits.find_first_not_of("0.");
-  if (firstNonZero == std::string_view::npos) return negative ? -0.0 : 0.0;
-  const long order = firstNonZero < point ? static_cast<long>(point - firstNonZero) - 1
-                                          : -static_cast<long>(firstNonZero - point);
-  if (order + exponentValue > 0) return std::nullopt;
-  return negative ? -0.0 : 0.0;
+  if (ConvertDecimalReal(text, decimalSeparator, value) != RealConversion::kOk) return std::nullopt;
+  return value;
 }
 
 }  // namespace vantor

@@ -1,5 +1,5 @@
 // The text of a grid cell for one value, and the reading of a number typed with
-// the regional decimal separator. Plain C++: no Qt, so the rules are testable alone.
+// the regional decimal separator. The grid shows the first; the S.D. limit box reads the second.
 //
 // ValueText: whole number ("0" pattern) when v > 10 or v == 0, else two decimals
 // ("0.00" pattern). Rounding is half away from zero, decided on the value's decimal

@@ -1,0 +1,46 @@
+// What the user chose for one analysis, as one record that flows from the window
+// or the command line through the core. A new choice is a new field with its
+// default here, never a new positional argument.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "numeric/matrices.h"
+
+namespace vantor {
+
+// The S.D. limit of the preparation that Calculate runs first, and the default of
+// the window's "S.D. limit" box. Below it a variable carries too little to
+// correlate (a tabbed read's all-zero columns beyond the last named variable).
+inline constexpr double kCalculateSDLimit = 0.01;
+
+// The eigen-decomposition step: PrincipalFactors' contract (eigenvalues largest
+// first, eigenvectors as rows, loadings; 0 or -2).
+using PrincipalFactorsRoutine = int (*)(TMatrix& R, int Lb, int Ub, TVector& Lambda, TMatrix& V,
+                                        TMatrix& F);
+
+struct PcaOptions {
+  // "normalise S.D": scale each centred variable by its S.D. before projecting.
+  bool NormaliseSD = true;
+  // The decomposition; nullptr is PrincipalFactors. Another routine serves callers
+  // that need a different iteration limit or tolerance, and the tests of what a
+  // non-converged decomposition leaves behind.
+  PrincipalFactorsRoutine Decomposition = nullptr;
+};
+
+// "Prepare data": the window's S.D. limit and log transform.
+struct PrepareChoice {
+  double SDLimit = kCalculateSDLimit;
+  bool LogTransform = false;
+};
+
+// Everything Calculate needs beyond the data set.
+struct CalculateRequest {
+  PcaOptions Pca;
+  // Where the report goes; unset: ReportPathFor(the data path).
+  std::optional<std::string> ReportPath;
+};
+
+}  // namespace vantor

@@ -1,0 +1,42 @@
+// The record of what one analysis computed: everything a report, a table, a plot
+// or a summary shows, so that none of them computes anything again. Indices as in
+// the report: [factor][sample] and [factor][variable], 1-based, index 0 unused.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "numeric/matrices.h"
+
+namespace vantor {
+
+// The message for a decomposition that did not converge.
+inline constexpr const char* kNonConvergenceMessage = "Non-convergence of eigenvalue computation";
+
+// What one preparation removed, in the order the variables stood.
+struct DroppedVariables {
+  std::string Step;  // what ran, e.g. "Calculate (S.D. limit 0.01)"
+  std::vector<std::string> Names;
+};
+
+struct PcaResult {
+  int NumSamples = 0;
+  int NumVars = 0;
+  bool NormaliseSD = true;
+  std::string ReportPath;                         // empty until a report was written
+  TStrVector VarNames, FactorNames;               // 1..NumVars
+  TStrVector FileNames, Ions, Samples, Comments;  // 1..NumSamples
+  TVector Means, StdDevs, Eigenvalues;            // 1..NumVars
+  TMatrix Values;                                 // the prepared input, [variable][sample]
+  TMatrix ScaledData;                             // [variable][sample]
+  TMatrix Scores;                                 // [factor][sample]
+  TMatrix Eigenvectors;                           // [factor][variable]
+  TMatrix EigenvectorsSD;                         // [factor][variable]
+  // The variance the eigenvalues share out: NumVars for a correlation matrix,
+  // whose trace is the number of variables.
+  double TotalVariance = 0;
+  // What the preparation of this calculation removed before it ran.
+  std::vector<DroppedVariables> Dropped;
+};
+
+}  // namespace vantor

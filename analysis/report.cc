@@ -1,0 +1,25 @@
+#include "analysis/report.h"
+
+#include "analysis/report_writer.h"
+
+namespace vantor {
+
+void WriteReport(const PcaResult& r, const std::string& path) {
+  const int s = r.NumSamples;
+  const int n = r.NumVars;
+  ReportFile file(path);
+  WriteSampleTable(file, "Input data", r.VarNames, r.FileNames, r.Ions, r.Samples, r.Comments,
+                   r.Values, s, n);
+  WriteVectorLine(file, "Mean", r.Means, n);
+  WriteVectorLine(file, "SD", r.StdDevs, n);
+  WriteSampleTable(file, "Scaled data", r.VarNames, r.FileNames, r.Ions, r.Samples, r.Comments,
+                   r.ScaledData, s, n);
+  WriteSampleTable(file, "Principal factors", r.FactorNames, r.FileNames, r.Ions, r.Samples,
+                   r.Comments, r.Scores, s, n);
+  WriteVectorLine(file, "Eigenvalues of correlation matrix", r.Eigenvalues, n);
+  WriteFactorTable(file, "Eigenvectors in rows", r.VarNames, r.FactorNames, r.Eigenvectors, n);
+  WriteFactorTable(file, "Eigenvectors*SD", r.VarNames, r.FactorNames, r.EigenvectorsSD, n);
+  file.Close();
+}
+
+}  // namespace vantor

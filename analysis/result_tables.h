@@ -1,0 +1,30 @@
+// The numbers of a result as tab-separated tables, for the window's exports and
+// the command line alike: one header line, lines ending CR LF like the report,
+// names written byte for byte, every number as the shortest text that reads back
+// to the same double, with "." whatever the locale.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/pca_result.h"
+
+namespace vantor {
+
+// Shortest round-trip text of v ("0.1", "-2.5e-07", "nan", "inf").
+std::string NumberText(double v);
+
+// "Filename Ion Sample Comment F1 .. Fn", one line per sample.
+std::string ScoresTable(const PcaResult& result);
+// "Variable <F> loading <F> loading*SD", one line per variable, for one factor.
+std::string LoadingsTable(const PcaResult& result, int factor);
+// "Variable F1 .. Fn": the eigenvector components, one line per variable.
+std::string AllLoadingsTable(const PcaResult& result);
+// "Factor Eigenvalue % of variance Cumulative %", one line per factor.
+std::string EigenvaluesTable(const PcaResult& result);
+
+// The variables (1-based) of the `count` largest |loadings| of `factor`, largest
+// first; equal magnitudes keep file order.
+std::vector<int> LargestLoadings(const PcaResult& result, int factor, int count);
+
+}  // namespace vantor
