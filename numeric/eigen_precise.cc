@@ -1,6 +1,8 @@
 #include "numeric/eigen_precise.h"
 
-#include <Eigen/Eigenvalues>
+#include <cblas.h>
+#include <lapacke.h>
+
 #include <Eigen/QR>
 #include <algorithm>
 #include <cmath>
@@ -11,11 +13,17 @@
 #include "numeric/jacobi.h"
 #include "numeric/matrices.h"
 
-// Eigen's SelfAdjointEigenSolver rather than LAPACKE dsyevd on OpenBLAS: for the
-// 300 x 300 problem the two measured within 10% of each other on one core here
-// (bench/eigen_bench.cc, figures in its header), and Eigen adds no library to
-// the build, keeps the results the same on every machine (no run-time choice of
-// kernels or thread count) and is already what the tests check against.
+// The eigenproblems go to LAPACKE dsyevd (divide and conquer) on OpenBLAS rather
+// than to Eigen's SelfAdjointEigenSolver: for 300 variables from 1000 samples
+// (bench/eigen_bench.cc, release build, one OpenBLAS thread, 2.1 GHz shared
+// machine) dsyevd took 6.5 ms and Eigen's solver 26 ms, close to the 30 ms the
+// whole decomposition may take. dsyevr (MRRR) was no faster (7.4 ms) and its
+// vectors can lose orthogonality on clustered eigenvalues. OpenBLAS picks its
+// kernels for the processor at run time, so the last bits of a result may differ
+// between machines; the properties the tests check do not. The products go to
+// OpenBLAS too (dsyrk, dgemm): built for any x86-64, Eigen's own kernels use SSE2
+// only and took 5 ms for the covariance and 13 ms for the scores, two thirds of
+// the whole decomposition.
 
 namespace vantor {
 namespace {
@@ -47,13 +55,17 @@ Index FactorCount(const MatrixXd& Z, int maxComponents) {
   return maxComponents < 0 ? k : std::min<Index>(k, maxComponents);
 }
 
-// A self-adjoint matrix's eigenpairs, largest first.
+// A symmetric matrix's eigenpairs, largest first; only the lower triangle is read.
 void SolveDescending(const MatrixXd& A, VectorXd& values, MatrixXd& vectors) {
-  Eigen::SelfAdjointEigenSolver<MatrixXd> solver(A);
-  if (solver.info() != Eigen::Success)
-    throw DecompositionError("Non-convergence of eigenvalue computation");
-  values = solver.eigenvalues().reverse();
-  vectors = solver.eigenvectors().rowwise().reverse();
+  const lapack_int size = static_cast<lapack_int>(A.rows());
+  MatrixXd work = A;  // dsyevd overwrites it with the eigenvectors
+  VectorXd ascending(A.rows());
+  const lapack_int info =
+      LAPACKE_dsyevd(LAPACK_COL_MAJOR, 'V', 'L', size, work.data(), size, ascending.data());
+  if (info < 0) throw std::logic_error("LAPACKE_dsyevd: argument " + std::to_string(-info));
+  if (info > 0) throw DecompositionError("Non-convergence of eigenvalue computation");
+  values = ascending.reverse();
+  vectors = work.rowwise().reverse();
 }
 
 // Below this an eigenvalue cannot be told from rounding in a p x p problem.
@@ -61,20 +73,42 @@ double ZeroThreshold(Index p, double largest) {
   return static_cast<double>(p) * std::numeric_limits<double>::epsilon() * std::max(largest, 0.0);
 }
 
+int BlasSize(Index size) {
+  return static_cast<int>(size);
+}
+
+// alpha * A'A (transposed) or alpha * AA', both triangles filled.
+MatrixXd SymmetricProduct(const MatrixXd& A, double alpha, bool transposed) {
+  const Index order = transposed ? A.cols() : A.rows();
+  const Index inner = transposed ? A.rows() : A.cols();
+  MatrixXd C = MatrixXd::Zero(order, order);
+  if (order == 0) return C;
+  cblas_dsyrk(CblasColMajor, CblasLower, transposed ? CblasTrans : CblasNoTrans, BlasSize(order),
+              BlasSize(inner), alpha, A.data(), BlasSize(std::max<Index>(A.rows(), 1)), 0.0,
+              C.data(), BlasSize(order));
+  C.triangularView<Eigen::StrictlyUpper>() = C.transpose();
+  return C;
+}
+
+MatrixXd Product(const MatrixXd& A, const MatrixXd& B) {
+  MatrixXd P(A.rows(), B.cols());
+  if (P.size() == 0) return P;
+  cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, BlasSize(A.rows()), BlasSize(B.cols()),
+              BlasSize(A.cols()), 1.0, A.data(), BlasSize(A.rows()), B.data(), BlasSize(B.rows()),
+              0.0, P.data(), BlasSize(P.rows()));
+  return P;
+}
+
 void Finish(const MatrixXd& Z, SymmetricEigen& result) {
   for (Index c = 0; c < result.vectors.cols(); ++c)
     if (result.vectors(0, c) < 0) result.vectors.col(c) = -result.vectors.col(c);
-  result.scores.noalias() = Z * result.vectors;
+  result.scores = Product(Z, result.vectors);
 }
 
 }  // namespace
 
 MatrixXd CovarianceOf(const MatrixXd& Z) {
-  const Index p = Z.cols();
-  MatrixXd C = MatrixXd::Zero(p, p);
-  C.selfadjointView<Eigen::Lower>().rankUpdate(Z.transpose(), 1.0 / static_cast<double>(Z.rows()));
-  C.triangularView<Eigen::StrictlyUpper>() = C.transpose();
-  return C;
+  return SymmetricProduct(Z, 1.0 / static_cast<double>(Z.rows()), true);
 }
 
 SymmetricEigen CovarianceRouteEigen(const MatrixXd& Z, int maxComponents) {
@@ -98,9 +132,7 @@ SymmetricEigen GramRouteEigen(const MatrixXd& Z, int maxComponents) {
   const Index n = Z.rows(), p = Z.cols(), k = FactorCount(Z, maxComponents);
   const double dn = static_cast<double>(n);
 
-  MatrixXd G = MatrixXd::Zero(n, n);
-  G.selfadjointView<Eigen::Lower>().rankUpdate(Z, 1.0 / dn);
-  G.triangularView<Eigen::StrictlyUpper>() = G.transpose();
+  const MatrixXd G = SymmetricProduct(Z, 1.0 / dn, false);
   VectorXd gramValues;
   MatrixXd gramVectors;
   SolveDescending(G, gramValues, gramVectors);
@@ -124,22 +156,19 @@ SymmetricEigen GramRouteEigen(const MatrixXd& Z, int maxComponents) {
   // span of the mapped vectors is still (to rounding) the row space of Z, an
   // invariant subspace of C, so the eigenpairs of C restricted to an orthonormal
   // basis of it are eigenpairs of C to full accuracy.
-  MatrixXd mapped = Z.transpose() * gramVectors.leftCols(r);
+  MatrixXd mapped = Z.transpose() * gramVectors.leftCols(r);  // p x r, r <= n < p: small
   for (Index c = 0; c < r; ++c)
     mapped.col(c) /= std::sqrt(dn * gramValues(c));
   const Eigen::HouseholderQR<MatrixXd> qr(mapped);
   const MatrixXd basis = qr.householderQ() * MatrixXd::Identity(p, r);
-  const MatrixXd projected = Z * basis;
-  MatrixXd small = MatrixXd::Zero(r, r);
-  small.selfadjointView<Eigen::Lower>().rankUpdate(projected.transpose(), 1.0 / dn);
-  small.triangularView<Eigen::StrictlyUpper>() = small.transpose();
+  const MatrixXd small = SymmetricProduct(Product(Z, basis), 1.0 / dn, true);
   VectorXd values;
   MatrixXd rotation;
   SolveDescending(small, values, rotation);
 
   const Index carried = std::min(r, k);
   result.values.head(carried) = values.head(carried);
-  result.vectors.leftCols(carried).noalias() = basis * rotation.leftCols(carried);
+  result.vectors.leftCols(carried) = Product(basis, rotation.leftCols(carried));
   const double refinedThreshold = ZeroThreshold(p, values(0));
   for (Index i = 0; i < carried; ++i)
     if (std::abs(result.values(i)) <= refinedThreshold) result.values(i) = 0;
@@ -190,7 +219,7 @@ SymmetricEigen ClassicCovarianceEigen(const MatrixXd& Z) {
       result.vectors(v - 1, f - 1) = V[f][v];
   }
   // PrincipalFactors has already turned each row by the same rule.
-  result.scores.noalias() = Z * result.vectors;
+  result.scores = Product(Z, result.vectors);
   return result;
 }
 

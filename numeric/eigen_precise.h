@@ -2,7 +2,7 @@
 // matrix Z (n samples x p variables, 0-based), in double precision.
 //
 // PreciseCovarianceEigen forms C with one symmetric rank-n update and solves it
-// with a self-adjoint tridiagonal QR solver; when p > n it decomposes the n x n
+// with LAPACK's divide-and-conquer dsyevd; when p > n it decomposes the n x n
 // Gram matrix ZZ' / n instead, which has the same non-zero eigenvalues, maps each
 // eigenvector u to v = Z'u / sqrt(n lambda), and refines the mapped vectors by one
 // Rayleigh-Ritz step on their span (an exact invariant subspace of C), so that
