@@ -1,0 +1,147 @@
+// The command-line spellings of a Method and its report lines.
+#include "analysis/method.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vantor {
+namespace {
+
+TEST(MethodParsers, AcceptedSpellings) {
+  Method m;
+  ParseNormalisation("total", m);
+  EXPECT_EQ(m.norm, Method::SampleNorm::Total);
+  ParseNormalisation("sum:Na+,K+,C2H3O+", m);
+  EXPECT_EQ(m.norm, Method::SampleNorm::SumOf);
+  EXPECT_EQ(m.normVariables, (std::vector<std::string>{"Na+", "K+", "C2H3O+"}));
+  ParseNormalisation("none", m);
+  EXPECT_EQ(m.norm, Method::SampleNorm::None);
+  EXPECT_TRUE(m.normVariables.empty());
+
+  struct TransformCase {
+    const char* text;
+    Method::Transform transform;
+    double offset;
+  };
+  for (const TransformCase& t : {TransformCase{"none", Method::Transform::None, 1.0},
+                                 {"sqrt", Method::Transform::Sqrt, 1.0},
+                                 {"log", Method::Transform::Log, 1.0},
+                                 {"log:0.5", Method::Transform::Log, 0.5},
+                                 {"log:1e-3", Method::Transform::Log, 1e-3}}) {
+    Method fresh;
+    ParseTransform(t.text, fresh);
+    EXPECT_EQ(fresh.transform, t.transform) << t.text;
+    EXPECT_EQ(fresh.logOffset, t.offset) << t.text;
+  }
+
+  EXPECT_EQ(ParseScaling("unit"), Method::Scaling::Unit);
+  EXPECT_EQ(ParseScaling("centre"), Method::Scaling::Centre);
+  EXPECT_EQ(ParseScaling("pareto"), Method::Scaling::Pareto);
+  EXPECT_EQ(ParseScaling("root-mean"), Method::Scaling::RootMean);
+  EXPECT_EQ(ParseScaling("poisson"), Method::Scaling::Poisson);
+  EXPECT_EQ(ParseEigen("classic"), Method::Eigen::Classic);
+  EXPECT_EQ(ParseEigen("precise"), Method::Eigen::Precise);
+  EXPECT_EQ(ParseSdLimit("0"), 0.0);
+  EXPECT_EQ(ParseSdLimit("0.25"), 0.25);
+}
+
+TEST(MethodParsers, RefusedSpellingsWithTheirMessages) {
+  struct Case {
+    std::function<void()> parse;
+    const char* message;
+  };
+  Method m;
+  const Case cases[] = {
+      {[&] { ParseNormalisation("Total", m); },
+       "Unknown normalisation \"Total\": expected none, total or sum:NAME[,NAME...]"},
+      {[&] { ParseNormalisation("sum:", m); },
+       "Normalisation \"sum:\" has an empty variable name: expected sum:NAME[,NAME...]"},
+      {[&] { ParseNormalisation("sum:A,,B", m); },
+       "Normalisation \"sum:A,,B\" has an empty variable name: expected sum:NAME[,NAME...]"},
+      {[&] { ParseNormalisation("sum:A,", m); },
+       "Normalisation \"sum:A,\" has an empty variable name: expected sum:NAME[,NAME...]"},
+      {[&] { ParseTransform("ln", m); },
+       "Unknown transform \"ln\": expected none, sqrt, log or log:C"},
+      {[&] { ParseTransform("log:", m); }, "Log offset \"\" is not a number"},
+      {[&] { ParseTransform("log:1x", m); }, "Log offset \"1x\" is not a number"},
+      {[&] { ParseTransform("log:+1", m); }, "Log offset \"+1\" is not a number"},
+      {[&] { ParseTransform("log:inf", m); }, "Log offset \"inf\" is not a number"},
+      {[&] { ParseTransform("log:0", m); }, "Log offset must be greater than 0, not 0"},
+      {[&] { ParseTransform("log:-2", m); }, "Log offset must be greater than 0, not -2"},
+      {[&] { ParseSdLimit("-0.1"); }, "S.D. limit must not be negative, not -0.1"},
+      {[&] { ParseSdLimit("small"); }, "S.D. limit \"small\" is not a number"},
+      {[&] { ParseScaling("center"); },
+       "Unknown scaling \"center\": expected unit, centre, pareto, root-mean or poisson"},
+      {[&] { ParseEigen("fast"); }, "Unknown decomposition \"fast\": expected classic or precise"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.parse();
+      ADD_FAILURE() << "no error, expected: " << c.message;
+    } catch (const std::invalid_argument& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+  // A refused spelling leaves the method as it was.
+  EXPECT_EQ(m.norm, Method::SampleNorm::None);
+  EXPECT_EQ(m.transform, Method::Transform::None);
+}
+
+TEST(MethodDescription, OneLinePerChoice) {
+  Method plain;
+  EXPECT_EQ(DescribeMethod(plain),
+            (std::vector<std::string>{
+                "Normalisation\tnone",
+                "Transform\tnone",
+                "Variable filter\tS.D. of 0 dropped (constant variables)",
+                "Scaling\tunit variance (centred, divided by S.D.)",
+                "Decomposition\tprecise (self-adjoint eigensolver, double precision)",
+                "Matrix decomposed\tcovariance of the preprocessed data (the correlation "
+                "matrix), divisor n",
+            }));
+
+  Method m;
+  ParseNormalisation("sum:Na+,K+", m);
+  ParseTransform("log:0.5", m);
+  m.sdLimit = 0.001;
+  m.scaling = Method::Scaling::Poisson;
+  m.eigen = Method::Eigen::Classic;
+  EXPECT_EQ(DescribeNormalisation(m), "Normalisation\tsum of Na+, K+");
+  EXPECT_EQ(DescribeTransform(m), "Transform\tlog10(x + 0.5)");
+  EXPECT_EQ(DescribeVariableFilter(m), "Variable filter\tS.D. below 0.001 dropped");
+  EXPECT_EQ(DescribeScaling(m),
+            "Scaling\tPoisson (divided by sqrt(sample mean x variable mean), then centred)");
+  EXPECT_EQ(DescribeDecomposition(m),
+            "Decomposition\tclassic (cyclic Jacobi rotations, tolerance 1e-6)");
+  EXPECT_EQ(DescribeDecomposedMatrix(m),
+            "Matrix decomposed\tcovariance of the preprocessed data, divisor n");
+
+  struct Case {
+    Method::Scaling scaling;
+    const char* line;
+  };
+  for (const Case& c :
+       {Case{Method::Scaling::Centre, "Scaling\tcentred only"},
+        {Method::Scaling::Pareto, "Scaling\tPareto (centred, divided by sqrt(S.D.))"},
+        {Method::Scaling::RootMean, "Scaling\troot mean (centred, divided by sqrt(mean))"}}) {
+    Method s;
+    s.scaling = c.scaling;
+    EXPECT_EQ(DescribeScaling(s), c.line);
+  }
+  Method total;
+  ParseNormalisation("total", total);
+  ParseTransform("sqrt", total);
+  EXPECT_EQ(DescribeNormalisation(total), "Normalisation\ttotal ion count");
+  EXPECT_EQ(DescribeTransform(total), "Transform\tsquare root");
+  // The offset is written so that it reads back as the value used.
+  Method fine;
+  ParseTransform("log:0.1", fine);
+  EXPECT_EQ(DescribeTransform(fine), "Transform\tlog10(x + 0.1)");
+}
+
+}  // namespace
+}  // namespace vantor
