@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/method.h"
 #include "numeric/matrices.h"
 
 namespace vantor {
@@ -28,6 +29,11 @@ struct PcaOptions {
   // that need a different iteration limit or tolerance, and the tests of what a
   // non-converged decomposition leaves behind.
   PrincipalFactorsRoutine Decomposition = nullptr;
+  // Set: a method run (normalisation, transform, filter, scaling, decomposition
+  // as chosen, report with a "Method" section). Unset: the classic path.
+  std::optional<Method> Analysis;
+  // Set by a method run: at most this many factors carry values (0: all).
+  int Components = 0;
 };
 
 // "Prepare data": the window's S.D. limit and log transform.
