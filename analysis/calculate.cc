@@ -24,7 +24,7 @@ PcaOutcome CalculatePcaWith(PrincipalFactorsRoutine principalFactors, int numSam
   options.NormaliseSD = normaliseSD;
   options.Decomposition = principalFactors;
   PcaComputation computed = ComputePca(data, options);
-  if (computed.Outcome != PcaOutcome::ReportWritten) return computed.Outcome;
+  if (computed.Outcome != PcaOutcome::Converged) return computed.Outcome;
   WriteReport(computed.Result, reportPath);
   computed.Result.ReportPath = reportPath;
   if (result != nullptr) *result = std::move(computed.Result);

@@ -57,13 +57,18 @@ DroppedVariables RunPrepare(DataSet& data, const PrepareChoice& choice, const st
 
 PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
   data.ReportPath = request.ReportPath.value_or(ReportPathFor(data.DataPath));
-  DroppedVariables dropped =
-      RunPrepare(data, PrepareChoice{kCalculateSDLimit, false}, CalculateStepName());
+  // A method run filters with its own rule, after its normalisation and
+  // transform; only the classic path prepares at the fixed limit first.
+  std::vector<DroppedVariables> dropped;
+  if (!request.Pca.Analysis)
+    dropped.push_back(
+        RunPrepare(data, PrepareChoice{kCalculateSDLimit, false}, CalculateStepName()));
   PcaComputation computed = ComputePca(data, request.Pca);
-  if (computed.Outcome != PcaOutcome::ReportWritten) return computed;
+  if (computed.Outcome != PcaOutcome::Converged) return computed;
   WriteReport(computed.Result, data.ReportPath);
   computed.Result.ReportPath = data.ReportPath;
-  computed.Result.Dropped.push_back(std::move(dropped));
+  dropped.insert(dropped.end(), computed.Result.Dropped.begin(), computed.Result.Dropped.end());
+  computed.Result.Dropped = std::move(dropped);
   return computed;
 }
 

@@ -1,5 +1,6 @@
 #include "analysis/compute_pca.h"
 
+#include "analysis/method_pca.h"
 #include "numeric/fpu.h"
 #include "numeric/jacobi.h"
 #include "numeric/statistics.h"
@@ -27,6 +28,7 @@ TStrVector UsedPart(const TStrVector& v, int last) {
 }  // namespace
 
 PcaComputation ComputePca(const DataSet& data, const PcaOptions& options) {
+  if (options.Analysis) return ComputeMethodPca(data, *options.Analysis, options.Components);
   const int s = data.NumSamples;
   const int n = data.NumVars;
   const TMatrix& values = data.Values;
@@ -78,13 +80,14 @@ PcaComputation ComputePca(const DataSet& data, const PcaOptions& options) {
   r.NumVars = n;
   r.NormaliseSD = options.NormaliseSD;
   r.TotalVariance = n;
+  r.NumFactors = n;
   r.VarNames = UsedPart(data.VarNames, n);
   r.FileNames = UsedPart(data.FileNames, s);
   r.Ions = UsedPart(data.Ions, s);
   r.Samples = UsedPart(data.Samples, s);
   r.Comments = UsedPart(data.Comments, s);
   r.Values = UsedPart(values, n, s);
-  out.Outcome = PcaOutcome::ReportWritten;
+  out.Outcome = PcaOutcome::Converged;
   return out;
 }
 

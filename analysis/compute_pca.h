@@ -15,7 +15,7 @@
 
 namespace vantor {
 
-enum class PcaOutcome { ReportWritten, NonConvergence };
+enum class PcaOutcome { Converged, NonConvergence };
 
 struct PcaComputation {
   PcaOutcome Outcome = PcaOutcome::NonConvergence;

@@ -3,6 +3,7 @@
 // the report: [factor][sample] and [factor][variable], 1-based, index 0 unused.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,15 @@ struct PcaResult {
   double TotalVariance = 0;
   // What the preparation of this calculation removed before it ran.
   std::vector<DroppedVariables> Dropped;
+
+  // A method run: one "label\tvalue" line per choice, for the report's last
+  // section; empty for the classic path, whose report gains nothing.
+  std::vector<std::string> MethodLines;
+  // The matrix the eigenvalues belong to, for the report's eigenvalue title.
+  std::string DecomposedMatrix = "correlation";
+  // Factors that carry values (min(samples, variables) on a method run); the
+  // rest of the NumVars factors are zero.
+  int NumFactors = 0;
 };
 
 }  // namespace vantor

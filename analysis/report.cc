@@ -16,9 +16,18 @@ void WriteReport(const PcaResult& r, const std::string& path) {
                    r.ScaledData, s, n);
   WriteSampleTable(file, "Principal factors", r.FactorNames, r.FileNames, r.Ions, r.Samples,
                    r.Comments, r.Scores, s, n);
-  WriteVectorLine(file, "Eigenvalues of correlation matrix", r.Eigenvalues, n);
+  WriteVectorLine(file, "Eigenvalues of " + r.DecomposedMatrix + " matrix", r.Eigenvalues, n);
   WriteFactorTable(file, "Eigenvectors in rows", r.VarNames, r.FactorNames, r.Eigenvectors, n);
   WriteFactorTable(file, "Eigenvectors*SD", r.VarNames, r.FactorNames, r.EigenvectorsSD, n);
+  if (!r.MethodLines.empty()) {
+    file.EndLine();
+    file.Write("Method");
+    file.EndLine();
+    for (const std::string& line : r.MethodLines) {
+      file.Write(line);
+      file.EndLine();
+    }
+  }
   file.Close();
 }
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "analysis/report_writer.h"
 #include "analysis/variance_share.h"
 
 namespace vantor {
@@ -89,6 +90,20 @@ std::string EigenvaluesTable(const PcaResult& result) {
                       NumberText(percent[f]), NumberText(cumulative[f])});
   }
   return text;
+}
+
+void WriteResultTables(const PcaResult& result, const std::string& dir) {
+  const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  const std::pair<const char*, std::string> files[] = {
+      {"eigenvalues.tsv", EigenvaluesTable(result)},
+      {"loadings.tsv", AllLoadingsTable(result)},
+      {"scores.tsv", ScoresTable(result)},
+  };
+  for (const auto& [name, text] : files) {
+    ReportFile file(folder + name);
+    file.Write(text);
+    file.Close();
+  }
 }
 
 std::vector<int> LargestLoadings(const PcaResult& result, int factor, int count) {

@@ -23,6 +23,10 @@ std::string AllLoadingsTable(const PcaResult& result);
 // "Factor Eigenvalue % of variance Cumulative %", one line per factor.
 std::string EigenvaluesTable(const PcaResult& result);
 
+// Writes eigenvalues.tsv, loadings.tsv (AllLoadingsTable) and scores.tsv into
+// the folder `dir`, each replaced whole or left as it was (ReportFile's errors).
+void WriteResultTables(const PcaResult& result, const std::string& dir);
+
 // The variables (1-based) of the `count` largest |loadings| of `factor`, largest
 // first; equal magnitudes keep file order.
 std::vector<int> LargestLoadings(const PcaResult& result, int factor, int count);

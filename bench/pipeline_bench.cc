@@ -59,7 +59,7 @@ void MakeStage(Stage& st) {
   CalculateRequest request;
   request.ReportPath = st.reportPath;
   PcaComputation computed = RunCalculate(st.data, request);
-  if (computed.Outcome != PcaOutcome::ReportWritten) st.error = "no convergence";
+  if (computed.Outcome != PcaOutcome::Converged) st.error = "no convergence";
   st.result = std::move(computed.Result);
   const DataSet& d = st.data;
   TVector means, sds;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 
@@ -28,6 +29,31 @@ char ParseSeparator(std::string_view text) {
   return text[0];
 }
 
+// The method of a method run, started at its defaults by the first method option.
+Method& MethodOf(Options& o) {
+  if (!o.Analysis) o.Analysis = Method{};
+  return *o.Analysis;
+}
+
+// The method parsers' messages become usage errors.
+template <class Parse>
+void ParseMethodOption(Parse parse) {
+  try {
+    parse();
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(e.what());
+  }
+}
+
+int ParseComponents(std::string_view text) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 1)
+    throw UsageError("--components needs a whole number of at least 1, not \"" + std::string(text) +
+                     "\"");
+  return value;
+}
+
 struct OptionRow {
   std::string_view name;
   bool takesValue;
@@ -42,6 +68,25 @@ const OptionRow kOptions[] = {
     {"--decimal-separator", true,
      [](Options& o, std::string_view v) { o.DecimalSeparator = ParseSeparator(v); }},
     {"--plots", true, [](Options& o, std::string_view v) { o.PlotsDir = std::string(v); }},
+    {"--tables", true, [](Options& o, std::string_view v) { o.TablesDir = std::string(v); }},
+    {"--sample-norm", true,
+     [](Options& o, std::string_view v) {
+       ParseMethodOption([&] { ParseNormalisation(v, MethodOf(o)); });
+     }},
+    {"--transform", true,
+     [](Options& o, std::string_view v) {
+       ParseMethodOption([&] { ParseTransform(v, MethodOf(o)); });
+     }},
+    {"--scaling", true,
+     [](Options& o, std::string_view v) {
+       ParseMethodOption([&] { MethodOf(o).scaling = ParseScaling(v); });
+     }},
+    {"--eigen", true,
+     [](Options& o, std::string_view v) {
+       ParseMethodOption([&] { MethodOf(o).eigen = ParseEigen(v); });
+     }},
+    {"--components", true,
+     [](Options& o, std::string_view v) { o.Components = ParseComponents(v); }},
     {"--quiet", false, [](Options& o, std::string_view) { o.Quiet = true; }},
     {"--help", false, [](Options& o, std::string_view) { o.Help = true; }},
     {"--version", false, [](Options& o, std::string_view) { o.Version = true; }},
@@ -91,6 +136,14 @@ Options ParseOptions(int argc, const char* const* argv) {
     }
   }
   if (!haveFile && !options.Help && !options.Version) throw UsageError("no data file given");
+  if (options.Analysis) {
+    // A method run has its own transform and scaling; the classic switches would
+    // be silently ignored, so they are refused.
+    if (options.LogTransform) throw UsageError("--log is the classic path's; use --transform log");
+    if (!options.NormaliseSD)
+      throw UsageError("--no-normalise is the classic path's; use --scaling centre");
+    options.Analysis->sdLimit = options.SdLimit;
+  }
   return options;
 }
 
@@ -110,6 +163,24 @@ std::string UsageText() {
          "                          regional setting)\n"
          "  --plots DIR             also write scree.svg, scores.svg and loadings-F1.svg ...\n"
          "                          (first three factors) into the existing folder DIR\n"
+         "  --tables DIR            also write eigenvalues.tsv, loadings.tsv and scores.tsv\n"
+         "                          at full precision into the existing folder DIR\n"
+         "\n"
+         "Method run (any of these four selects it; the classic path otherwise):\n"
+         "  --sample-norm none|total|sum:NAME[,NAME...]\n"
+         "                          divide each sample by its total, or by the sum of the\n"
+         "                          named variables\n"
+         "  --transform none|sqrt|log[:C]\n"
+         "                          square root, or log10(x + C) (C > 0, default 1)\n"
+         "  --scaling unit|centre|pareto|root-mean|poisson\n"
+         "                          after centring: divide by the S.D. (default), nothing,\n"
+         "                          the square root of the S.D. or of the mean; or Poisson\n"
+         "                          scaling of the counts\n"
+         "  --eigen classic|precise decomposition (default precise)\n"
+         "  --components K          compute the first K factors only\n"
+         "  With a method, --sd-limit X drops variables whose S.D. after normalisation and\n"
+         "  transform is below X; without it only constant variables are dropped.\n"
+         "\n"
          "  --quiet                 print nothing on success\n"
          "  --help                  show this text\n"
          "  --version               show the version\n"

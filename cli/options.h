@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "analysis/method.h"
+
 namespace vantor {
 
 struct Options {
@@ -19,6 +21,10 @@ struct Options {
   std::optional<std::string> ReportPath;  // -o
   std::optional<char> DecimalSeparator;   // otherwise the regional one
   std::optional<std::string> PlotsDir;    // --plots: SVG pictures into this folder
+  std::optional<std::string> TablesDir;   // --tables: eigenvalues, loadings, scores as TSV
+  // Any of --sample-norm, --transform, --scaling or --eigen: a method run.
+  std::optional<Method> Analysis;
+  int Components = 0;  // --components: factors computed on a method run (0: all)
   bool Quiet = false;
   bool Help = false;
   bool Version = false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/commands.h"
+#include "analysis/result_tables.h"
 #include "cli/options.h"
 #include "cli/plot_files_loader.h"
 #include "cli/summary.h"
@@ -41,6 +42,8 @@ int Run(const Options& options, char separator) {
 
   CalculateRequest request;
   request.Pca.NormaliseSD = options.NormaliseSD;
+  request.Pca.Analysis = options.Analysis;
+  request.Pca.Components = options.Components;
   request.ReportPath = options.ReportPath;
   PcaComputation computed = RunCalculate(data, request);
   if (computed.Outcome == PcaOutcome::NonConvergence) {
@@ -49,6 +52,7 @@ int Run(const Options& options, char separator) {
   }
   const PcaResult& result = computed.Result;
   dropped.insert(dropped.end(), result.Dropped.begin(), result.Dropped.end());
+  if (options.TablesDir) WriteResultTables(result, *options.TablesDir);
   if (options.PlotsDir) WritePlotFilesByModule(result, *options.PlotsDir);
   if (!options.Quiet) PrintSummary(stdout, result, varsRead, dropped);
   return 0;

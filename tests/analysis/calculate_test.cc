@@ -71,8 +71,8 @@ TEST(CalculatePca, InvariantsOfTheResult) {
   Input in = MakeInput(7, 40, 11);
   ScratchDir dir;
   PcaResult on, off;
-  ASSERT_EQ(Analyse(in, dir.File("on.out"), true, &on), PcaOutcome::ReportWritten);
-  ASSERT_EQ(Analyse(in, dir.File("off.out"), false, &off), PcaOutcome::ReportWritten);
+  ASSERT_EQ(Analyse(in, dir.File("on.out"), true, &on), PcaOutcome::Converged);
+  ASSERT_EQ(Analyse(in, dir.File("off.out"), false, &off), PcaOutcome::Converged);
   const int n = in.n, s = in.s;
   EXPECT_EQ(on.FactorNames, (TStrVector{"", "F1", "F2", "F3", "F4", "F5", "F6", "F7"}));
 
@@ -145,7 +145,7 @@ TEST(CalculatePca, OneVariable) {
   Input in = MakeInput(1, 5, 3);
   ScratchDir dir;
   PcaResult r;
-  ASSERT_EQ(Analyse(in, dir.File("one.out"), true, &r), PcaOutcome::ReportWritten);
+  ASSERT_EQ(Analyse(in, dir.File("one.out"), true, &r), PcaOutcome::Converged);
   EXPECT_EQ(r.Eigenvalues[1], 1.0);
   EXPECT_EQ(r.Eigenvectors[1][1], 1.0);
   EXPECT_EQ(r.EigenvectorsSD[1][1], r.StdDevs[1]);
@@ -160,7 +160,7 @@ TEST(CalculatePca, NothingLoadedWritesTheEmptyReport) {
   TMatrix none;
   TStrVector empty;
   ASSERT_EQ(CalculatePca(0, none, 0, true, empty, path, empty, empty, empty, empty),
-            PcaOutcome::ReportWritten);
+            PcaOutcome::Converged);
   EXPECT_EQ(ReadWholeFile(path),
             "\r\nInput data\r\nFilename\tIon\tSample\tComment\t\r\n"
             "\r\nMean\t \t \t \t\r\n"
@@ -176,7 +176,7 @@ TEST(CalculatePca, MoreVariablesThanSamplesStillWritesAReport) {
   Input in = MakeInput(30, 8, 5);
   ScratchDir dir;
   PcaResult r;
-  ASSERT_EQ(Analyse(in, dir.File("wide.out"), true, &r), PcaOutcome::ReportWritten);
+  ASSERT_EQ(Analyse(in, dir.File("wide.out"), true, &r), PcaOutcome::Converged);
   // Rank at most s - 1 = 7: the remaining eigenvalues are zero up to the
   // decomposition's tolerance, of either sign.
   for (int i = 8; i <= 30; ++i)
@@ -215,7 +215,7 @@ TEST(CalculatePca, FailuresBeforeTheReportLeaveTheOldFile) {
   EXPECT_THROW(Analyse(in, path, true, nullptr), EInvalidOp);
   EXPECT_EQ(ReadWholeFile(path), "old");
   // Unnormalised, the same data go through (correlation 1 by definition).
-  EXPECT_EQ(Analyse(in, path, false, nullptr), PcaOutcome::ReportWritten);
+  EXPECT_EQ(Analyse(in, path, false, nullptr), PcaOutcome::Converged);
 }
 
 TEST(CalculatePca, WriteFailureIsAnInOutError) {

@@ -178,7 +178,7 @@ TEST(ReportChecksum, ReportBytesOfSeededDataSetsAreUnchanged) {
     const std::string report = dir.File("report.out");
     ASSERT_EQ(CalculatePca(data.NumSamples, data.Values, data.NumVars, c.normaliseSD, data.VarNames,
                            report, data.FileNames, data.Ions, data.Samples, data.Comments),
-              PcaOutcome::ReportWritten);
+              PcaOutcome::Converged);
     const std::string bytes = ReadWholeFile(report);
     EXPECT_EQ(bytes.size(), c.reportBytes);
     EXPECT_EQ(Sha256::Hex(bytes), c.reportDigest);

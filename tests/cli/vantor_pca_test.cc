@@ -120,7 +120,7 @@ std::string CoreReport(const fs::path& data, const fs::path& report, bool prepar
   PrepareData(d.NumSamples, d.NumVars, d.VarNames, d.Values, 0.01, false);
   EXPECT_EQ(CalculatePca(d.NumSamples, d.Values, d.NumVars, normalise, d.VarNames, report.string(),
                          d.FileNames, d.Ions, d.Samples, d.Comments),
-            PcaOutcome::ReportWritten);
+            PcaOutcome::Converged);
   return ReadFile(report);
 }
 

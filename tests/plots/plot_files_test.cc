@@ -103,7 +103,7 @@ TEST(PlotsOfACalculation, ChartsHoldTheComputedValues) {
   PcaResult r;
   ASSERT_EQ(CalculatePca(s, values, n, true, names, dir.filePath("calc.out").toStdString(), files,
                          ions, samples, comments, &r),
-            PcaOutcome::ReportWritten);
+            PcaOutcome::Converged);
   ASSERT_EQ(r.NumVars, n);
 
   std::unique_ptr<QChart> scree(MakeScreeChart(r));

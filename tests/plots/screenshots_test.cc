@@ -36,7 +36,7 @@ TEST(Screenshots, EachTabOfARealResult) {
   CalculateRequest request;
   request.ReportPath = dir.filePath("shot.out").toStdString();
   PcaComputation computed = RunCalculate(set, request);
-  ASSERT_EQ(computed.Outcome, PcaOutcome::ReportWritten);
+  ASSERT_EQ(computed.Outcome, PcaOutcome::Converged);
   const PcaResult& result = computed.Result;
 
   // The files of the command line's --plots, for looking at them too.

@@ -1,0 +1,111 @@
+#include "analysis/method_pca.h"
+
+#include <Eigen/Core>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "analysis/preprocess.h"
+#include "numeric/eigen_precise.h"
+
+namespace vantor {
+
+namespace {
+
+std::string SampleName(const DataSet& data, int sample) {
+  const bool named =
+      static_cast<int>(data.FileNames.size()) > sample && !data.FileNames[sample].empty();
+  return named ? data.FileNames[sample] : "sample " + std::to_string(sample);
+}
+
+TStrVector Slice(const TStrVector& v, int last) {
+  if (static_cast<int>(v.size()) <= last) return TStrVector(static_cast<std::size_t>(last) + 1);
+  return TStrVector(v.begin(), v.begin() + last + 1);
+}
+
+}  // namespace
+
+PcaComputation ComputeMethodPca(const DataSet& data, const Method& method, int components) {
+  const int s = data.NumSamples;
+  const int p = data.NumVars;
+  Eigen::MatrixXd raw(s, p);
+  std::vector<std::string> names(static_cast<std::size_t>(p));
+  std::vector<std::string> sampleNames(static_cast<std::size_t>(s));
+  for (int v = 1; v <= p; ++v) {
+    names[v - 1] = data.VarNames[v];
+    for (int j = 1; j <= s; ++j)
+      raw(j - 1, v - 1) = data.Values[v][j];
+  }
+  for (int j = 1; j <= s; ++j)
+    sampleNames[j - 1] = SampleName(data, j);
+
+  const Preprocessed pre = Preprocess(raw, names, sampleNames, method);
+  const Eigen::MatrixXd& z = pre.data;
+  const int n = static_cast<int>(z.cols());
+  SymmetricEigen eig;
+  if (n > 0 && s > 0) {
+    eig = method.eigen == Method::Eigen::Classic
+              ? ClassicCovarianceEigen(z)
+              : PreciseCovarianceEigen(z, components > 0 ? std::min(components, n) : -1);
+  }
+  const int k = static_cast<int>(eig.values.size());
+
+  PcaComputation out;
+  out.Outcome = PcaOutcome::Converged;
+  PcaResult& r = out.Result;
+  r.NumSamples = s;
+  r.NumVars = n;
+  r.NumFactors = k;
+  r.NormaliseSD = true;  // the scores are those the eigenvalues describe
+  SizeStrVector(r.VarNames, n);
+  SizeStrVector(r.FactorNames, n);
+  SizeVector(r.Means, n);
+  SizeVector(r.StdDevs, n);
+  SizeVector(r.Eigenvalues, n);
+  SizeMatrix(r.Values, n, s);
+  SizeMatrix(r.ScaledData, n, s);
+  SizeMatrix(r.Scores, n, s);
+  SizeMatrix(r.Eigenvectors, n, n);
+  SizeMatrix(r.EigenvectorsSD, n, n);
+  r.FileNames = Slice(data.FileNames, s);
+  r.Ions = Slice(data.Ions, s);
+  r.Samples = Slice(data.Samples, s);
+  r.Comments = Slice(data.Comments, s);
+
+  long double total = 0;  // the trace of the covariance: the variance shared out
+  for (int v = 1; v <= n; ++v) {
+    const int column = pre.keptColumns[v - 1];
+    r.VarNames[v] = pre.names[v - 1];
+    r.FactorNames[v] = "F" + std::to_string(v);
+    r.Means[v] = pre.means(v - 1);
+    r.StdDevs[v] = pre.sds(v - 1);
+    for (int j = 1; j <= s; ++j) {
+      r.Values[v][j] = raw(j - 1, column);
+      r.ScaledData[v][j] = z(j - 1, v - 1);
+    }
+    if (s > 0) total += static_cast<long double>(z.col(v - 1).squaredNorm()) / s;
+  }
+  r.TotalVariance = static_cast<double>(total);
+  for (int f = 1; f <= k; ++f) {
+    r.Eigenvalues[f] = eig.values(f - 1);
+    for (int v = 1; v <= n; ++v) {
+      r.Eigenvectors[f][v] = eig.vectors(v - 1, f - 1);
+      r.EigenvectorsSD[f][v] = eig.vectors(v - 1, f - 1) * pre.sds(v - 1);
+    }
+    for (int j = 1; j <= s; ++j)
+      r.Scores[f][j] = eig.scores(j - 1, f - 1);
+  }
+
+  if (!pre.dropped.empty()) {
+    DroppedVariables dropped{"the method's variable filter", {}};
+    for (const DroppedVariable& d : pre.dropped)
+      dropped.Names.push_back(d.name);
+    r.Dropped.push_back(std::move(dropped));
+  }
+  r.DecomposedMatrix = method.scaling == Method::Scaling::Unit ? "correlation" : "covariance";
+  r.MethodLines = DescribeMethod(method);
+  r.MethodLines.push_back(std::string("Program version\t") + VANTOR_VERSION);
+  return out;
+}
+
+}  // namespace vantor

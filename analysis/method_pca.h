@@ -1,0 +1,23 @@
+// A method run: the analysis of a data set with a chosen normalisation,
+// transform, variable filter, scaling and decomposition (analysis/method.h), in
+// double precision, filled into the same result record as the classic path.
+//
+// The decomposed matrix is the covariance, divisor n, of the preprocessed data;
+// eigenvalues come largest first, the first component of each eigenvector is not
+// negative, eigenvalues beyond the rank are exactly 0, and at most
+// min(samples, variables) factors carry values (fewer when `components` > 0 asks).
+// "Input data" holds the raw values of the variables kept, "Scaled data" the
+// preprocessed matrix, Means and StdDevs those of the preprocessed but unscaled
+// data, so that "eigenvectors x SD" is in its units. Errors of the preprocessing
+// (PreprocessError) and of the decomposition leave as exceptions; the data set is
+// only read.
+#pragma once
+
+#include "analysis/compute_pca.h"
+#include "analysis/method.h"
+
+namespace vantor {
+
+PcaComputation ComputeMethodPca(const DataSet& data, const Method& method, int components);
+
+}  // namespace vantor
