@@ -27,7 +27,7 @@ constexpr long long PlainValueLimit = 100'000'000;  // NumVars x NumSamples
 
 // How a read is done.
 struct ReadOptions {
-  char decimalSeparator = '.';  // of tabbed value fields; plain files always use "."
+  char decimalSeparator = '.';     // of tabbed value fields; plain files always use "."
   std::uint64_t memoryBudget = 0;  // bytes; 0: DefaultMemoryBudget()
 };
 
