@@ -8,6 +8,8 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,9 @@
 #include "analysis/report_path.h"
 #include "cli/options.h"
 #include "cli/plot_files_loader.h"
+#include "cli/runtime_folder.h"
 #include "cli/summary.h"
+#include "cli/terminal_text.h"
 #include "data/readers.h"
 #include "numeric/errors.h"
 
@@ -112,7 +116,8 @@ int main(int argc, char** argv) {
   try {
     options = ParseOptions(argc, argv);
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "vantor-pca: %s (try \"vantor-pca --help\")\n", e.what());
+    std::fprintf(stderr, "vantor-pca: %s (try \"vantor-pca --help\")\n",
+                 EscapeForTerminal(e.what()).c_str());
     return kExitUsage;
   }
   if (options.Help) {
@@ -123,6 +128,9 @@ int main(int argc, char** argv) {
     std::printf("vantor-pca %s\n", VANTOR_VERSION);
     return 0;
   }
+  // Set up before the plotting module loads Qt, which reads it once.
+  std::optional<PrivateRuntimeFolder> runtimeFolder;
+  if (options.PlotsDir) runtimeFolder.emplace();
   try {
     int status = Run(options, options.DecimalSeparator.value_or(regional));
     if (std::fflush(stdout) != 0) {
@@ -130,8 +138,12 @@ int main(int argc, char** argv) {
       return kExitError;
     }
     return status;
+  } catch (const std::bad_alloc&) {
+    // The report is written whole or not at all, so nothing is left behind.
+    std::fprintf(stderr, "%s\n", AsShown("Not enough memory for this analysis").c_str());
+    return kExitError;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", AsShown(e.what()).c_str());
+    std::fprintf(stderr, "%s\n", EscapeForTerminal(AsShown(e.what())).c_str());
     return kExitError;
   }
 }
