@@ -6,6 +6,7 @@
 #include "analysis/prepare.h"
 #include "analysis/report.h"
 #include "analysis/report_path.h"
+#include "analysis/report_target.h"
 
 namespace vantor {
 
@@ -56,7 +57,9 @@ DroppedVariables RunPrepare(DataSet& data, const PrepareChoice& choice, const st
 }
 
 PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
-  data.ReportPath = request.ReportPath.value_or(ReportPathFor(data.DataPath));
+  const std::string reportPath = request.ReportPath.value_or(ReportPathFor(data.DataPath));
+  CheckReportTarget(data.DataPath, reportPath);
+  data.ReportPath = reportPath;
   // A method run filters with its own rule, after its normalisation and
   // transform; only the classic path prepares at the fixed limit first.
   std::vector<DroppedVariables> dropped;

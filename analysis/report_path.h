@@ -5,10 +5,13 @@
 
 namespace vantor {
 
-// The data path with its file name cut at the file name's first "." and ".out"
-// appended, in the same folder: "/data/run.1.dat" -> "/data/run.out",
-// "/my.data/run1.dat" -> "/my.data/run1.out", "/data/run1" -> "/data/run1.out";
-// the empty path (before any read) gives ".out".
+// The data path with the file name's last extension (from its last ".") replaced
+// by ".out", in the same folder; a name without a point gets ".out" appended:
+// "/data/RuPt.pos.dat" -> "/data/RuPt.pos.out", "/my.data/run1.dat" ->
+// "/my.data/run1.out", "/data/run1" -> "/data/run1.out". A name that is all
+// extension keeps its folder only: "/data/.hidden" -> "/data/.out". So a data
+// file already named "x.out" (or ".out") gives its own path, which
+// CheckReportTarget then refuses; the empty path (before any read) gives ".out".
 std::string ReportPathFor(const std::string& dataPath);
 
 }  // namespace vantor

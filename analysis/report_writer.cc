@@ -1,11 +1,14 @@
 #include "analysis/report_writer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "analysis/atomic_file.h"
 #include "analysis/number_cell.h"
+#include "analysis/report_target.h"
 #include "numeric/errors.h"
 #include "numeric/side_thread.h"
 
@@ -32,35 +35,88 @@ constexpr long kSplitCells = 1L << 16;
   throw InOutErrorFromErrno(errnum);
 }
 
+int OpenRetrying(const std::string& path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 }  // namespace
 
-ReportFile::ReportFile(const std::string& path) {
-  do {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) RaiseCreateError(errno);
+// Where the bytes go: a new file that replaces the old report on Commit, or a
+// character device, which has no file to replace and takes the bytes directly.
+class ReportFile::Sink {
+ public:
+  explicit Sink(const std::string& path) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0) {
+      // A folder standing where the file should go refuses access, even to root.
+      if (S_ISDIR(info.st_mode)) throw EInOutError(kFileAccessDenied);
+      if (S_ISCHR(info.st_mode)) {
+        device_ = OpenRetrying(path, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (device_ < 0) RaiseCreateError(errno);
+        return;
+      }
+      if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+        throw ReportNotAFileError(path, info.st_mode);
+      }
+      if (S_ISREG(info.st_mode)) {
+        // A report the user may not write stays as it is, as it did when reports
+        // were written in place; the probe changes nothing.
+        int probe = OpenRetrying(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (probe < 0) RaiseCreateError(errno);
+        ::close(probe);
+      }
+    }
+    file_ = std::make_unique<AtomicFile>(path);
+  }
+  ~Sink() {
+    if (device_ >= 0) ::close(device_);
+  }
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+
+  void Write(std::string_view bytes) {
+    if (file_) return file_->Write(bytes);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::write(device_, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw InOutErrorFromErrno(n < 0 ? errno : ENOSPC);
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  void Commit() {
+    if (file_) return file_->Commit();
+    int fd = device_;
+    device_ = -1;
+    // The descriptor is released even when close reports an error, so no retry.
+    if (::close(fd) != 0 && errno != EINTR) throw InOutErrorFromErrno(errno);
+  }
+
+ private:
+  std::unique_ptr<AtomicFile> file_;
+  int device_ = -1;
+};
+
+ReportFile::ReportFile(const std::string& path) : sink_(std::make_unique<Sink>(path)) {
   buffer_.reserve(kFlushThreshold + 4096);
 }
 
-ReportFile::~ReportFile() {
-  if (fd_ < 0) return;
-  // Reached by an exception from outside the file: keep what was written so far,
-  // as far as the system lets us, and release the descriptor.
-  try {
-    Flush();
-  } catch (const EInOutError&) {
-  }
-  if (fd_ >= 0) ::close(fd_);
-}
+// Destroying the sink without Commit discards the new report.
+ReportFile::~ReportFile() = default;
 
 void ReportFile::Write(std::string_view bytes) {
-  if (fd_ < 0) throw EInOutError(kFileNotOpen);
+  if (!sink_) throw EInOutError(kFileNotOpen);
   buffer_.append(bytes);
   if (buffer_.size() >= kFlushThreshold) Flush();
 }
 
 void ReportFile::WriteNumberCell(double value) {
-  if (fd_ < 0) throw EInOutError(kFileNotOpen);
+  if (!sink_) throw EInOutError(kFileNotOpen);
   AppendNumberCell(buffer_, value);
   buffer_.push_back('\t');
   if (buffer_.size() >= kFlushThreshold) Flush();
@@ -71,30 +127,21 @@ void ReportFile::EndLine() {
 }
 
 void ReportFile::Flush() {
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // write() returns 0 for a regular file only when nothing more fits.
-      int errnum = n < 0 ? errno : ENOSPC;
-      buffer_.clear();
-      ::close(fd_);
-      fd_ = -1;
-      throw InOutErrorFromErrno(errnum);
-    }
-    done += static_cast<std::size_t>(n);
+  try {
+    sink_->Write(buffer_);
+  } catch (...) {
+    buffer_.clear();
+    sink_.reset();
+    throw;
   }
   buffer_.clear();
 }
 
 void ReportFile::Close() {
-  if (fd_ < 0) throw EInOutError(kFileNotOpen);
+  if (!sink_) throw EInOutError(kFileNotOpen);
   Flush();
-  int fd = fd_;
-  fd_ = -1;
-  // The descriptor is released even when close reports an error, so no retry.
-  if (::close(fd) != 0 && errno != EINTR) throw InOutErrorFromErrno(errno);
+  std::unique_ptr<Sink> sink = std::move(sink_);
+  sink->Commit();
 }
 
 void WriteVectorLine(ReportFile& file, const std::string& title, const TVector& values, int n) {

@@ -1,11 +1,18 @@
 // The report file and its three section writers.
 //
-// ReportFile creates (replacing) the file and appends bytes to it; every failure
-// raises EInOutError with the code of the system error ("File access denied",
-// "Disk full", "Invalid filename", "I/O error <n>") and the file is closed on
-// every way out. Lines end with CR LF; every cell is followed by a tab.
+// ReportFile gathers the report in a temporary file next to it (see AtomicFile)
+// and only Close() puts it in place, replacing an older report (or a symlink) in
+// one step: a failure, an exception from outside or a killed process never leaves
+// a partial report, and the older one stays as it was. An existing regular file
+// that may not be written is refused as before, a folder too; a FIFO, socket or
+// block device is refused with a message naming it; a character device (such as
+// /dev/null) is written directly, since there is no file to replace. Every
+// failure raises EInOutError with the code of the system error ("File access
+// denied", "Disk full", "Invalid filename", "I/O error <n>") and the file is
+// closed on every way out. Lines end with CR LF; every cell is followed by a tab.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,19 +22,20 @@ namespace vantor {
 
 class ReportFile {
  public:
-  explicit ReportFile(const std::string& path);  // creates or empties the file
-  ~ReportFile();                                 // closes; errors at this point are lost
+  explicit ReportFile(const std::string& path);  // starts a new report for `path`
+  ~ReportFile();  // without Close(): discards the new report, the old one stays
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;
 
   void Write(std::string_view bytes);
   void WriteNumberCell(double value);  // the number cell and its tab
   void EndLine();                      // CR LF
-  void Close();                        // flushes and closes, raising on failure
+  void Close();                        // flushes and puts the report in place, raising on failure
 
  private:
+  class Sink;
   void Flush();
-  int fd_ = -1;
+  std::unique_ptr<Sink> sink_;  // null once closed or failed
   std::string buffer_;
 };
 

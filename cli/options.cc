@@ -1,7 +1,12 @@
 #include "cli/options.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -23,9 +28,22 @@ double ParseLimit(std::string_view text) {
   return value;
 }
 
+// A separator the number syntax or the field layout also uses would change what
+// a value field means: "1e5" with "e", fields cut at a TAB, padding spaces.
+bool CanSeparateDecimals(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  if (byte < 0x20 || byte == 0x7F) return false;  // TAB, CR, LF and other controls
+  if (c >= '0' && c <= '9') return false;
+  return std::string_view("+-eE ").find(c) == std::string_view::npos;
+}
+
 char ParseSeparator(std::string_view text) {
   if (text.size() != 1)
     throw UsageError("--decimal-separator needs one character, not \"" + std::string(text) + "\"");
+  if (!CanSeparateDecimals(text[0]))
+    throw UsageError("--decimal-separator cannot be \"" + std::string(text) +
+                     "\": digits, signs, \"e\", \"E\", spaces and control characters are "
+                     "part of numbers or of the fields");
   return text[0];
 }
 
@@ -54,6 +72,53 @@ int ParseComponents(std::string_view text) {
   return value;
 }
 
+// Checked before anything is read or written: a missing folder would otherwise
+// be found only after the report, and an empty name would mean the current folder.
+std::string CheckOutputFolder(const std::string& option, std::string_view text) {
+  std::string dir(text);
+  if (dir.empty()) throw UsageError(option + " needs a folder name, not an empty one");
+  struct stat info;
+  if (::stat(dir.c_str(), &info) != 0)
+    throw UsageError(option + " folder \"" + dir + "\" does not exist");
+  if (!S_ISDIR(info.st_mode)) throw UsageError(option + " \"" + dir + "\" is not a folder");
+  if (::access(dir.c_str(), W_OK | X_OK) != 0)
+    throw UsageError(option + " folder \"" + dir + "\" is not writable");
+  return dir;
+}
+
+// Bytes, or kibi-, mebi- or gibibytes with K, M or G; above 0.
+std::uint64_t ParseMemoryLimit(std::string_view text) {
+  const auto refuse = [&] {
+    return UsageError("--memory-limit needs a size above 0 in bytes, or with K, M or G, not \"" +
+                      std::string(text) + "\"");
+  };
+  std::string_view digits = text;
+  std::uint64_t unit = 1;
+  if (!digits.empty()) {
+    switch (digits.back()) {
+      case 'K':
+      case 'k':
+        unit = std::uint64_t{1} << 10;
+        break;
+      case 'M':
+      case 'm':
+        unit = std::uint64_t{1} << 20;
+        break;
+      case 'G':
+      case 'g':
+        unit = std::uint64_t{1} << 30;
+        break;
+    }
+    if (unit != 1) digits.remove_suffix(1);
+  }
+  std::uint64_t value = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || value == 0 ||
+      value > std::numeric_limits<std::uint64_t>::max() / unit)
+    throw refuse();
+  return value * unit;
+}
+
 struct OptionRow {
   std::string_view name;
   bool takesValue;
@@ -67,8 +132,8 @@ const OptionRow kOptions[] = {
     {"-o", true, [](Options& o, std::string_view v) { o.ReportPath = std::string(v); }},
     {"--decimal-separator", true,
      [](Options& o, std::string_view v) { o.DecimalSeparator = ParseSeparator(v); }},
-    {"--plots", true, [](Options& o, std::string_view v) { o.PlotsDir = std::string(v); }},
-    {"--tables", true, [](Options& o, std::string_view v) { o.TablesDir = std::string(v); }},
+    {"--tables", true,
+     [](Options& o, std::string_view v) { o.TablesDir = CheckOutputFolder("--tables", v); }},
     {"--sample-norm", true,
      [](Options& o, std::string_view v) {
        ParseMethodOption([&] { ParseNormalisation(v, MethodOf(o)); });
@@ -87,6 +152,10 @@ const OptionRow kOptions[] = {
      }},
     {"--components", true,
      [](Options& o, std::string_view v) { o.Components = ParseComponents(v); }},
+    {"--plots", true,
+     [](Options& o, std::string_view v) { o.PlotsDir = CheckOutputFolder("--plots", v); }},
+    {"--memory-limit", true,
+     [](Options& o, std::string_view v) { o.MemoryLimit = ParseMemoryLimit(v); }},
     {"--quiet", false, [](Options& o, std::string_view) { o.Quiet = true; }},
     {"--help", false, [](Options& o, std::string_view) { o.Help = true; }},
     {"--version", false, [](Options& o, std::string_view) { o.Version = true; }},
@@ -151,7 +220,8 @@ std::string UsageText() {
   return "Usage: vantor-pca [options] DATAFILE\n"
          "Principal component analysis of an ion table, as the window's Read data,\n"
          "Prepare data and Calculate do it: the report goes next to the data file\n"
-         "(its name up to the first \".\", then \".out\") unless -o names it.\n"
+         "(its name with the last extension replaced by \".out\") unless -o names it.\n"
+         "The report never replaces the data file, and it appears whole or not at all.\n"
          "\n"
          "  --sd-limit X            prepare first, dropping variables whose S.D. is below X\n"
          "                          (X written with \".\" whatever the locale)\n"
@@ -160,7 +230,8 @@ std::string UsageText() {
          "  --no-normalise          centre the data only, do not divide by the S.D.\n"
          "  -o FILE                 write the report to FILE\n"
          "  --decimal-separator C   decimal separator of tab-delimited values (default: the\n"
-         "                          regional setting)\n"
+         "                          regional setting); not a digit, sign, e, E, space or\n"
+         "                          control character\n"
          "  --plots DIR             also write scree.svg, scores.svg and loadings-F1.svg ...\n"
          "                          (first three factors) into the existing folder DIR\n"
          "  --tables DIR            also write eigenvalues.tsv, loadings.tsv and scores.tsv\n"
@@ -181,6 +252,11 @@ std::string UsageText() {
          "  With a method, --sd-limit X drops variables whose S.D. after normalisation and\n"
          "  transform is below X; without it only constant variables are dropped.\n"
          "\n"
+         "                          (first three factors) into DIR, an existing folder that\n"
+         "                          may be written\n"
+         "  --memory-limit SIZE     refuse data whose analysis needs more than SIZE bytes\n"
+         "                          (K, M or G for kibi-, mebi-, gibibytes; default: three\n"
+         "                          quarters of the memory, or the address-space limit)\n"
          "  --quiet                 print nothing on success\n"
          "  --help                  show this text\n"
          "  --version               show the version\n"

@@ -1,10 +1,13 @@
 // The command line of vantor-pca: what the user asked for, and how it is parsed.
 //
 // ParseOptions reads argv into Options or throws UsageError with a one-line
-// description of the problem. Each option is one row of a table in options.cc,
-// so a new option is one row and one field.
+// description of the problem; the message may quote the user's bytes as they
+// are, so it is escaped before it is printed. The --plots folder is checked here,
+// before any work: it must be named, exist, be a folder and be writable. Each option is one row of
+// a table in options.cc, so a new option is one row and one field.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,13 +18,15 @@ namespace vantor {
 
 struct Options {
   std::string DataFile;
-  std::optional<double> SdLimit;          // --sd-limit: run Prepare data with it
-  bool LogTransform = false;              // --log: run Prepare data with the log transform
-  bool NormaliseSD = true;                // cleared by --no-normalise
-  std::optional<std::string> ReportPath;  // -o
-  std::optional<char> DecimalSeparator;   // otherwise the regional one
-  std::optional<std::string> PlotsDir;    // --plots: SVG pictures into this folder
-  std::optional<std::string> TablesDir;   // --tables: eigenvalues, loadings, scores as TSV
+  std::optional<double> SdLimit;             // --sd-limit: run Prepare data with it
+  bool LogTransform = false;                 // --log: run Prepare data with the log transform
+  bool NormaliseSD = true;                   // cleared by --no-normalise
+  std::optional<std::string> ReportPath;     // -o
+  std::optional<char> DecimalSeparator;      // otherwise the regional one; never a
+                                             // character a number or a field can hold
+  std::optional<std::string> PlotsDir;       // --plots: an existing, writable folder
+  std::optional<std::uint64_t> MemoryLimit;  // --memory-limit: bytes, above 0
+  std::optional<std::string> TablesDir;      // --tables: eigenvalues, loadings, scores as TSV
   // Any of --sample-norm, --transform, --scaling or --eigen: a method run.
   std::optional<Method> Analysis;
   int Components = 0;  // --components: factors computed on a method run (0: all)

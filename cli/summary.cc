@@ -1,6 +1,7 @@
 #include "cli/summary.h"
 
 #include "analysis/variance_share.h"
+#include "cli/terminal_text.h"
 
 namespace vantor {
 
@@ -17,7 +18,7 @@ std::string DescribeNames(const std::vector<std::string>& names) {
       continue;
     }
     if (!text.empty()) text += ", ";
-    text += name;
+    text += EscapeForTerminal(name);
   }
   if (unnamed > 0) {
     if (!text.empty()) text += ", and ";
@@ -30,11 +31,12 @@ std::string DescribeNames(const std::vector<std::string>& names) {
 
 void PrintSummary(std::FILE* out, const PcaResult& r, int varsRead,
                   const std::vector<Dropped>& dropped) {
-  std::fprintf(out, "Report written to %s\n", r.ReportPath.c_str());
+  std::fprintf(out, "Report written to %s\n", EscapeForTerminal(r.ReportPath).c_str());
   std::fprintf(out, "Samples: %d; variables used: %d of %d read\n", r.NumSamples, r.NumVars,
                varsRead);
   for (const Dropped& d : dropped)
-    std::fprintf(out, "Dropped by %s: %s\n", d.Step.c_str(), DescribeNames(d.Names).c_str());
+    std::fprintf(out, "Dropped by %s: %s\n", EscapeForTerminal(d.Step).c_str(),
+                 DescribeNames(d.Names).c_str());
   if (r.NumVars == 0) return;
   std::fprintf(out, "%-10s %14s %14s %14s\n", "Component", "Eigenvalue", "% of variance",
                "Cumulative %");
@@ -42,10 +44,15 @@ void PrintSummary(std::FILE* out, const PcaResult& r, int varsRead,
   const TVector cumulative = CumulativePercent(percent, r.NumVars);
   int shown = r.NumVars < kSummaryComponents ? r.NumVars : kSummaryComponents;
   for (int i = 1; i <= shown; ++i) {
-    std::fprintf(out, "%-10s %14.4f %14.2f %14.2f\n", r.FactorNames[i].c_str(), r.Eigenvalues[i],
-                 percent[i], cumulative[i]);
+    std::fprintf(out, "%-10s %14.4f %14.2f %14.2f\n", EscapeForTerminal(r.FactorNames[i]).c_str(),
+                 r.Eigenvalues[i], percent[i], cumulative[i]);
   }
   if (shown < r.NumVars) std::fprintf(out, "(%d more in the report)\n", r.NumVars - shown);
+}
+
+void PrintReadNotes(std::FILE* out, const ReadNotes& notes) {
+  for (const std::string& line : notes.Describe())
+    std::fprintf(out, "Warning: %s\n", EscapeForTerminal(line).c_str());
 }
 
 }  // namespace vantor

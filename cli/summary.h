@@ -1,4 +1,6 @@
-// The summary vantor-pca prints after a report was written.
+// The summary vantor-pca prints after a report was written, and the warnings
+// about what a read changed. Names and paths are printed escaped (see
+// EscapeForTerminal); the report keeps them as they are.
 #pragma once
 
 #include <cstdio>
@@ -6,6 +8,7 @@
 #include <vector>
 
 #include "analysis/pca_result.h"
+#include "data/read_notes.h"
 
 namespace vantor {
 
@@ -17,5 +20,8 @@ constexpr int kSummaryComponents = 10;
 
 void PrintSummary(std::FILE* out, const PcaResult& result, int varsRead,
                   const std::vector<Dropped>& dropped);
+
+// One "Warning: ..." line per note of the read; nothing when there is none.
+void PrintReadNotes(std::FILE* out, const ReadNotes& notes);
 
 }  // namespace vantor

@@ -8,14 +8,20 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/commands.h"
+#include "analysis/report_path.h"
+#include "analysis/report_target.h"
 #include "analysis/result_tables.h"
 #include "cli/options.h"
 #include "cli/plot_files_loader.h"
+#include "cli/runtime_folder.h"
 #include "cli/summary.h"
+#include "cli/terminal_text.h"
 #include "data/readers.h"
 #include "data/regional.h"
 #include "numeric/errors.h"
@@ -31,7 +37,14 @@ constexpr int kExitNonConvergence = 3;
 int Run(const Options& options, char separator) {
   DataSet data;
   data.DataPath = options.DataFile;
-  ReadDataFile(data, separator);
+  // Refused before the read: a report that would replace its own data file, or a
+  // path that is no regular file (a FIFO would block after the whole analysis).
+  CheckReportTarget(data.DataPath, options.ReportPath.value_or(ReportPathFor(data.DataPath)));
+  ReadOptions reading;
+  reading.decimalSeparator = separator;
+  reading.memoryBudget = options.MemoryLimit.value_or(0);
+  const ReadNotes notes = ReadDataFile(data, reading);
+  PrintReadNotes(stderr, notes);
   const int varsRead = data.NumVars;
 
   std::vector<DroppedVariables> dropped;
@@ -70,7 +83,8 @@ int main(int argc, char** argv) {
   try {
     options = ParseOptions(argc, argv);
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "vantor-pca: %s (try \"vantor-pca --help\")\n", e.what());
+    std::fprintf(stderr, "vantor-pca: %s (try \"vantor-pca --help\")\n",
+                 EscapeForTerminal(e.what()).c_str());
     return kExitUsage;
   }
   if (options.Help) {
@@ -81,6 +95,9 @@ int main(int argc, char** argv) {
     std::printf("vantor-pca %s\n", VANTOR_VERSION);
     return 0;
   }
+  // Set up before the plotting module loads Qt, which reads it once.
+  std::optional<PrivateRuntimeFolder> runtimeFolder;
+  if (options.PlotsDir) runtimeFolder.emplace();
   try {
     int status = Run(options, options.DecimalSeparator.value_or(regional));
     if (std::fflush(stdout) != 0) {
@@ -88,8 +105,12 @@ int main(int argc, char** argv) {
       return kExitError;
     }
     return status;
+  } catch (const std::bad_alloc&) {
+    // The report is written whole or not at all, so nothing is left behind.
+    std::fprintf(stderr, "%s\n", AsShown("Not enough memory for this analysis").c_str());
+    return kExitError;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", AsShown(e.what()).c_str());
+    std::fprintf(stderr, "%s\n", EscapeForTerminal(AsShown(e.what())).c_str());
     return kExitError;
   }
 }

@@ -35,15 +35,21 @@ void SplitFields(std::string_view line, char separator, std::vector<std::string_
 }
 
 double FieldToReal(std::string_view field, char decimalSeparator) {
+  double value = 0.0;
+  ConvertField(field, decimalSeparator, value);
+  return value;
+}
+
+bool ConvertField(std::string_view field, char decimalSeparator, double& value) {
   while (!field.empty() && field.front() == ' ')
     field.remove_prefix(1);
   while (!field.empty() && field.back() == ' ')
     field.remove_suffix(1);
-  double value = 0.0;
   if (ConvertDecimalReal(field, decimalSeparator, value) != RealConversion::kOk) {
-    return MissingValue;
+    value = MissingValue;
+    return false;
   }
-  return value;
+  return true;
 }
 
 }  // namespace vantor

@@ -21,5 +21,8 @@ void SplitFields(std::string_view line, char separator, std::vector<std::string_
 // optional exponent (E or e, optional sign, digits), trailing spaces. A value
 // beyond the double range does not convert; one too small gives 0 or a denormal.
 double FieldToReal(std::string_view field, char decimalSeparator);
+// FieldToReal that also tells whether the field converted: false when `value`
+// was set to MissingValue.
+bool ConvertField(std::string_view field, char decimalSeparator, double& value);
 
 }  // namespace vantor

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/fields.h"
+#include "data/memory_budget.h"
 #include "data/number_syntax.h"
 #include "data/text_cursor.h"
 #include "numeric/errors.h"
@@ -40,8 +41,17 @@ const char* NextField(const char* p, const char* end, std::string_view& field) {
   return fieldEnd == end ? end : fieldEnd + 1;
 }
 
+// Notes a field that became MissingValue: a cold path, kept out of the loop.
+[[gnu::noinline]] void NoteUnreadable(ReadNotes& notes, int line, int column) {
+  if (notes.unreadableValues++ == 0) {
+    notes.firstUnreadableLine = line;
+    notes.firstUnreadableColumn = column;
+  }
+}
+
 // False, with `out` untouched, when the first line holds no "File".
-bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator) {
+bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint64_t budget,
+                ReadNotes& notes) {
   std::string_view header = cursor.ReadRestOfLineView();
   cursor.SkipPastLineEnd();
   if (header.find("File") == std::string_view::npos) return false;
@@ -85,25 +95,36 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator) {
     out.Comments[j] = leading[3];
     // The value fields, converted where they stand: a number that ends at a TAB or
     // at the end of the line is the whole field; anything else goes through
-    // FieldToReal with the field cut out.
-    for (int k = 1; k <= out.NumVars && p != end; ++k) {
+    // ConvertField with the field cut out. The file's line is j + 1 (the header is
+    // line 1) and value k stands in its field LeadingColumns + k.
+    int k = 1;
+    for (; k <= out.NumVars && p != end; ++k) {
       const char* stop = nullptr;
       double value = 0.0;
       RealConversion result = ConvertDecimalRealPrefix(p, end, decimalSeparator, value, stop);
       if (result != RealConversion::kSyntax && (stop == end || *stop == '\t')) {
-        if (result != RealConversion::kOk) value = MissingValue;
+        if (result != RealConversion::kOk) {
+          value = MissingValue;
+          NoteUnreadable(notes, j + 1, LeadingColumns + k);
+        }
         p = stop == end ? end : stop + 1;
       } else {
         std::string_view field;
         p = NextField(p, end, field);
-        value = FieldToReal(field, decimalSeparator);
+        if (!ConvertField(field, decimalSeparator, value)) {
+          NoteUnreadable(notes, j + 1, LeadingColumns + k);
+        }
       }
       out.Values[k][j] = value;
     }
+    if (k <= names && notes.paddedLines++ == 0) notes.firstPaddedLine = j + 1;
     ++j;
     cursor.SkipPastLineEnd();
   }
   out.NumSamples = j - 1;
+  // The read's own arrays have fixed sizes; what the counts decide is the analysis.
+  CheckMemoryBudget(out.NumSamples, out.NumVars, budget);
+  notes.noSamples = out.NumSamples == 0;
   return true;
 }
 
@@ -114,11 +135,14 @@ int ReadCount(TextCursor& cursor) {
   return count;
 }
 
-void ReadPlain(TextCursor& cursor, Fresh& out) {
+void ReadPlain(TextCursor& cursor, Fresh& out, std::uint64_t budget, ReadNotes& notes) {
   cursor.SkipPastLineEnd();  // the title
 
   int numVars = ReadCount(cursor);
   if (numVars > PlainVarLimit) RaiseTooLarge("variables", PlainVarLimit, "variable names");
+  // The variable count alone decides the square matrices: refuse before the names
+  // are sized, whatever the sample count turns out to be.
+  CheckMemoryBudget(0, numVars, budget);
   SizeStrVector(out.VarNames, numVars);
   for (int k = 1; k <= numVars; ++k) {
     out.VarNames[k] = cursor.ReadRestOfLineView();
@@ -130,6 +154,7 @@ void ReadPlain(TextCursor& cursor, Fresh& out) {
   if (static_cast<long long>(numVars) * numSamples > PlainValueLimit) {
     RaiseTooLarge("values", PlainValueLimit, "values");
   }
+  CheckMemoryBudget(numSamples, numVars, budget);
   SizeMatrix(out.Values, numVars, numSamples);
   SizeStrVector(out.FileNames, numSamples);
   SizeStrVector(out.Ions, numSamples);
@@ -143,6 +168,7 @@ void ReadPlain(TextCursor& cursor, Fresh& out) {
   }
   out.NumVars = numVars;
   out.NumSamples = numSamples;
+  notes.noSamples = numSamples == 0;
 }
 
 // Only a read that succeeded gets here; the swap cannot fail, and the arrays of
@@ -159,6 +185,19 @@ void Commit(Fresh& fresh, TMatrix& Values, TStrVector& VarNames, int& NumSamples
   Comments.swap(fresh.Comments);
 }
 
+// One read of the file serves both readers: the plain reader starts again from
+// the first byte of the same text, so the format decision and the read see the
+// same contents.
+ReadNotes ReadBoth(const std::string& path, Fresh& fresh, const ReadOptions& options) {
+  TextCursor cursor(path);
+  ReadNotes notes;
+  if (!ReadTabbed(cursor, fresh, options.decimalSeparator, options.memoryBudget, notes)) {
+    cursor.Rewind();
+    ReadPlain(cursor, fresh, options.memoryBudget, notes);
+  }
+  return notes;
+}
+
 }  // namespace
 
 void ReadTabbedFile(std::string path, TMatrix& Values, TStrVector& VarNames, int& NumSamples,
@@ -166,7 +205,8 @@ void ReadTabbedFile(std::string path, TMatrix& Values, TStrVector& VarNames, int
                     TStrVector& Comments, char decimalSeparator) {
   TextCursor cursor(path);
   Fresh fresh;
-  if (!ReadTabbed(cursor, fresh, decimalSeparator)) {
+  ReadNotes notes;
+  if (!ReadTabbed(cursor, fresh, decimalSeparator, 0, notes)) {
     NumSamples = 0;
     NumVars = 0;
     return;
@@ -179,28 +219,29 @@ void ReadPlainFile(std::string path, TMatrix& Values, TStrVector& VarNames, int&
                    TStrVector& Comments, char /*decimalSeparator*/) {
   TextCursor cursor(path);
   Fresh fresh;
-  ReadPlain(cursor, fresh);
+  ReadNotes notes;
+  ReadPlain(cursor, fresh, 0, notes);
   Commit(fresh, Values, VarNames, NumSamples, NumVars, FileNames, Ions, Samples, Comments);
 }
 
 void ReadDataFile(const std::string& DataPath, int& NumSamples, int& NumVars, TStrVector& VarNames,
                   TMatrix& Values, TStrVector& FileNames, TStrVector& Ions, TStrVector& Samples,
                   TStrVector& Comments, char decimalSeparator) {
-  // One read of the file serves both readers: the plain reader starts again from
-  // the first byte of the same text, so the format decision and the read see the
-  // same contents.
-  TextCursor cursor(DataPath);
   Fresh fresh;
-  if (!ReadTabbed(cursor, fresh, decimalSeparator)) {
-    cursor.Rewind();
-    ReadPlain(cursor, fresh);
-  }
+  ReadBoth(DataPath, fresh, ReadOptions{decimalSeparator, 0});
   Commit(fresh, Values, VarNames, NumSamples, NumVars, FileNames, Ions, Samples, Comments);
 }
 
+ReadNotes ReadDataFile(DataSet& data, const ReadOptions& options) {
+  Fresh fresh;
+  ReadNotes notes = ReadBoth(data.DataPath, fresh, options);
+  Commit(fresh, data.Values, data.VarNames, data.NumSamples, data.NumVars, data.FileNames,
+         data.Ions, data.Samples, data.Comments);
+  return notes;
+}
+
 void ReadDataFile(DataSet& data, char decimalSeparator) {
-  ReadDataFile(data.DataPath, data.NumSamples, data.NumVars, data.VarNames, data.Values,
-               data.FileNames, data.Ions, data.Samples, data.Comments, decimalSeparator);
+  ReadDataFile(data, ReadOptions{decimalSeparator, 0});
 }
 
 }  // namespace vantor

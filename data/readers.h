@@ -5,13 +5,17 @@
 // only a read that succeeded replaces the caller's; on any error every output is
 // left exactly as it was. Errors: EInOutError (file errors, "Invalid numeric
 // input" also for a negative plain count, kDataTooLarge for a file beyond the
-// limits below), EStringListError (a tabbed data line of fewer than four fields),
-// EOverflow (a plain value beyond the double range).
+// limits below, or for a path that is not a regular file), EStringListError (a
+// tabbed data line of fewer than four fields), EOverflow (a plain value beyond the
+// double range), EMemoryBudget (counts whose analysis would not fit the memory
+// budget; checked before anything is sized for them).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "data/dataset.h"
+#include "data/read_notes.h"
 
 namespace vantor {
 
@@ -20,6 +24,18 @@ namespace vantor {
 constexpr int PlainVarLimit = 1'000'000;
 constexpr int PlainSampleLimit = 1'000'000;
 constexpr long long PlainValueLimit = 100'000'000;  // NumVars x NumSamples
+
+// How a read is done.
+struct ReadOptions {
+  char decimalSeparator = '.';     // of tabbed value fields; plain files always use "."
+  std::uint64_t memoryBudget = 0;  // bytes; 0: DefaultMemoryBudget()
+};
+
+// Reads the file at data.DataPath into the rest of `data`, and returns what the
+// read had to change or found missing, so that the user can be told.
+ReadNotes ReadDataFile(DataSet& data, const ReadOptions& options);
+
+// The positional forms below read with the default memory budget and drop the notes.
 
 // The tabbed reader. When the header holds no "File" it returns with both counts 0
 // and leaves the arrays alone. More than TabbedVarCapacity names in the header or

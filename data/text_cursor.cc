@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -55,6 +54,20 @@ std::string FolderOf(const std::string& path) {
                                        std::to_string(MaxTextFileBytes >> 20) + " MiB can be read");
 }
 
+// What a path names when it is not a file, for the message that refuses it.
+const char* KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
+}
+
+[[noreturn]] void RaiseNotRegular(const std::string& path, mode_t mode) {
+  throw EInOutError(kFileAccessDenied, "Cannot read \"" + path + "\": it is " + KindOf(mode) +
+                                           ", and only a regular file can be read as data");
+}
+
 bool IsBlank(char c) {
   return static_cast<unsigned char>(c) <= 32;
 }
@@ -63,10 +76,12 @@ bool IsBlank(char c) {
 
 TextCursor::TextCursor(const std::string& path) {
   // Read only. Other programs are not kept from writing meanwhile (POSIX has no
-  // share modes), but the whole text is taken in one read right away.
+  // share modes), but the whole text is taken in one read right away. The open
+  // does not wait: a FIFO without a writer would otherwise hold the program
+  // before it could be refused.
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) RaiseOpenError(path, errno);
   FileDescriptor file(fd);
@@ -76,32 +91,29 @@ TextCursor::TextCursor(const std::string& path) {
   // A folder opens fine for reading on this system; refuse it the way a file
   // that may not be read is refused.
   if (S_ISDIR(info.st_mode)) throw EInOutError(kFileAccessDenied);
-  if (S_ISREG(info.st_mode) && info.st_size > MaxTextFileBytes) RaiseTooLarge();
+  // A pipe or a device has no end the program can count on (/dev/zero never ends).
+  if (!S_ISREG(info.st_mode)) RaiseNotRegular(path, info.st_mode);
+  if (info.st_size > MaxTextFileBytes) RaiseTooLarge();
+  // Regular files never block; the flag only served the open.
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    throw InOutErrorFromErrno(errno);
+  }
 
-  // A regular file in one read of its size; anything else (a pipe, a device) in
-  // chunks until its end, within the same limit.
-  // One byte more than the size lets the first read meet the end at once.
-  constexpr std::size_t kLimit = static_cast<std::size_t>(MaxTextFileBytes);
-  std::size_t capacity = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 65536;
+  // The size at the open is what is read: a file that another program is still
+  // writing gives the text it had then, not whatever it grows to.
+  const std::size_t size = static_cast<std::size_t>(info.st_size);
+  buffer_.reset(new char[size + 1]);
   std::size_t used = 0;
-  buffer_.reset(new char[capacity]);
-  for (;;) {
-    if (used == capacity) {
-      if (used > kLimit) RaiseTooLarge();
-      capacity = std::min(used * 2, kLimit + 1);
-      std::unique_ptr<char[]> larger(new char[capacity]);
-      std::memcpy(larger.get(), buffer_.get(), used);
-      buffer_ = std::move(larger);
-    }
-    ssize_t got = ::read(fd, buffer_.get() + used, capacity - used);
+  while (used < size) {
+    ssize_t got = ::read(fd, buffer_.get() + used, size - used);
     if (got < 0) {
       if (errno == EINTR) continue;
       throw InOutErrorFromErrno(errno);
     }
-    if (got == 0) break;
+    if (got == 0) break;  // cut short meanwhile: the text is what is left
     used += static_cast<std::size_t>(got);
   }
-  if (used > kLimit) RaiseTooLarge();
   text_ = std::string_view(buffer_.get(), used);
 }
 

@@ -6,6 +6,10 @@
 // the system error (2 "File not found", 3 "Invalid filename" when a folder of the
 // path does not exist, 4, 5 also for a path that names a folder, or the system's
 // own number). A file larger than MaxTextFileBytes is refused before it is read.
+// Only regular files are read: a FIFO, a device or a socket is refused with
+// EInOutError 5 and a message naming the path and what it is, without waiting
+// for a writer. The bytes read are at most the size the file had when it was
+// opened, so a file that grows meanwhile is not followed.
 #pragma once
 
 #include <cstdint>

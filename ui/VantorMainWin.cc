@@ -133,9 +133,19 @@ void TForm1::ButtonReadDataClick() {
     const std::string path = QFile::encodeName(chosen).toStdString();
     DataSet read;
     read.DataPath = path;
-    ReadDataFile(read, RegionalDecimalSeparator());
+    ReadOptions reading;
+    reading.decimalSeparator = RegionalDecimalSeparator();
+    const ReadNotes notes = ReadDataFile(read, reading);
     LoadedData = std::move(read);
     ShowDataInGrid();
+    // What the read changed is told after the grid shows the data; the read stands.
+    const std::vector<std::string> lines = notes.Describe();
+    if (!lines.empty()) {
+      QStringList text;
+      for (const std::string& line : lines)
+        text << DecodeBytes(line);
+      Messages().ShowMessage(text.join(QLatin1Char('\n')));
+    }
   });
 }
 

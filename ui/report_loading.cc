@@ -1,6 +1,7 @@
 #include "ui/report_loading.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,19 +35,32 @@ struct FileDescriptor {
 }  // namespace
 
 std::string LoadReportBytes(const std::string& path) {
-  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // The open does not wait, so a FIFO put at the report path cannot hold the
+  // window; it is refused below like any other file that has no end to count on.
+  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
   if (file.fd < 0) RaiseOpenError(path, errno);
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+  struct stat info;
+  if (::fstat(file.fd, &info) != 0) RaiseOpenError(path, errno);
+  if (S_ISDIR(info.st_mode)) RaiseOpenError(path, EISDIR);
+  if (!S_ISREG(info.st_mode)) throw EFOpenError(AbsolutePath(path), "Not a regular file");
+
+  // The view holds the text several times over (bytes, decoded text, layout), so
+  // a report beyond the limit is shown up to it, with a note where it stops.
+  const std::size_t size = static_cast<std::size_t>(info.st_size);
+  const std::size_t wanted = size < kReportViewLimit ? size : kReportViewLimit;
+  std::string bytes(wanted, '\0');
+  std::size_t used = 0;
+  while (used < wanted) {
+    const ssize_t n = ::read(file.fd, bytes.data() + used, wanted - used);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       RaiseOpenError(path, errno);
     }
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    used += static_cast<std::size_t>(n);
   }
+  bytes.resize(used);
+  if (size > kReportViewLimit) bytes += kReportViewCutNote;
   return bytes;
 }
 

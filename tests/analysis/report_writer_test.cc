@@ -151,16 +151,28 @@ TEST(ReportFile, FullDiskStopsTheWritingAndClosesTheFile) {
   ExpectInOutError([&] { file.Write("y"); }, 103, "I/O error 103");
 }
 
-TEST(ReportFile, AnExceptionFromOutsideStillLeavesTheWrittenBytes) {
+TEST(ReportFile, AnExceptionFromOutsideLeavesNoPartialReport) {
   ScratchDir dir;
   std::string path = dir.File("partial.out");
   try {
     ReportFile file(path);
-    file.Write("kept");
+    file.Write("not kept");
     throw std::runtime_error("elsewhere");
   } catch (const std::runtime_error&) {
   }
-  EXPECT_EQ(ReadWholeFile(path), "kept");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST(ReportFile, NonFilesAtTheReportPathAreRefusedByKind) {
+  ScratchDir dir;
+  std::string fifo = dir.File("pipe.out");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ExpectInOutError([&] { ReportFile f(fifo); }, kFileAccessDenied,
+                   "Cannot write the report to \"" + fifo + "\": it is a FIFO, not a regular file");
+  struct stat info;
+  ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 }  // namespace

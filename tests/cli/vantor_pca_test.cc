@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,9 +168,9 @@ TEST_F(CliTest, WritesTheReportTheWindowWouldAndSummarises) {
   Outcome o = Run({"run.1.dat"});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "");
-  EXPECT_EQ(ReadFile(File("run.out")),
+  EXPECT_EQ(ReadFile(File("run.1.out")),
             CoreReport(File("run.1.dat"), File("ref.out"), false, 0, false, true));
-  EXPECT_NE(o.out.find("Report written to run.out\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("Report written to run.1.out\n"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("Samples: 4; variables used: 3 of 300 read\n"), std::string::npos);
   EXPECT_NE(o.out.find("Dropped by Calculate (S.D. limit 0.01): C, and 296 unnamed variables\n"),
             std::string::npos)
@@ -289,6 +290,30 @@ TEST_F(CliTest, FloatingPointErrorEndsTheRunWithoutAReport) {
   EXPECT_NE(ReadFile(File("flat.out")), "older");
 }
 
+TEST_F(CliTest, DataPathsThatAreNoFileFailAtOnceAndNamesAreShownEscaped) {
+  // A FIFO without a writer would hold a blocking open for ever; /dev/zero never ends.
+  const std::string fifo = "p\x1b[2J.dat";
+  ASSERT_EQ(::mkfifo(File(fifo).c_str(), 0600), 0);
+  struct Case {
+    std::string path, shownPath, kind;
+  } cases[] = {{fifo, "p\\x1b[2J.dat", "a FIFO"}, {"/dev/zero", "/dev/zero", "a character device"}};
+  for (const Case& c : cases) {
+    Outcome o = Run({c.path});
+    EXPECT_EQ(o.status, 1) << c.shownPath;
+    EXPECT_EQ(o.err, "Cannot read \"" + c.shownPath + "\": it is " + c.kind +
+                         ", and only a regular file can be read as data.\n");
+    EXPECT_EQ(o.out, "");
+  }
+  // A name with control characters reaches the report as it is, the terminal escaped.
+  const std::string name = "e\x1b]0;x\x07";
+  WriteFile(File(name + ".dat"), TabbedData());
+  Outcome o = Run({name + ".dat"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("Report written to e\\x1b]0;x\\x07.out\n"), std::string::npos) << o.out;
+  EXPECT_EQ(o.out.find('\x1b'), std::string::npos);
+  EXPECT_TRUE(fs::exists(File(name + ".out")));
+}
+
 // The shipped examples: both formats hold the same spectra, so their analyses agree.
 TEST_F(CliTest, ExamplesInBothFormats) {
   const char* root = std::getenv("VANTOR_SOURCE_DIR");
@@ -319,6 +344,8 @@ TEST_F(CliTest, PlotsGoIntoTheFolderAsSvg) {
   fs::create_directory(File("pictures"));
   Outcome o = Run({"--quiet", "--plots", "pictures", "d.dat"});
   ASSERT_EQ(o.status, 0) << o.err;
+  // No XDG_RUNTIME_DIR in the environment, and yet Qt has nothing to say.
+  EXPECT_EQ(o.err, "");
   // Three variables survive the preparation, so three loadings pictures.
   for (const char* name :
        {"scree.svg", "scores.svg", "loadings-F1.svg", "loadings-F2.svg", "loadings-F3.svg"}) {
@@ -328,11 +355,13 @@ TEST_F(CliTest, PlotsGoIntoTheFolderAsSvg) {
   }
   EXPECT_FALSE(fs::exists(File("pictures") / "loadings-F4.svg"));
 
-  // A folder that does not exist is an error after the report was written.
+  // A folder that does not exist is a usage error, found before the report is written.
+  fs::remove(File("d.out"));
   o = Run({"--quiet", "--plots", "missing", "d.dat"});
-  EXPECT_EQ(o.status, 1);
-  EXPECT_NE(o.err, "");
-  EXPECT_TRUE(fs::exists(File("d.out")));
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err,
+            "vantor-pca: --plots folder \"missing\" does not exist (try \"vantor-pca --help\")\n");
+  EXPECT_FALSE(fs::exists(File("d.out")));
 }
 
 }  // namespace vantor

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "data/dataset.h"
+#include "data/memory_budget.h"
 #include "data/readers.h"
 #include "numeric/errors.h"
 #include "temp_files.h"
@@ -214,6 +215,9 @@ TEST(ReaderFuzz, SeededRandomAndMutatedFiles) {
       ++failed;
       ASSERT_TRUE(SameData(data, before)) << "round " << round;
     } catch (const EOverflow&) {
+      ++failed;
+      ASSERT_TRUE(SameData(data, before)) << "round " << round;
+    } catch (const EMemoryBudget&) {
       ++failed;
       ASSERT_TRUE(SameData(data, before)) << "round " << round;
     }

@@ -208,7 +208,8 @@ TEST_F(CommandTest, CalculateShowsTheReportItWroteAndKeepsTheGrid) {
   form->RichEdit2->setPlainText("typed by the user");
   form->ButtonCalculate->click();
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
-  const std::string reportPath = (workDir.path() + "/ions.out").toStdString();
+  // The last extension alone is replaced.
+  const std::string reportPath = (workDir.path() + "/ions.1.out").toStdString();
   EXPECT_EQ(form->LoadedData.ReportPath, reportPath);
   const std::string report = ReadBytes(reportPath);
   ASSERT_FALSE(report.empty());

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/dataset.h"
+#include "data/memory_budget.h"
 #include "data/readers.h"
 #include "numeric/errors.h"
 
@@ -57,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   } catch (const EStringListError&) {
     Check(data.VarNames == namesBefore && data.NumVars == 1);
   } catch (const EOverflow&) {
+    Check(data.VarNames == namesBefore && data.NumVars == 1);
+  } catch (const EMemoryBudget&) {
     Check(data.VarNames == namesBefore && data.NumVars == 1);
   }
   return 0;

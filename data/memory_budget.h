@@ -1,0 +1,44 @@
+// How much memory an analysis may take, and the check that refuses one beyond it.
+//
+// A data file's counts decide the size of every array of the analysis, so a
+// few bytes of a file can ask for gigabytes. The readers check the counts a file
+// declares (or that were found in it) against a budget before anything is sized
+// for them, and refuse the file with EMemoryBudget, whose message gives both
+// figures in MB and says how to raise the budget. Pure arithmetic apart from
+// DefaultMemoryBudget, which asks the system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "numeric/errors.h"
+
+namespace vantor {
+
+// An analysis that would need more memory than the budget allows.
+class EMemoryBudget : public Exception {
+ public:
+  EMemoryBudget(std::uint64_t neededBytes, std::uint64_t budgetBytes);
+  std::uint64_t NeededBytes() const { return needed_; }
+  std::uint64_t BudgetBytes() const { return budget_; }
+
+ private:
+  std::uint64_t needed_;
+  std::uint64_t budget_;
+};
+
+// Three quarters of the physical memory, or the soft address-space limit
+// (RLIMIT_AS) when that is lower; at least 1 MB.
+std::uint64_t DefaultMemoryBudget();
+
+// The bytes the classic analysis of `samples` x `variables` takes at its peak,
+// report included: the n x n matrices, the [variable][sample] matrices, the
+// descriptor strings and the report text formatted ahead of writing. Saturates
+// instead of overflowing; negative counts count as 0.
+std::uint64_t EstimateAnalysisBytes(long long samples, long long variables);
+
+// Raises EMemoryBudget when EstimateAnalysisBytes(samples, variables) exceeds
+// `budgetBytes`; a budget of 0 means DefaultMemoryBudget().
+void CheckMemoryBudget(long long samples, long long variables, std::uint64_t budgetBytes);
+
+}  // namespace vantor

@@ -1,0 +1,27 @@
+// What a read changed or found that the user should be told about, although the
+// read succeeded: values that did not convert, short lines, a file without
+// samples. The readers fill it; the command line and the window show Describe().
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vantor {
+
+struct ReadNotes {
+  // Tabbed value fields that are not numbers; each became MissingValue.
+  long long unreadableValues = 0;
+  int firstUnreadableLine = 0, firstUnreadableColumn = 0;  // 1-based, in the file
+  // Tabbed data lines with fewer value fields than the header names; the rest of
+  // such a line's values are 0.
+  long long paddedLines = 0;
+  int firstPaddedLine = 0;
+  // The file was read but holds no data line (or no sample count above 0).
+  bool noSamples = false;
+
+  // One plain sentence per note, without a line end; empty when there is nothing
+  // to tell.
+  std::vector<std::string> Describe() const;
+};
+
+}  // namespace vantor

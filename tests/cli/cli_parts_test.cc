@@ -1,0 +1,160 @@
+// The command line's parts on their own: option checks, terminal escaping and
+// the warnings of a read.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/summary.h"
+#include "cli/terminal_text.h"
+
+namespace vantor {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ParseOptions on "vantor-pca <args> d.dat".
+Options Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "vantor-pca");
+  args.push_back("d.dat");
+  std::vector<const char*> argv;
+  for (const std::string& a : args)
+    argv.push_back(a.c_str());
+  return ParseOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+void ExpectUsageError(const std::vector<std::string>& args, const std::string& message) {
+  try {
+    Parse(args);
+    ADD_FAILURE() << "accepted " << args[0] << " " << args[1];
+  } catch (const UsageError& e) {
+    EXPECT_EQ(e.what(), message);
+  }
+}
+
+TEST(Options, DecimalSeparatorsThatCouldBePartOfANumberOrAFieldAreRefused) {
+  for (const char* bad :
+       {"\t", "\r", "\n", "0", "5", "9", "+", "-", "e", "E", " ", "\x01", "\x7f", "\x1b"}) {
+    SCOPED_TRACE(EscapeForTerminal(bad));
+    ExpectUsageError({"--decimal-separator", bad},
+                     "--decimal-separator cannot be \"" + std::string(bad) +
+                         "\": digits, signs, \"e\", \"E\", spaces and control characters are "
+                         "part of numbers or of the fields");
+  }
+  ExpectUsageError({"--decimal-separator", ",;"},
+                   "--decimal-separator needs one character, not \",;\"");
+  for (char good : {',', '.', '\'', ';', '_', 'x'})
+    EXPECT_EQ(Parse({"--decimal-separator", std::string(1, good)}).DecimalSeparator, good);
+}
+
+TEST(Options, ThePlotsFolderIsCheckedBeforeAnyWork) {
+  const fs::path dir = fs::temp_directory_path() / ("vantor-options-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string file = (dir / "file.txt").string();
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  const std::string missing = (dir / "missing").string();
+  struct Case {
+    std::string dir, message;
+  } cases[] = {
+      {"", "--plots needs a folder name, not an empty one"},
+      {missing, "--plots folder \"" + missing + "\" does not exist"},
+      {file, "--plots \"" + file + "\" is not a folder"},
+  };
+  for (const Case& c : cases)
+    ExpectUsageError({"--plots", c.dir}, c.message);
+  EXPECT_EQ(Parse({"--plots", dir.string()}).PlotsDir, dir.string());
+  if (::geteuid() != 0) {  // root may write into any folder
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    ExpectUsageError({"--plots", dir.string()},
+                     "--plots folder \"" + dir.string() + "\" is not writable");
+    ::chmod(dir.c_str(), 0755);
+  }
+  fs::remove_all(dir);
+}
+
+TEST(Options, MemoryLimitSizes) {
+  struct Case {
+    const char* text;
+    std::uint64_t bytes;
+  } good[] = {{"1", 1},
+              {"65536", 65536},
+              {"64K", 64ull << 10},
+              {"64k", 64ull << 10},
+              {"512M", 512ull << 20},
+              {"3G", 3ull << 30},
+              {"18446744073709551615", 18446744073709551615ull}};
+  for (const Case& c : good)
+    EXPECT_EQ(Parse({"--memory-limit", c.text}).MemoryLimit, c.bytes) << c.text;
+  EXPECT_FALSE(Parse({}).MemoryLimit.has_value());
+  for (const char* bad : {"", "0", "0G", "K", "-1", "+5", "1.5G", "12X", "5 M", "17179869184G",
+                          "18446744073709551616"}) {
+    ExpectUsageError({"--memory-limit", bad},
+                     "--memory-limit needs a size above 0 in bytes, or with K, M or G, not \"" +
+                         std::string(bad) + "\"");
+  }
+}
+
+TEST(EscapeForTerminal, ControlCharactersAndBrokenBytesAreShownNotObeyed) {
+  struct Case {
+    std::string raw, shown;
+  } cases[] = {
+      {"Na+", "Na+"},
+      {"", ""},
+      {"\x1b[2J", "\\x1b[2J"},
+      {"a\tb\r\n", "a\\x09b\\x0d\\x0a"},
+      {std::string("nul\0x", 5), "nul\\x00x"},
+      {"del\x7f", "del\\x7f"},
+      {"\xc2\x9b"
+       "31m",
+       "\\xc2\\x9b31m"},  // C1 CSI
+      {"\xc2\xa0\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+       "\xc2\xa0\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+      {"\x9b"
+       "2J",
+       "\\x9b2J"},                          // a lone continuation byte
+      {"\xc3", "\\xc3"},                    // a cut sequence
+      {"\xc0\xaf", "\\xc0\\xaf"},           // an overlong "/"
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
+      {"\\x1b", "\\x1b"},                   // already text: left as it is
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EscapeForTerminal(c.raw), c.shown) << c.shown;
+}
+
+std::string Printed(const ReadNotes& notes) {
+  std::FILE* out = std::tmpfile();
+  PrintReadNotes(out, notes);
+  std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
+  std::rewind(out);
+  if (std::fread(text.data(), 1, text.size(), out) != text.size()) text = "(unreadable)";
+  std::fclose(out);
+  return text;
+}
+
+TEST(PrintReadNotes, OneWarningLinePerNote) {
+  ReadNotes notes;
+  EXPECT_EQ(Printed(notes), "");
+  notes.unreadableValues = 2;
+  notes.firstUnreadableLine = 5;
+  notes.firstUnreadableColumn = 14;
+  notes.noSamples = true;
+  std::string expected;
+  for (const std::string& line : notes.Describe())
+    expected += "Warning: " + line + "\n";
+  EXPECT_EQ(Printed(notes), expected);
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 2);
+}
+
+}  // namespace
+
+}  // namespace vantor
