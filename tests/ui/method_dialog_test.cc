@@ -1,6 +1,7 @@
 // The Method dialog, the stored choice and the window's Method button: each state
 // of the controls gives its Method, refusals keep the dialog open, "Classic" gives
 // no method, the choice survives a restart, and Calculate carries it.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTimer>
 #include <functional>
 #include <optional>
 #include <string>
@@ -494,6 +496,42 @@ TEST_F(MethodWindowTest, CancelledDialogChangesNothing) {
   ExpectSameChoice(form->MethodChoice, kTotalPoisson);
   EXPECT_EQ(form->MethodLabel->text(), "Total, Poisson, precise");
   ExpectSameChoice(LoadMethodChoice(), kTotalPoisson);
+}
+
+// The button's own dialog, answered while it runs: a refusal goes to the window's
+// display and the dialog stays open for a choice that is then saved.
+TEST_F(MethodWindowTest, MethodButtonRunsTheDialogModally) {
+  bool answered = false;
+  QTimer::singleShot(0, [&answered] {
+    MethodDialog* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* found = qobject_cast<MethodDialog*>(widget); found && found->isVisible())
+        dialog = found;
+    ASSERT_NE(dialog, nullptr);
+    auto control = [dialog](const char* name) {
+      return dialog->findChild<QWidget*>(QLatin1String(name));
+    };
+    auto* ok = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttons"))
+                   ->button(QDialogButtonBox::Ok);
+    static_cast<QAbstractButton*>(control("normTotal"))->click();
+    static_cast<QAbstractButton*>(control("transformLog"))->click();
+    static_cast<QLineEdit*>(control("logOffset"))->setText(QStringLiteral("0"));
+    ok->click();
+    answered = dialog->isVisible();
+    static_cast<QLineEdit*>(control("logOffset"))->setText(QStringLiteral("2"));
+    ok->click();
+  });
+  form->ButtonMethod->click();
+  EXPECT_TRUE(answered) << "the refused dialog stayed open";
+  EXPECT_EQ(messages.errors.size(), 1);
+  const Method expected = Make([](Method& m) {
+    m.norm = Method::SampleNorm::Total;
+    m.transform = Method::Transform::Log;
+    m.logOffset = 2.0;
+  });
+  ExpectSameChoice(form->MethodChoice, expected);
+  ExpectSameChoice(LoadMethodChoice(), expected);
+  EXPECT_EQ(form->MethodLabel->text(), "Total, log, unit variance, precise");
 }
 
 TEST_F(MethodWindowTest, CalculateCarriesTheChoiceInUse) {
