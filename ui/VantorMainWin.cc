@@ -15,6 +15,8 @@
 #include "data/value_text.h"
 #include "numeric/errors.h"
 #include "ui/messages.h"
+#include "ui/method_dialog.h"
+#include "ui/method_settings.h"
 #include "ui/report_loading.h"
 #include "ui/text_decoding.h"
 
@@ -90,6 +92,19 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   ButtonPlots = MakeButton(this, "Plots", {527, 300, 75, 25});
   ButtonPlots->setEnabled(false);
 
+  // Below Plots, where the column was empty, so every older control keeps its place.
+  ButtonMethod = new QPushButton(QStringLiteral("Method\u2026"), this);
+  ButtonMethod->setGeometry(527, 335, 75, 25);
+  MethodLabel = new QLabel(this);
+  MethodLabel->setGeometry(527, 363, 90, 60);
+  MethodLabel->setWordWrap(true);
+  MethodLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  MethodChoice = LoadMethodChoice();
+  ChooseMethod = [this](std::optional<Method>& choice) {
+    return ExecMethodDialog(this, choice, Messages());
+  };
+  ShowMethodChoice();
+
   setTabOrder(RichEdit2, ButtonReadData);
   setTabOrder(ButtonReadData, ButtonCalculate);
   setTabOrder(ButtonCalculate, cbNormSD);
@@ -98,11 +113,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setTabOrder(Button1, leSDLimit);
   setTabOrder(leSDLimit, cbLogTransform);
   setTabOrder(cbLogTransform, ButtonPlots);
+  setTabOrder(ButtonPlots, ButtonMethod);
 
   connect(ButtonReadData, &QPushButton::clicked, this, &TForm1::ButtonReadDataClick);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(ButtonCalculate, &QPushButton::clicked, this, &TForm1::ButtonCalculateClick);
   connect(ButtonPlots, &QPushButton::clicked, this, &TForm1::ButtonPlotsClick);
+  connect(ButtonMethod, &QPushButton::clicked, this, &TForm1::ButtonMethodClick);
 
   resize(623, 497);
   move(0, 0);
@@ -166,6 +183,7 @@ void TForm1::ButtonCalculateClick() {
   RunCommand([this] {
     CalculateRequest request;
     request.Pca.NormaliseSD = cbNormSD->isChecked();
+    request.Pca.Analysis = MethodChoice;
     PcaComputation computed = Calculation(LoadedData, request);
     if (computed.Outcome == PcaOutcome::NonConvergence) {
       // No report was written: whatever file stands at the path is not this
@@ -200,6 +218,21 @@ void TForm1::ButtonPlotsClick() {
     Messages().ShowMessage(QStringLiteral("This build has no plots"));
 #endif
   });
+}
+
+void TForm1::ButtonMethodClick() {
+  RunCommand([this] {
+    std::optional<Method> choice = MethodChoice;
+    if (!ChooseMethod(choice)) return;
+    MethodChoice = std::move(choice);
+    SaveMethodChoice(MethodChoice);
+    ShowMethodChoice();
+  });
+}
+
+void TForm1::ShowMethodChoice() {
+  MethodLabel->setText(SummariseMethod(MethodChoice));
+  MethodLabel->setToolTip(DescribeMethodChoice(MethodChoice));
 }
 
 void TForm1::ShowDataInGrid() {

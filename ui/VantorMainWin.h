@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "analysis/commands.h"
+#include "analysis/method.h"
 #include "data/dataset.h"
 #include "ui/grid_model.h"
 #include "ui/messages.h"
@@ -45,6 +46,10 @@ class TForm1 : public QWidget {
   QCheckBox* cbLogTransform;
   QPushButton* ButtonPlots;
 
+  // Opens the Method dialog; the label under it names the method in use.
+  QPushButton* ButtonMethod;
+  QLabel* MethodLabel;
+
   // The label of leSDLimit, "S.D. limit".
   QLabel* leSDLimitLabel;
   // The plots window, once opened.
@@ -59,6 +64,13 @@ class TForm1 : public QWidget {
   // (one that does not converge, or writes no report).
   std::function<PcaComputation(DataSet&, const CalculateRequest&)> Calculation = RunCalculate;
 
+  // What Calculate runs: unset is the classic path. Loaded from the user's settings
+  // at start-up and saved there whenever the Method dialog is accepted.
+  std::optional<Method> MethodChoice;
+  // Shows the Method dialog on the choice; true, with the choice replaced, when it
+  // was accepted. The modal dialog unless a test puts an answer in its place.
+  std::function<bool(std::optional<Method>&)> ChooseMethod;
+
   // Where errors and notices go: message boxes unless set (not owned).
   void SetMessageDisplay(MessageDisplay* display);
   MessageDisplay& Messages() const { return *display_; }
@@ -67,7 +79,9 @@ class TForm1 : public QWidget {
   void Button1Click();
   void ButtonCalculateClick();
   void ButtonPlotsClick();
+  void ButtonMethodClick();
   void ShowDataInGrid();
+  void ShowMethodChoice();
 
  private:
   template <class Command>

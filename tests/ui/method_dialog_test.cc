@@ -1,0 +1,557 @@
+// The Method dialog, the stored choice and the window's Method button: each state
+// of the controls gives its Method, refusals keep the dialog open, "Classic" gives
+// no method, the choice survives a restart, and Calculate carries it.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/regional.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/method_dialog.h"
+#include "ui/method_settings.h"
+
+namespace vantor {
+
+namespace {
+
+void ExpectSameChoice(const std::optional<Method>& actual, const std::optional<Method>& expected) {
+  ASSERT_EQ(actual.has_value(), expected.has_value());
+  if (!expected) return;
+  EXPECT_EQ(actual->norm, expected->norm);
+  EXPECT_EQ(actual->normVariables, expected->normVariables);
+  EXPECT_EQ(actual->transform, expected->transform);
+  if (expected->transform == Method::Transform::Log) {
+    EXPECT_DOUBLE_EQ(actual->logOffset, expected->logOffset);
+  }
+  EXPECT_EQ(actual->sdLimit, expected->sdLimit);
+  EXPECT_EQ(actual->scaling, expected->scaling);
+  EXPECT_EQ(actual->eigen, expected->eigen);
+}
+
+// A number as the user types it under the regional settings of the run.
+QString Typed(const char* number) {
+  return QString::fromLatin1(number).replace(QLatin1Char('.'),
+                                             QLatin1Char(RegionalDecimalSeparator()));
+}
+
+Method Make(std::function<void(Method&)> change) {
+  Method method;
+  change(method);
+  return method;
+}
+
+class DialogDriver {
+ public:
+  explicit DialogDriver(const std::optional<Method>& current) : dialog(current) {
+    dialog.SetMessageDisplay(&messages);
+  }
+  template <class Control>
+  Control* Find(const char* name) {
+    auto* control = dialog.findChild<Control*>(QLatin1String(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  void Check(const char* name) { Find<QAbstractButton>(name)->click(); }
+  void Type(const char* name, const QString& text) { Find<QLineEdit>(name)->setText(text); }
+  void Scaling(Method::Scaling scaling) {
+    auto* box = Find<QComboBox>("scaling");
+    box->setCurrentIndex(box->findData(static_cast<int>(scaling)));
+  }
+  void Ok() { Find<QDialogButtonBox>("buttons")->button(QDialogButtonBox::Ok)->click(); }
+  void Cancel() { Find<QDialogButtonBox>("buttons")->button(QDialogButtonBox::Cancel)->click(); }
+
+  MethodDialog dialog;
+  CapturedMessages messages;
+};
+
+TEST(MethodDialog, EachStateOfTheControlsGivesItsMethod) {
+  struct Case {
+    const char* name;
+    std::function<void(DialogDriver&)> set;
+    Method expected;
+  };
+  const Case cases[] = {
+      {"untouched", [](DialogDriver&) {}, Method{}},
+      {"total, sqrt, Pareto, classic Jacobi",
+       [](DialogDriver& d) {
+         d.Check("normTotal");
+         d.Check("transformSqrt");
+         d.Scaling(Method::Scaling::Pareto);
+         d.Check("eigenClassic");
+       },
+       Make([](Method& m) {
+         m.norm = Method::SampleNorm::Total;
+         m.transform = Method::Transform::Sqrt;
+         m.scaling = Method::Scaling::Pareto;
+         m.eigen = Method::Eigen::Classic;
+       })},
+      {"sum of names with spaces and empty pieces, log offset, S.D. limit, centring",
+       [](DialogDriver& d) {
+         d.Check("normSum");
+         d.Type("normVariables", QStringLiteral(" Na+ ,C2H3+,, K+ ,"));
+         d.Check("transformLog");
+         d.Type("logOffset", Typed("0.5"));
+         d.Check("sdLimitEnabled");
+         d.Type("sdLimit", Typed("0.25"));
+         d.Scaling(Method::Scaling::Centre);
+       },
+       Make([](Method& m) {
+         m.norm = Method::SampleNorm::SumOf;
+         m.normVariables = {"Na+", "C2H3+", "K+"};
+         m.transform = Method::Transform::Log;
+         m.logOffset = 0.5;
+         m.sdLimit = 0.25;
+         m.scaling = Method::Scaling::Centre;
+       })},
+      {"a name that is not ASCII is kept as UTF-8",
+       [](DialogDriver& d) {
+         d.Check("normSum");
+         d.Type("normVariables", QString::fromUtf8("\xc2\xb5m"));
+       },
+       Make([](Method& m) {
+         m.norm = Method::SampleNorm::SumOf;
+         m.normVariables = {"\xc2\xb5m"};
+       })},
+      {"Poisson drops the chosen transform and ignores its unreadable offset",
+       [](DialogDriver& d) {
+         d.Check("normTotal");
+         d.Check("transformLog");
+         d.Type("logOffset", QStringLiteral("-3"));
+         d.Scaling(Method::Scaling::Poisson);
+       },
+       Make([](Method& m) {
+         m.norm = Method::SampleNorm::Total;
+         m.scaling = Method::Scaling::Poisson;
+       })},
+      {"root mean with a zero S.D. limit",
+       [](DialogDriver& d) {
+         d.Check("sdLimitEnabled");
+         d.Type("sdLimit", QStringLiteral("0"));
+         d.Scaling(Method::Scaling::RootMean);
+       },
+       Make([](Method& m) {
+         m.sdLimit = 0.0;
+         m.scaling = Method::Scaling::RootMean;
+       })},
+      {"an unticked S.D. limit is not read",
+       [](DialogDriver& d) {
+         d.Check("sdLimitEnabled");
+         d.Type("sdLimit", QStringLiteral("junk"));
+         d.Check("sdLimitEnabled");
+       },
+       Method{}},
+      {"names typed for a sum are not used once None is chosen again",
+       [](DialogDriver& d) {
+         d.Check("normSum");
+         d.Type("normVariables", QStringLiteral("A"));
+         d.Check("normNone");
+       },
+       Method{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogDriver driver(std::nullopt);
+    c.set(driver);
+    driver.Ok();
+    EXPECT_EQ(driver.dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(driver.messages.errors.isEmpty()) << driver.messages.errors.join("|").toStdString();
+    ExpectSameChoice(driver.dialog.chosen(), c.expected);
+  }
+}
+
+// Opening on a choice and pressing OK gives that choice back: every field is shown.
+TEST(MethodDialog, OpensOnTheCurrentChoice) {
+  const Method methods[] = {
+      Method{},
+      Make([](Method& m) {
+        m.norm = Method::SampleNorm::SumOf;
+        m.normVariables = {"Na+", "\xc2\xb5m", "K+"};
+        m.transform = Method::Transform::Log;
+        m.logOffset = 0.125;
+        m.sdLimit = 3.5;
+        m.scaling = Method::Scaling::RootMean;
+        m.eigen = Method::Eigen::Classic;
+      }),
+      Make([](Method& m) {
+        m.norm = Method::SampleNorm::Total;
+        m.scaling = Method::Scaling::Poisson;
+      }),
+      Make([](Method& m) {
+        m.transform = Method::Transform::Sqrt;
+        m.sdLimit = 0.0;
+        m.scaling = Method::Scaling::Centre;
+      }),
+  };
+  for (const Method& method : methods) {
+    SCOPED_TRACE(DescribeMethodChoice(method).toStdString());
+    DialogDriver driver(method);
+    ExpectSameChoice(driver.dialog.chosen(), method);
+    driver.Ok();
+    EXPECT_EQ(driver.dialog.result(), QDialog::Accepted);
+    ExpectSameChoice(driver.dialog.chosen(), method);
+  }
+}
+
+TEST(MethodDialog, RefusesWhatIsNoMethodAndStaysOpen) {
+  struct Case {
+    const char* name;
+    std::function<void(DialogDriver&)> set;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a sum of no variable",
+       [](DialogDriver& d) {
+         d.Check("normSum");
+         d.Type("normVariables", QStringLiteral(" , ,"));
+       },
+       "Name at least one variable to sum"},
+      {"a log offset of 0",
+       [](DialogDriver& d) {
+         d.Check("transformLog");
+         d.Type("logOffset", QStringLiteral("0"));
+       },
+       "The log offset c must be a number greater than 0, not \"0\""},
+      {"a negative log offset",
+       [](DialogDriver& d) {
+         d.Check("transformLog");
+         d.Type("logOffset", QStringLiteral("-2"));
+       },
+       "The log offset c must be a number greater than 0, not \"-2\""},
+      {"a log offset that is no number",
+       [](DialogDriver& d) {
+         d.Check("transformLog");
+         d.Type("logOffset", QStringLiteral("one"));
+       },
+       "The log offset c must be a number greater than 0, not \"one\""},
+      {"a negative S.D. limit",
+       [](DialogDriver& d) {
+         d.Check("sdLimitEnabled");
+         d.Type("sdLimit", QStringLiteral("-1"));
+       },
+       "The S.D. limit must be a number of at least 0, not \"-1\""},
+      {"an S.D. limit that is no number",
+       [](DialogDriver& d) {
+         d.Check("sdLimitEnabled");
+         d.Type("sdLimit", QStringLiteral("low"));
+       },
+       "The S.D. limit must be a number of at least 0, not \"low\""},
+  };
+  const Method opened = Make([](Method& m) { m.scaling = Method::Scaling::Pareto; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogDriver driver(opened);
+    c.set(driver);
+    driver.Ok();
+    EXPECT_NE(driver.dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(driver.messages.errors.size(), 1);
+    EXPECT_TRUE(driver.messages.errors[0].startsWith(QString::fromLatin1(c.message)))
+        << driver.messages.errors[0].toStdString();
+    ExpectSameChoice(driver.dialog.chosen(), opened);
+  }
+}
+
+TEST(MethodDialog, ClassicPresetGivesNoMethodAndCancelKeepsTheChoice) {
+  const Method opened = Make([](Method& m) {
+    m.norm = Method::SampleNorm::Total;
+    m.scaling = Method::Scaling::Poisson;
+  });
+  {
+    DialogDriver driver(opened);
+    driver.Check("classicPreset");
+    EXPECT_EQ(driver.dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(driver.dialog.chosen().has_value());
+  }
+  {
+    DialogDriver driver(opened);
+    driver.Check("normNone");
+    driver.Scaling(Method::Scaling::Unit);
+    driver.Cancel();
+    EXPECT_EQ(driver.dialog.result(), QDialog::Rejected);
+    ExpectSameChoice(driver.dialog.chosen(), opened);
+  }
+}
+
+TEST(MethodDialog, EnablesOnlyTheFieldsThatAreRead) {
+  DialogDriver driver(std::nullopt);
+  auto* transformBox = driver.Find<QGroupBox>("transformBox");
+  auto* names = driver.Find<QLineEdit>("normVariables");
+  auto* offset = driver.Find<QLineEdit>("logOffset");
+  auto* limit = driver.Find<QLineEdit>("sdLimit");
+  EXPECT_FALSE(names->isEnabled());
+  EXPECT_FALSE(offset->isEnabled());
+  EXPECT_FALSE(limit->isEnabled());
+  EXPECT_TRUE(transformBox->isEnabled());
+  EXPECT_EQ(offset->text(), QStringLiteral("1"));
+
+  driver.Check("normSum");
+  driver.Check("transformLog");
+  driver.Check("sdLimitEnabled");
+  EXPECT_TRUE(names->isEnabled());
+  EXPECT_TRUE(offset->isEnabled());
+  EXPECT_TRUE(limit->isEnabled());
+
+  driver.Scaling(Method::Scaling::Poisson);
+  EXPECT_FALSE(transformBox->isEnabled());
+  EXPECT_FALSE(offset->isEnabled());
+  driver.Scaling(Method::Scaling::Pareto);
+  EXPECT_TRUE(transformBox->isEnabled());
+  EXPECT_TRUE(offset->isEnabled());
+}
+
+TEST(MethodSummary, NamesTheChoiceInAFewWords) {
+  const std::pair<std::optional<Method>, const char*> cases[] = {
+      {std::nullopt, "Classic"},
+      {Method{}, "Unit variance, precise"},
+      {Make([](Method& m) {
+         m.norm = Method::SampleNorm::Total;
+         m.scaling = Method::Scaling::Poisson;
+       }),
+       "Total, Poisson, precise"},
+      {Make([](Method& m) {
+         m.norm = Method::SampleNorm::SumOf;
+         m.normVariables = {"A", "B"};
+         m.transform = Method::Transform::Log;
+         m.scaling = Method::Scaling::RootMean;
+         m.eigen = Method::Eigen::Classic;
+       }),
+       "Sum of 2, log, root mean, classic Jacobi"},
+      {Make([](Method& m) {
+         m.transform = Method::Transform::Sqrt;
+         m.scaling = Method::Scaling::Centre;
+       }),
+       "Sqrt, centred, precise"},
+  };
+  for (const auto& [choice, summary] : cases)
+    EXPECT_EQ(SummariseMethod(choice), QString::fromLatin1(summary));
+}
+
+class MethodSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(directory.isValid()); }
+  QString File() const { return directory.filePath(QStringLiteral("vantor.ini")); }
+  std::optional<Method> Load() const {
+    QSettings settings(File(), QSettings::IniFormat);
+    return LoadMethodChoice(settings);
+  }
+  void Save(const std::optional<Method>& choice) const {
+    QSettings settings(File(), QSettings::IniFormat);
+    SaveMethodChoice(settings, choice);
+  }
+  void Put(const char* key, const QVariant& value) const {
+    QSettings settings(File(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Method/") + QLatin1String(key), value);
+  }
+  QTemporaryDir directory;
+};
+
+TEST_F(MethodSettingsTest, EveryChoiceReadsBackAsSaved) {
+  const std::optional<Method> choices[] = {
+      Make([](Method& m) {
+        m.norm = Method::SampleNorm::SumOf;
+        // Bytes that are no UTF-8 and a comma inside a name survive.
+        m.normVariables = {"Na+", "\xb5m", "C,H"};
+        m.transform = Method::Transform::Log;
+        m.logOffset = 0.1;
+        m.sdLimit = 0.0;
+        m.scaling = Method::Scaling::Pareto;
+        m.eigen = Method::Eigen::Classic;
+      }),
+      std::nullopt,
+      Method{},
+      Make([](Method& m) {
+        m.norm = Method::SampleNorm::Total;
+        m.scaling = Method::Scaling::Poisson;
+      }),
+      Make([](Method& m) {
+        m.transform = Method::Transform::Sqrt;
+        m.sdLimit = 2.5;
+        m.scaling = Method::Scaling::RootMean;
+      }),
+      Make([](Method& m) { m.scaling = Method::Scaling::Centre; }),
+  };
+  EXPECT_FALSE(Load().has_value()) << "nothing stored is the classic path";
+  // Each over the one before, so that nothing of an earlier choice lingers.
+  for (const std::optional<Method>& choice : choices) {
+    SCOPED_TRACE(DescribeMethodChoice(choice).toStdString());
+    Save(choice);
+    ExpectSameChoice(Load(), choice);
+  }
+}
+
+TEST_F(MethodSettingsTest, WhatDoesNotReadAsAMethodLoadsAsTheClassicPath) {
+  const Method stored = Make([](Method& m) {
+    m.transform = Method::Transform::Log;
+    m.logOffset = 2.0;
+  });
+  const std::pair<const char*, QVariant> damage[] = {
+      {"scaling", QStringLiteral("loud")},
+      {"eigen", QStringLiteral("fast")},
+      {"normalisation", QStringLiteral("mean")},
+      {"transform", QStringLiteral("cube")},
+      {"logOffset", 0.0},
+      {"logOffset", QStringLiteral("two")},
+      {"sdLimit", -1.0},
+      {"scaling", QStringLiteral("poisson")},    // after a log transform
+      {"normalisation", QStringLiteral("sum")},  // with no variable stored
+  };
+  for (const auto& [key, value] : damage) {
+    SCOPED_TRACE(std::string(key) + " = " + value.toString().toStdString());
+    Save(stored);
+    ASSERT_TRUE(Load().has_value());
+    Put(key, value);
+    EXPECT_FALSE(Load().has_value());
+  }
+}
+
+// The settings are those of the sandbox (settings_sandbox_test.cc); each test
+// starts and ends on the classic path so the other window tests do too.
+class MethodWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    SaveMethodChoice(std::nullopt);
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    SaveMethodChoice(std::nullopt);
+  }
+  // Makes the Method button answer with `answer` (unset: the dialog was cancelled).
+  void AnswerMethod(std::optional<std::optional<Method>> answer) {
+    form->ChooseMethod = [this, answer](std::optional<Method>& choice) {
+      shownChoices.push_back(choice);
+      if (!answer) return false;
+      choice = *answer;
+      return true;
+    };
+  }
+  std::vector<std::optional<Method>> shownChoices;
+};
+
+const Method kTotalPoisson = Make([](Method& m) {
+  m.norm = Method::SampleNorm::Total;
+  m.scaling = Method::Scaling::Poisson;
+});
+
+TEST_F(MethodWindowTest, MethodButtonAndLabelSitBelowPlotsClearOfEveryControl) {
+  form->show();
+  EXPECT_EQ(form->ButtonMethod->geometry(), QRect(527, 335, 75, 25));
+  EXPECT_EQ(form->ButtonMethod->text(), QString::fromUtf8("Method\xe2\x80\xa6"));
+  EXPECT_EQ(form->MethodLabel->x(), 527);
+  EXPECT_GT(form->MethodLabel->y(), form->ButtonMethod->geometry().bottom());
+  EXPECT_TRUE(form->rect().contains(form->MethodLabel->geometry()));
+  EXPECT_EQ(form->MethodLabel->text(), "Classic");
+  for (QWidget* added :
+       {static_cast<QWidget*>(form->ButtonMethod), static_cast<QWidget*>(form->MethodLabel)})
+    for (QWidget* older : std::initializer_list<QWidget*>{
+             form->StringGrid1, form->RichEdit2, form->ButtonReadData, form->cbLogTransform,
+             form->leSDLimit, form->leSDLimitLabel, form->Button1, form->cbNormSD,
+             form->ButtonCalculate, form->ButtonPlots})
+      EXPECT_FALSE(added->geometry().intersects(older->geometry()))
+          << added->metaObject()->className() << " over " << older->metaObject()->className();
+}
+
+TEST_F(MethodWindowTest, AcceptedChoiceIsShownSavedAndReadAtTheNextStart) {
+  AnswerMethod(kTotalPoisson);
+  form->ButtonMethod->click();
+  ASSERT_EQ(shownChoices.size(), 1u);
+  EXPECT_FALSE(shownChoices[0].has_value()) << "the dialog opens on the choice in use";
+  ExpectSameChoice(form->MethodChoice, kTotalPoisson);
+  EXPECT_EQ(form->MethodLabel->text(), "Total, Poisson, precise");
+  EXPECT_TRUE(form->MethodLabel->toolTip().contains("Poisson"));
+  ExpectSameChoice(LoadMethodChoice(), kTotalPoisson);
+
+  TForm1 restarted;
+  ExpectSameChoice(restarted.MethodChoice, kTotalPoisson);
+  EXPECT_EQ(restarted.MethodLabel->text(), "Total, Poisson, precise");
+
+  // Back to the classic path, which is saved too.
+  AnswerMethod(std::optional<Method>());
+  form->ButtonMethod->click();
+  ASSERT_EQ(shownChoices.size(), 2u);
+  ExpectSameChoice(shownChoices[1], kTotalPoisson);
+  EXPECT_FALSE(form->MethodChoice.has_value());
+  EXPECT_EQ(form->MethodLabel->text(), "Classic");
+  EXPECT_FALSE(LoadMethodChoice().has_value());
+  EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+TEST_F(MethodWindowTest, CancelledDialogChangesNothing) {
+  AnswerMethod(kTotalPoisson);
+  form->ButtonMethod->click();
+  AnswerMethod(std::nullopt);
+  form->ButtonMethod->click();
+  ExpectSameChoice(form->MethodChoice, kTotalPoisson);
+  EXPECT_EQ(form->MethodLabel->text(), "Total, Poisson, precise");
+  ExpectSameChoice(LoadMethodChoice(), kTotalPoisson);
+}
+
+// The button's own dialog, answered while it runs: a refusal goes to the window's
+// display and the dialog stays open for a choice that is then saved.
+TEST_F(MethodWindowTest, MethodButtonRunsTheDialogModally) {
+  bool answered = false;
+  QTimer::singleShot(0, [&answered] {
+    MethodDialog* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* found = qobject_cast<MethodDialog*>(widget); found && found->isVisible())
+        dialog = found;
+    ASSERT_NE(dialog, nullptr);
+    auto control = [dialog](const char* name) {
+      return dialog->findChild<QWidget*>(QLatin1String(name));
+    };
+    auto* ok = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttons"))
+                   ->button(QDialogButtonBox::Ok);
+    static_cast<QAbstractButton*>(control("normTotal"))->click();
+    static_cast<QAbstractButton*>(control("transformLog"))->click();
+    static_cast<QLineEdit*>(control("logOffset"))->setText(QStringLiteral("0"));
+    ok->click();
+    answered = dialog->isVisible();
+    static_cast<QLineEdit*>(control("logOffset"))->setText(QStringLiteral("2"));
+    ok->click();
+  });
+  form->ButtonMethod->click();
+  EXPECT_TRUE(answered) << "the refused dialog stayed open";
+  EXPECT_EQ(messages.errors.size(), 1);
+  const Method expected = Make([](Method& m) {
+    m.norm = Method::SampleNorm::Total;
+    m.transform = Method::Transform::Log;
+    m.logOffset = 2.0;
+  });
+  ExpectSameChoice(form->MethodChoice, expected);
+  ExpectSameChoice(LoadMethodChoice(), expected);
+  EXPECT_EQ(form->MethodLabel->text(), "Total, log, unit variance, precise");
+}
+
+TEST_F(MethodWindowTest, CalculateCarriesTheChoiceInUse) {
+  std::vector<CalculateRequest> requests;
+  form->Calculation = [&requests](DataSet&, const CalculateRequest& request) {
+    requests.push_back(request);
+    return PcaComputation{};  // not converged: the window shows nothing more
+  };
+  form->ButtonCalculate->click();
+  AnswerMethod(kTotalPoisson);
+  form->ButtonMethod->click();
+  form->cbNormSD->setChecked(false);
+  form->ButtonCalculate->click();
+  ASSERT_EQ(requests.size(), 2u);
+  ExpectSameChoice(requests[0].Pca.Analysis, std::nullopt);
+  EXPECT_TRUE(requests[0].Pca.NormaliseSD);
+  ExpectSameChoice(requests[1].Pca.Analysis, kTotalPoisson);
+  EXPECT_FALSE(requests[1].Pca.NormaliseSD) << "the other choices still go with it";
+}
+
+}  // namespace
+
+}  // namespace vantor

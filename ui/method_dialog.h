@@ -1,0 +1,78 @@
+// The "Method" dialog: the user's choice of normalisation, transform, S.D. limit,
+// scaling and decomposition for a method run, or the classic path (no method).
+//
+// The dialog opens on the choice it is given (the controls of a default Method
+// for the classic path). OK turns the controls into a Method, or refuses with a
+// message and stays open: a sum of no variable, a log offset that is not a number
+// > 0, an S.D. limit that is not a number >= 0. Numbers are read with the regional
+// decimal separator, as the window's S.D. limit is. While Poisson scaling is
+// chosen the transform is disabled and the Method has none, since Poisson weights
+// are those of untransformed counts. "Classic" closes the dialog as accepted with
+// no method. chosen() is the choice the dialog was opened on until it is accepted.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+
+#include "analysis/method.h"
+#include "ui/messages.h"
+
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace vantor {
+
+class MethodDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit MethodDialog(const std::optional<Method>& current, QWidget* parent = nullptr);
+
+  std::optional<Method> chosen() const { return chosen_; }
+
+  // Where refusals go: message boxes unless set (not owned).
+  void SetMessageDisplay(MessageDisplay* display);
+
+  void accept() override;
+  void ChooseClassic();
+
+ private:
+  void UpdateEnabled();
+  // Unset, after showing why, when the controls do not make a Method.
+  std::optional<Method> MethodOfControls();
+
+  QRadioButton* normNone_;
+  QRadioButton* normTotal_;
+  QRadioButton* normSum_;
+  QLineEdit* normVariables_;
+  QRadioButton* transformNone_;
+  QRadioButton* transformSqrt_;
+  QRadioButton* transformLog_;
+  QLineEdit* logOffset_;
+  QCheckBox* sdLimitEnabled_;
+  QLineEdit* sdLimit_;
+  QComboBox* scaling_;
+  QRadioButton* eigenPrecise_;
+  QRadioButton* eigenClassic_;
+  QPushButton* classicPreset_;
+  QDialogButtonBox* buttons_;
+
+  std::optional<Method> chosen_;
+  MessageBoxDisplay boxes_;
+  MessageDisplay* display_ = &boxes_;
+};
+
+// Shows the dialog modally on `choice`; true, with `choice` replaced, when the
+// user accepted it. Refusals go to `display`.
+bool ExecMethodDialog(QWidget* parent, std::optional<Method>& choice, MessageDisplay& display);
+
+// The choice in a few words for the window: "Classic", or e.g. "Total, Poisson, precise".
+QString SummariseMethod(const std::optional<Method>& choice);
+// The choice in the report's lines, one a line, for a tool tip.
+QString DescribeMethodChoice(const std::optional<Method>& choice);
+
+}  // namespace vantor
