@@ -79,9 +79,11 @@ double QLimit(double confidence, const Eigen::VectorXd& eigenvalues, int A, int 
   const double h0 = 1 - 2 * th.t1 * th.t3 / (3 * th.t2 * th.t2);
   if (!(h0 > 0)) return BoxLimit(confidence, th);
   const double c = boost::math::quantile(boost::math::normal_distribution<double>(), confidence);
-  const double bracket =
-      c * std::sqrt(2 * th.t2 * h0 * h0) / th.t1 + 1 + th.t2 * h0 * (h0 - 1) / (th.t1 * th.t1);
-  return th.t1 * std::pow(bracket, 1 / h0);
+  // The bracket is 1 + x with x -> 0 as h0 -> 0; log1p keeps the digits of x
+  // that 1 + x would round away before the large power 1/h0.
+  const double x =
+      c * std::sqrt(2 * th.t2 * h0 * h0) / th.t1 + th.t2 * h0 * (h0 - 1) / (th.t1 * th.t1);
+  return th.t1 * std::exp(std::log1p(x) / h0);
 }
 
 OutlierLimits ComputeLimits(const Eigen::VectorXd& eigenvalues, int A, int n, SampleOrigin origin) {
