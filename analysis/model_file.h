@@ -47,7 +47,7 @@ struct SavedModel {
   std::string program;                // the program and version that wrote it, e.g. "vantor 0.1.0"
   int sampleCount = 0;                // n, the samples the model was built from
   std::vector<std::string> rawNames;  // every variable of the model's table, in order
-  // The preprocessing, without the per-sample parts (data, sampleDivisors and
+  // The preprocessing, without the per-sample fields (data, sampleDivisors and
   // poissonRowMeans are empty): what ApplyPreprocessing needs.
   Preprocessed preprocessing;
   Eigen::VectorXd eigenvalues;   // all computed, divisor n, largest first
