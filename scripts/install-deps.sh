@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev
-  libopenblas-dev liblapacke-dev
+  libopenblas-dev liblapacke-dev libboost-dev nlohmann-json3-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev
   clang clang-format libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core locales

@@ -1,0 +1,377 @@
+// Saved models: exact round trips of text and numbers, scoring the model's own
+// samples from a reloaded file, every refusal of a bad file with its message,
+// and matching new tables by variable name.
+#include "analysis/model_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "numeric/eigen_precise.h"
+
+namespace vantor {
+namespace {
+
+namespace fs = std::filesystem;
+using Eigen::MatrixXd;
+using Eigen::VectorXd;
+using Json = nlohmann::ordered_json;
+using Names = std::vector<std::string>;
+
+// Counts of 5 ions in 12 samples; "Na" is constant and dropped by the filter.
+struct Table {
+  MatrixXd X;
+  Names vars = {"H", "C", "Na", "CH3", "C2H3"};
+  Names samples;
+};
+
+Table Counts() {
+  Table t;
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> counts(5, 400);
+  t.X.resize(12, 5);
+  for (Eigen::Index i = 0; i < 12; ++i) {
+    for (Eigen::Index j = 0; j < 5; ++j)
+      t.X(i, j) = counts(random);
+    t.X(i, 2) = 50;
+    t.samples.push_back("s" + std::to_string(i + 1));
+  }
+  return t;
+}
+
+SavedModel Build(const Table& t, const Method& method, std::optional<int> components = {}) {
+  const Preprocessed pre = Preprocess(t.X, t.vars, t.samples, method);
+  const SymmetricEigen eig = PreciseCovarianceEigen(pre.data);
+  return MakeSavedModel(pre, t.vars, eig.values, eig.vectors,
+                        ChooseComponents(eig.values, method.scaling, components));
+}
+
+Method MakeMethod(Method::SampleNorm norm, Method::Transform transform, Method::Scaling scaling,
+                  Names normVariables = {}) {
+  Method m;
+  m.norm = norm;
+  m.normVariables = std::move(normVariables);
+  m.transform = transform;
+  m.scaling = scaling;
+  return m;
+}
+
+struct MethodCase {
+  const char* what;
+  Method method;
+};
+
+const MethodCase kMethods[] = {
+    {"unit variance",
+     MakeMethod(Method::SampleNorm::None, Method::Transform::None, Method::Scaling::Unit)},
+    {"total, sqrt, Pareto",
+     MakeMethod(Method::SampleNorm::Total, Method::Transform::Sqrt, Method::Scaling::Pareto)},
+    {"sum of two, Poisson", MakeMethod(Method::SampleNorm::SumOf, Method::Transform::None,
+                                       Method::Scaling::Poisson, {"H", "Na"})},
+    {"log, centre",
+     MakeMethod(Method::SampleNorm::None, Method::Transform::Log, Method::Scaling::Centre)},
+};
+
+// A fresh folder per test, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "vantor-model-test-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempFolder() { fs::remove_all(path_); }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path_))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool SameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(SavedModel, OwnSamplesScoreAsInTheDecomposition) {
+  const Table t = Counts();
+  for (const MethodCase& c : kMethods) {
+    SCOPED_TRACE(c.what);
+    const Preprocessed pre = Preprocess(t.X, t.vars, t.samples, c.method);
+    const SymmetricEigen eig = PreciseCovarianceEigen(pre.data);
+    const SavedModel built = Build(t, c.method, 2);
+    TempFolder folder;
+    SaveModel(built, folder.File("m.json"));
+    const SavedModel model = LoadModel(folder.File("m.json"));
+
+    // The new table has its columns in another order and one more variable.
+    MatrixXd data(12, 6);
+    const int order[] = {4, 2, 0, 3, 1};
+    for (int j = 0; j < 5; ++j)
+      data.col(j) = t.X.col(order[j]);
+    data.col(5).setConstant(7);
+    const Names names = {"C2H3", "Na", "H", "CH3", "C", "Si"};
+    const OutlierTable out = ScoreNewSamples(model, data, names, t.samples);
+
+    ASSERT_EQ(out.scores.cols(), 2);
+    for (Eigen::Index a = 0; a < 2; ++a) {
+      const double size = eig.scores.col(a).cwiseAbs().maxCoeff();
+      for (Eigen::Index i = 0; i < 12; ++i)
+        EXPECT_NEAR(out.scores(i, a), eig.scores(i, a), 1e-12 * size);
+    }
+    // T² from the decomposition's own scores, by the formula.
+    for (Eigen::Index i = 0; i < 12; ++i) {
+      double t2 = 0;
+      for (Eigen::Index a = 0; a < 2; ++a)
+        t2 += eig.scores(i, a) * eig.scores(i, a) / (eig.values(a) * 12 / 11);
+      EXPECT_NEAR(out.t2(i), t2, 1e-12 * t2);
+    }
+    EXPECT_EQ(out.limits.t2At95, model.newSampleLimits.t2At95);
+    EXPECT_EQ(out.limits.qAt99, model.newSampleLimits.qAt99);
+  }
+}
+
+TEST(SavedModel, TextSurvivesWriteReadWriteByteForByte) {
+  const Table t = Counts();
+  for (const MethodCase& c : kMethods) {
+    SCOPED_TRACE(c.what);
+    const SavedModel model = Build(t, c.method);
+    const std::string text = ModelToJson(model);
+    EXPECT_EQ(ModelToJson(ModelFromJson(text, "m.json")), text);
+    TempFolder folder;
+    SaveModel(model, folder.File("m.json"));
+    EXPECT_EQ(ReadAll(folder.File("m.json")), text);
+    EXPECT_EQ(ModelToJson(LoadModel(folder.File("m.json"))), text);
+    SaveModel(LoadModel(folder.File("m.json")), folder.File("m.json"));
+    EXPECT_EQ(ReadAll(folder.File("m.json")), text);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"m.json"}));
+  }
+}
+
+TEST(SavedModel, NumbersReadBackBitForBit) {
+  SavedModel model = Build(Counts(), kMethods[0].method);
+  const double awkward[] = {
+      0.1,  1.0 / 3,           5e-324, -1.7976931348623157e308, 2.2250738585072014e-308,
+      -0.0, 123456789.12345678};
+  const Eigen::Index k = model.preprocessing.means.size();
+  ASSERT_GE(k, 3);
+  for (std::size_t i = 0; i < std::size(awkward); ++i) {
+    model.preprocessing.means(static_cast<Eigen::Index>(i) % k) = awkward[i];
+    model.eigenvectors(static_cast<Eigen::Index>(i) % k, 0) = awkward[i];
+  }
+  model.preprocessing.method.sdLimit = 0.30000000000000004;
+  model.modelLimits.t2At99 = std::nan("");
+  const SavedModel back = ModelFromJson(ModelToJson(model), "m.json");
+  for (Eigen::Index j = 0; j < k; ++j) {
+    EXPECT_TRUE(SameBits(back.preprocessing.means(j), model.preprocessing.means(j))) << j;
+    EXPECT_TRUE(SameBits(back.preprocessing.scales(j), model.preprocessing.scales(j))) << j;
+    for (Eigen::Index a = 0; a < model.eigenvectors.cols(); ++a)
+      EXPECT_TRUE(SameBits(back.eigenvectors(j, a), model.eigenvectors(j, a))) << j << " " << a;
+  }
+  for (Eigen::Index a = 0; a < model.eigenvalues.size(); ++a)
+    EXPECT_TRUE(SameBits(back.eigenvalues(a), model.eigenvalues(a)));
+  EXPECT_TRUE(SameBits(*back.preprocessing.method.sdLimit, 0.30000000000000004));
+  EXPECT_TRUE(std::isnan(back.modelLimits.t2At99));
+  EXPECT_TRUE(SameBits(back.newSampleLimits.qAt95, model.newSampleLimits.qAt95));
+  // No number needs more than 17 significant digits.
+  const Json j = Json::parse(ModelToJson(model));
+  for (const Json& x : j["kept"]["means"]) {
+    std::string digits = x.dump();
+    digits = digits.substr(0, digits.find_first_of("eE"));
+    std::size_t count = 0;
+    bool leading = true;
+    for (char ch : digits) {
+      if (ch < '0' || ch > '9') continue;
+      if (ch != '0') leading = false;
+      if (!leading) ++count;
+    }
+    EXPECT_LE(count, 17u) << x.dump();
+  }
+}
+
+// The model file of kMethods[0] changed by `edit`, for the refusals.
+std::string Edited(const std::function<void(Json&)>& edit) {
+  Json j = Json::parse(ModelToJson(Build(Counts(), kMethods[0].method)));
+  edit(j);
+  return j.dump(2);
+}
+
+TEST(SavedModel, BadFilesAreRefusedWithTheirReason) {
+  const std::string where = "Model file \"bad.json\"";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"broken on line 3", "{\n  \"format\": \"vantor-pca-model\",\n  \"version\": 1,,\n}",
+       where + " is not valid JSON: line 3, column 16: syntax error while parsing object key - "
+               "unexpected ','; expected string literal"},
+      {"cut short after column 24", "{\n  \"format\": \"vantor-pca-",
+       where + " is not valid JSON: line 2, column 25: syntax error while parsing value - "
+               "invalid string: missing closing quote; last read: '\"vantor-pca-'"},
+      {"no object", "[1, 2]", where + " is not a model: its JSON is not an object"},
+      {"another format", Edited([](Json& j) { j["format"] = "other-model"; }),
+       where + " is not a vantor-pca-model file: its \"format\" is \"other-model\""},
+      {"no format", Edited([](Json& j) { j.erase("format"); }),
+       where + " is not a vantor-pca-model file: its \"format\" is missing"},
+      {"another version", Edited([](Json& j) { j["version"] = 2; }),
+       where + ": version 2 is not supported; this program reads version 1"},
+      {"missing field", Edited([](Json& j) { j["kept"].erase("means"); }),
+       where + ": field \"kept.means\" is missing"},
+      {"mistyped field", Edited([](Json& j) { j["samples"] = "twelve"; }),
+       where + ": field \"samples\" must be a whole number"},
+      {"unknown word", Edited([](Json& j) { j["method"]["scaling"] = "range"; }),
+       where + ": field \"method.scaling\" is \"range\"; it must be one of \"unit\", "
+               "\"centre\", \"pareto\", \"root-mean\", \"poisson\""},
+      {"short means", Edited([](Json& j) { j["kept"]["means"].erase(0); }),
+       where + ": \"kept.means\" has 3 values but \"kept.names\" has 4"},
+      {"short eigenvector", Edited([](Json& j) { j["eigenvectors"][1].erase(0); }),
+       where + ": \"eigenvectors[2]\" has 3 values but \"eigenvectors[1]\" has 4"},
+      {"one eigenvector less", Edited([](Json& j) { j["eigenvectors"].erase(3); }),
+       where + ": \"eigenvectors\" has 3 values but \"eigenvalues\" has 4"},
+      {"names disagree", Edited([](Json& j) { j["kept"]["names"][1] = "Si"; }),
+       where + ": \"kept.names\" value 2 is \"Si\" but \"variables\" has \"C\" in that column"},
+      {"too many components", Edited([](Json& j) { j["components"]["count"] = 5; }),
+       where + ": \"components.count\" is 5 but \"eigenvalues\" has 4 values"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      ModelFromJson(c.text, "bad.json");
+      ADD_FAILURE() << "no error";
+    } catch (const ModelFileError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(SavedModel, FileFailuresLeaveNothingBehind) {
+  TempFolder folder;
+  const std::string missing = folder.File("none.json");
+  try {
+    LoadModel(missing);
+    ADD_FAILURE() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), kFileNotFound);
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot read model file \"" + missing + "\": No such file or directory");
+  }
+  const std::string nowhere = folder.File("no-folder/m.json");
+  try {
+    SaveModel(Build(Counts(), kMethods[0].method), nowhere);
+    ADD_FAILURE() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), kFileNotFound);
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot write model file \"" + nowhere + "\": No such file or directory");
+  }
+  // An inconsistent model does not replace a good file.
+  const std::string good = folder.File("m.json");
+  SavedModel model = Build(Counts(), kMethods[0].method);
+  SaveModel(model, good);
+  const std::string before = ReadAll(good);
+  model.preprocessing.scales.resize(1);
+  try {
+    SaveModel(model, good);
+    ADD_FAILURE() << "no error";
+  } catch (const ModelFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Model file \"" + good +
+                                         "\": \"kept.scales\" has 1 values but \"kept.names\" "
+                                         "has 4");
+  }
+  EXPECT_EQ(ReadAll(good), before);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"m.json"}));
+}
+
+TEST(MatchVariables, ByNameWhateverTheOrder) {
+  // Model variables H, C, Na (dropped: constant), CH3, C2H3.
+  const Table t = Counts();
+  const SavedModel plain = Build(t, kMethods[0].method);
+  const SavedModel total = Build(t, kMethods[1].method);
+  struct Case {
+    const char* what;
+    const SavedModel* model;
+    Names file;
+    std::vector<int> columns;
+    Names ignored;
+  };
+  const Case cases[] = {
+      {"same order", &plain, {"H", "C", "Na", "CH3", "C2H3"}, {0, 1, 2, 3, 4}, {}},
+      {"shuffled with extras",
+       &plain,
+       {"Si", "C2H3", "CH3", "Na", "C", "H", "O"},
+       {5, 4, 3, 2, 1},
+       {"Si", "O"}},
+      {"a dropped one absent", &plain, {"C2H3", "CH3", "C", "H"}, {3, 2, -1, 1, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ColumnMatch match = MatchVariables(*c.model, c.file);
+    EXPECT_EQ(match.fileColumns, c.columns);
+    EXPECT_EQ(match.ignored, c.ignored);
+  }
+  const struct {
+    const char* what;
+    const SavedModel* model;
+    Names file;
+    const char* message;
+  } refused[] = {
+      {"two missing",
+       &plain,
+       {"H", "Na", "C2H3"},
+       "The data lack 2 variables of the model: \"C\", \"CH3\""},
+      {"the total needs the dropped one",
+       &total,
+       {"C2H3", "CH3", "C", "H"},
+       "The data lack 1 variable of the model: \"Na\""},
+      {"named twice",
+       &plain,
+       {"H", "C", "C", "CH3", "C2H3"},
+       "The data name variable \"C\" 2 times; the model needs it once"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    try {
+      MatchVariables(*c.model, c.file);
+      ADD_FAILURE() << "no error";
+    } catch (const ModelMatchError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(MatchVariables, ArrangedColumnsScoreLikeTheOriginalOrder) {
+  // The dropped variable left out gives the same scores when nothing sums it.
+  const Table t = Counts();
+  const SavedModel model = Build(t, kMethods[0].method, 2);
+  MatrixXd without(12, 4);
+  without << t.X.col(0), t.X.col(1), t.X.col(3), t.X.col(4);
+  const OutlierTable full = ScoreNewSamples(model, t.X, t.vars, t.samples);
+  const OutlierTable part = ScoreNewSamples(model, without, {"H", "C", "CH3", "C2H3"}, t.samples);
+  EXPECT_EQ(part.scores, full.scores);
+  EXPECT_EQ(part.q, full.q);
+}
+
+}  // namespace
+}  // namespace vantor
