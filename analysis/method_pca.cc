@@ -2,6 +2,7 @@
 
 #include <Eigen/Core>
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ PcaComputation ComputeMethodPca(const DataSet& data, const Method& method, int c
   for (int j = 1; j <= s; ++j)
     sampleNames[j - 1] = SampleName(data, j);
 
-  const Preprocessed pre = Preprocess(raw, names, sampleNames, method);
+  auto shared = std::make_shared<Preprocessed>(Preprocess(raw, names, sampleNames, method));
+  const Preprocessed& pre = *shared;
   const Eigen::MatrixXd& z = pre.data;
   const int n = static_cast<int>(z.cols());
   SymmetricEigen eig;
@@ -103,6 +105,8 @@ PcaComputation ComputeMethodPca(const DataSet& data, const Method& method, int c
     r.Dropped.push_back(std::move(dropped));
   }
   r.DecomposedMatrix = method.scaling == Method::Scaling::Unit ? "correlation" : "covariance";
+  r.Preprocessing = std::move(shared);
+  r.RawNames = std::move(names);
   r.MethodLines = DescribeMethod(method);
   r.MethodLines.push_back(std::string("Program version\t") + VANTOR_VERSION);
   return out;

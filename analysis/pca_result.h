@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/preprocess.h"
 #include "numeric/matrices.h"
 
 namespace vantor {
@@ -47,6 +48,11 @@ struct PcaResult {
   // Factors that carry values (min(samples, variables) on a method run); the
   // rest of the NumVars factors are zero.
   int NumFactors = 0;
+  // A method run's preprocessing, shared with the copies of the result (views
+  // and saved models read it; nothing changes it), and the names of the
+  // variables it was given, in file order: what a saved model needs.
+  std::shared_ptr<const Preprocessed> Preprocessing;
+  std::vector<std::string> RawNames;
 };
 
 }  // namespace vantor
