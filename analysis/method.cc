@@ -91,7 +91,7 @@ std::string DescribeScaling(const Method& method) {
 std::string DescribeDecomposition(const Method& method) {
   if (method.eigen == Method::Eigen::Classic)
     return "Decomposition\tclassic (cyclic Jacobi rotations, tolerance 1e-6)";
-  return "Decomposition\tprecise (self-adjoint eigensolver, double precision)";
+  return "Decomposition\tprecise (LAPACK dsyevd, double precision)";
 }
 
 std::string DescribeDecomposedMatrix(const Method& method) {

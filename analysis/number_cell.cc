@@ -1,5 +1,7 @@
 #include "analysis/number_cell.h"
 
+#include "numeric/platform.h"
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -62,6 +64,65 @@ char* DigitsBackwards(char* end, std::uint64_t v) {
   return end;
 }
 
+// round(mantissa * 10^4 / 2^shift), half away from zero, split into the whole
+// part and the four decimals. mantissa < 2^53, so mantissa * 10^4 < 2^67.
+void UnitsOfTenThousandths(std::uint64_t mantissa, unsigned shift, std::uint64_t& whole,
+                           unsigned& fraction) {
+#if VANTOR_INT128
+  unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 10000u;
+  unsigned __int128 units = 0;
+  if (shift < 68) {
+    units = scaled >> shift;
+    unsigned __int128 remainder = scaled - (units << shift);
+    unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    if (remainder >= half) ++units;  // half away from zero on the magnitude
+  }
+  // With a shift of 68 or more, scaled < 2^67 is below half a unit: zero.
+  // Units nearly always fit 64 bits, where the division is a multiplication
+  // rather than a call into the 128-bit division routine.
+  if (units >> 64 == 0) {
+    auto units64 = static_cast<std::uint64_t>(units);
+    whole = units64 / 10000u;
+    fraction = static_cast<unsigned>(units64 % 10000u);
+  } else {
+    whole = static_cast<std::uint64_t>(units / 10000u);
+    fraction = static_cast<unsigned>(units % 10000u);
+  }
+#else
+  // The same in two 64-bit words: scaled = high * 2^64 + low, high < 8.
+  const std::uint64_t lowPart = (mantissa & 0xFFFFFFFFu) * 10000u;
+  const std::uint64_t highPart = (mantissa >> 32) * 10000u;  // < 2^35
+  std::uint64_t low = lowPart + (highPart << 32);
+  std::uint64_t high = (highPart >> 32) + (low < lowPart ? 1 : 0);
+  std::uint64_t unitsHigh = 0, unitsLow = 0;
+  if (shift < 68) {
+    // units = scaled >> shift; the bit below the last one kept decides the rounding.
+    bool roundUp;
+    if (shift >= 64) {
+      unitsLow = high >> (shift - 64);
+      roundUp = shift == 64 ? (low >> 63) != 0 : ((high >> (shift - 65)) & 1) != 0;
+    } else {
+      unitsLow = (low >> shift) | (shift == 0 ? 0 : high << (64 - shift));
+      unitsHigh = high >> shift;
+      roundUp = ((low >> (shift - 1)) & 1) != 0;
+    }
+    if (roundUp && ++unitsLow == 0) ++unitsHigh;
+  }
+  // Long division of (unitsHigh, unitsLow) by 10^4 in 32-bit steps.
+  std::uint64_t remainder = unitsHigh % 10000u;
+  const std::uint64_t quotientHigh = unitsHigh / 10000u;
+  std::uint64_t part = (remainder << 32) | (unitsLow >> 32);
+  const std::uint64_t q1 = part / 10000u;
+  remainder = part % 10000u;
+  part = (remainder << 32) | (unitsLow & 0xFFFFFFFFu);
+  const std::uint64_t q0 = part / 10000u;
+  remainder = part % 10000u;
+  (void)quotientHigh;  // units < 2^67, so the whole part fits 64 bits
+  whole = (q1 << 32) | q0;
+  fraction = static_cast<unsigned>(remainder);
+#endif
+}
+
 }  // namespace
 
 void AppendNumberCell(std::string& out, double value) {
@@ -89,28 +150,9 @@ void AppendNumberCell(std::string& out, double value) {
   } else {
     // magnitude * 10^4 = mantissa * 10^4 / 2^shift, with mantissa * 10^4 < 2^67,
     // so the quotient and the remainder are exact in 128 bits.
-    unsigned shift = static_cast<unsigned>(-exponent);
-    unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 10000u;
-    unsigned __int128 units = 0;
-    if (shift < 68) {
-      units = scaled >> shift;
-      unsigned __int128 remainder = scaled - (units << shift);
-      unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-      if (remainder >= half) ++units;  // half away from zero on the magnitude
-    }
-    // With a shift of 68 or more, scaled < 2^67 is below half a unit: zero.
-    // Units nearly always fit 64 bits, where the division is a multiplication
-    // rather than a call into the 128-bit division routine.
     std::uint64_t whole;
     unsigned fraction;
-    if (units >> 64 == 0) {
-      auto units64 = static_cast<std::uint64_t>(units);
-      whole = units64 / 10000u;
-      fraction = static_cast<unsigned>(units64 % 10000u);
-    } else {
-      whole = static_cast<std::uint64_t>(units / 10000u);
-      fraction = static_cast<unsigned>(units % 10000u);
-    }
+    UnitsOfTenThousandths(mantissa, static_cast<unsigned>(-exponent), whole, fraction);
     char* p = end;
     for (int k = 0; k < 4; ++k) {
       *--p = static_cast<char>('0' + fraction % 10);

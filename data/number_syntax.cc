@@ -156,7 +156,8 @@ bool ConvertDecimalInteger(std::string_view text, std::int32_t& value) {
     ++i;
   }
   if (i == text.size()) return false;
-  // Accumulated negatively so that the most negative 32-bit number fits too.
+  // The magnitude is accumulated in 64 bits, so that of the most negative 32-bit
+  // number, one beyond the largest positive one, fits too.
   constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
   std::int64_t magnitude = 0;
   for (; i < text.size(); ++i) {

@@ -47,7 +47,7 @@ constexpr int kInvalidNumericInput = 106;
 std::string InOutErrorMessage(int code);
 
 // Maps an operating-system error number (errno) to the EInOutError code that the
-// same failure had on the original platform: ENOENT -> 2, ENOTDIR -> 3, EMFILE and
+// same failure had on the original platform: ENOENT -> 2, ENOTDIR and ENAMETOOLONG -> 3, EMFILE and
 // ENFILE -> 4, EACCES, EPERM, EROFS and EISDIR -> 5, ENOSPC -> 101; any other
 // errno stays as it is.
 int InOutCodeFromErrno(int errnum);

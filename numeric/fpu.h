@@ -13,8 +13,13 @@
 
 namespace vantor {
 
+#ifndef VANTOR_PORTABLE_KERNELS
+// The classic arithmetic rounds its intermediates to a 64-bit mantissa. A
+// portable build compiles elsewhere too, but its reports then follow that
+// platform's long double and need not match these bytes.
 static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
               "the arithmetic needs 80-bit extended intermediates with a 64-bit mantissa");
+#endif
 
 // The flags that count as faults.
 constexpr int kFpuFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;

@@ -8,6 +8,9 @@
 #include <system_error>
 #include <thread>
 
+#include "numeric/platform.h"
+#include "numeric/worker_thread.h"
+
 #include "numeric/fpu.h"
 #include "numeric/helpers.h"
 
@@ -143,7 +146,7 @@ void RotateVectors(TMatrix& V, int Lb, int Ub, int k, int l, double c, double s)
 class VectorRotator {
  public:
   VectorRotator(TMatrix& V, int Lb, int Ub) : V_(V), Lb_(Lb), Ub_(Ub) {
-    worker_ = std::thread([this] { Run(); });
+    worker_.emplace([this] { Run(); });
   }
   VectorRotator(const VectorRotator&) = delete;
   VectorRotator& operator=(const VectorRotator&) = delete;
@@ -163,11 +166,11 @@ class VectorRotator {
 
   // Waits until V holds every logged rotation; rethrows what the worker raised.
   void Finish() {
-    if (!worker_.joinable()) return;
+    if (!worker_ || !worker_->Running()) return;
     published_.store(logged_ | kFinished, std::memory_order_release);
     published_.notify_one();
-    worker_.join();
-    if (error_ && std::uncaught_exceptions() == 0) std::rethrow_exception(error_);
+    std::exception_ptr error = worker_->Join();
+    if (error && std::uncaught_exceptions() == 0) std::rethrow_exception(error);
   }
 
  private:
@@ -180,7 +183,7 @@ class VectorRotator {
 
   void Run() {
     long done = 0;
-    try {
+    {
       for (;;) {
         long published = published_.load(std::memory_order_acquire);
         long available = published & ~kFinished;
@@ -190,7 +193,7 @@ class VectorRotator {
           // then sleep until the matrix side publishes more.
           bool more = false;
           for (int spin = 0; spin < 256 && !more; ++spin) {
-            __builtin_ia32_pause();
+            VANTOR_CPU_PAUSE();
             more = published_.load(std::memory_order_acquire) != published;
           }
           if (!more) published_.wait(published, std::memory_order_acquire);
@@ -203,8 +206,6 @@ class VectorRotator {
         }
         applied_.store(done, std::memory_order_release);
       }
-    } catch (...) {
-      error_ = std::current_exception();
     }
   }
 
@@ -214,8 +215,7 @@ class VectorRotator {
   long logged_ = 0;  // the matrix side's own count
   alignas(64) std::atomic<long> published_{0};
   alignas(64) std::atomic<long> applied_{0};
-  std::exception_ptr error_;
-  std::thread worker_;
+  std::optional<WorkerThread> worker_;  // last: started once the state above exists
 };
 
 // Below this size the rotations are too short for a second thread to pay off.

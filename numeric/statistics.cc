@@ -10,8 +10,6 @@
 
 namespace vantor {
 
-int FirstSample = 1;
-
 namespace {
 
 // Every quantity below is formed from long double operands: on x86-64 a plain
@@ -116,8 +114,8 @@ void CovarianceInOrder(const TMatrix& X, int N, int Lb, int Ub, const TVector& M
       });
     }
   }
-  // ... then the lower triangle as a copy, so that the matrix is symmetric bit
-  // for bit (the products are not commutative once rounded in a different order).
+  // ... then the lower triangle as a copy: each element would come out the same
+  // computed again, so the copy saves half the work and makes the symmetry plain.
   for (int i = Lb + 1; i <= Ub; ++i) {
     for (int j = Lb; j <= i - 1; ++j)
       C[i][j] = C[j][i];
@@ -266,8 +264,8 @@ void VariableStdDevs(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, 
 namespace {
 
 // Row i of the covariance's upper triangle, C[i][i..Ub], into out[0..Ub-i]:
-// four elements at a time, each its own running sum over the samples in
-// ascending order with the same extended differences and product.
+// eight elements at a time, then four, then one, each its own running sum over
+// the samples in ascending order with the same extended differences and product.
 void CovarianceRow(const TMatrix& X, int N, int i, int Ub, const TVector& M, Ext n, double* out) {
   const double* xi = X[i].data();
   const double mi = M[i];

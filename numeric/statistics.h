@@ -13,8 +13,9 @@
 
 namespace vantor {
 
-// The first sample index the routines take into account; 1 from start-up on.
-extern int FirstSample;
+// The first sample the statistics take into account. Nothing ever changes it, and
+// the worker threads of the statistics read it, so it is a constant.
+inline constexpr int FirstSample = 1;
 
 // M[i] := mean of X[i][FirstSample..N], for i = Lb..Ub.
 void VariableMeans(const TMatrix& X, int N, int Lb, int Ub, TVector& M);

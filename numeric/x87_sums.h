@@ -9,15 +9,23 @@
 // SSE register and one shared stack slot, which costs more than the arithmetic.
 // The same instructions run in every build type, so the bits do not depend on
 // optimisation. Faults raise the thread's flags as the plain expressions would.
+// Without the x87 assembly (numeric/platform.h) the plain expressions themselves
+// run: the same bits wherever long double is the 80-bit extended type.
 #pragma once
 
 #include <cstddef>
+
+#include "numeric/platform.h"
 
 namespace vantor {
 
 // s[q] := double(s[q] + b * a[q]) for q = 0..7, b and a[q] doubles taken exactly
 // into extended precision.
 inline void AddProducts8(double* s, const double* b, const double* a) {
+#if !VANTOR_X87_ASM
+  for (int q = 0; q < 8; ++q)
+    s[q] = static_cast<double>(s[q] + static_cast<long double>(*b) * a[q]);
+#else
 #define VANTOR_PRODUCT_STEP(off) \
   "fldl " off                    \
   "(%[a])\n\t"                   \
@@ -33,6 +41,7 @@ inline void AddProducts8(double* s, const double* b, const double* a) {
                : [b] "r"(b), [a] "r"(a), [s] "r"(s)
                : "memory", "st", "st(1)");
 #undef VANTOR_PRODUCT_STEP
+#endif
 }
 
 // s[q] := double(s[q] + (xi[k] - m[8]) * (x[q][k] - m[q])) for q = 0..7: the
@@ -40,6 +49,11 @@ inline void AddProducts8(double* s, const double* b, const double* a) {
 // precision from the doubles.
 inline void AddCentredProducts8(double* s, const double* const* x, const double* xi,
                                 const double* m, std::ptrdiff_t k) {
+#if !VANTOR_X87_ASM
+  const long double di = static_cast<long double>(xi[k]) - m[8];
+  for (int q = 0; q < 8; ++q)
+    s[q] = static_cast<double>(s[q] + di * (static_cast<long double>(x[q][k]) - m[q]));
+#else
 #define VANTOR_CENTRED_STEP(ptr, off) \
   "movq " ptr                         \
   "(%[x]), %%rax\n\t"                 \
@@ -60,6 +74,7 @@ inline void AddCentredProducts8(double* s, const double* const* x, const double*
       : [x] "r"(x), [xi] "r"(xi), [m] "r"(m), [s] "r"(s), [k] "r"(k)
       : "rax", "memory", "st", "st(1)");
 #undef VANTOR_CENTRED_STEP
+#endif
 }
 
 }  // namespace vantor

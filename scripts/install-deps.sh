@@ -12,7 +12,7 @@ packages=(
   xvfb xauth fonts-dejavu-core locales
 )
 if [[ "${1:-}" == bench ]]; then
-  packages+=(hyperfine python3 python3-numpy r-base-core)
+  packages+=(hyperfine python3 python3-numpy python3-pandas r-base-core)
 fi
 
 missing=()

@@ -99,7 +99,7 @@ TEST(MethodDescription, OneLinePerChoice) {
                 "Transform\tnone",
                 "Variable filter\tS.D. of 0 dropped (constant variables)",
                 "Scaling\tunit variance (centred, divided by S.D.)",
-                "Decomposition\tprecise (self-adjoint eigensolver, double precision)",
+                "Decomposition\tprecise (LAPACK dsyevd, double precision)",
                 "Matrix decomposed\tcovariance of the preprocessed data (the correlation "
                 "matrix), divisor n",
             }));
