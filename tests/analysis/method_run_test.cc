@@ -61,8 +61,8 @@ TEST(MethodRun, ScoresAndEigenvaluesDescribeTheDecomposedMatrix) {
   pareto.scaling = Method::Scaling::Pareto;
   Method centre;
   centre.scaling = Method::Scaling::Centre;
-  const Case cases[] = {{"unit", Method{}}, {"total+poisson", total}, {"sqrt+pareto", pareto},
-                        {"centre", centre}};
+  const Case cases[] = {
+      {"unit", Method{}}, {"total+poisson", total}, {"sqrt+pareto", pareto}, {"centre", centre}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DataSet data = Table(kCounts);
@@ -90,8 +90,8 @@ TEST(MethodRun, ScoresAndEigenvaluesDescribeTheDecomposedMatrix) {
     EXPECT_NEAR(r.TotalVariance, trace, 1e-12 * trace);
     const TVector cumulative = CumulativePercent(PercentOfVariance(r), r.NumVars);
     EXPECT_NEAR(cumulative[r.NumVars], 100.0, 1e-9);
-    EXPECT_EQ(r.DecomposedMatrix, c.method.scaling == Method::Scaling::Unit ? "correlation"
-                                                                            : "covariance");
+    EXPECT_EQ(r.DecomposedMatrix,
+              c.method.scaling == Method::Scaling::Unit ? "correlation" : "covariance");
   }
 }
 
