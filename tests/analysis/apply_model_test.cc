@@ -133,6 +133,30 @@ TEST(ApplySavedModel, TheModelsOwnFileScoresAsTheRunOnEveryFactor) {
   }
 }
 
+TEST(ApplySavedModel, AMethodRunOnATabbedReadLeavesOutItsEmptyRoom) {
+  // Straight from the read: 300 variables, of which 13 named. Unnamed columns of
+  // zeros are no variables: the model names the 13 and scores like a prepared
+  // table, with a total over the same values.
+  const char* root = std::getenv("VANTOR_SOURCE_DIR");
+  DataSet read;
+  read.DataPath = std::string(root ? root : ".") + "/tests/data/fixtures/tofsims_rupt_rupd.dat";
+  ReadDataFile(read, '.');
+  ASSERT_EQ(read.NumVars, TabbedVarCapacity);
+  const DataSet prepared = Example();
+  ASSERT_EQ(prepared.NumVars, 13);
+  for (const Method& method : kMethods) {
+    SCOPED_TRACE(DescribeMethod(method).front());
+    const PcaResult raw = MethodRun(read, method);
+    const PcaResult ref = MethodRun(prepared, method);
+    EXPECT_EQ(raw.RawNames, ref.RawNames);
+    EXPECT_EQ(raw.Dropped.size(), ref.Dropped.size());
+    ASSERT_EQ(raw.NumFactors, ref.NumFactors);
+    for (int j = 1; j <= 40; ++j)
+      EXPECT_EQ(raw.Scores[1][j], ref.Scores[1][j]);
+    EXPECT_NO_THROW(ModelFromResult(raw, ComputeOutliers(raw, std::nullopt).Components));
+  }
+}
+
 TEST(ApplySavedModel, NewSamplesKeepTheModelsPreprocessing) {
   // The Ru-Pd rows on a model of all 40: their scores are their rows of the
   // run's, which they would not be if the rows' own means or S.D.s were used.
