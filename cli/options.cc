@@ -250,7 +250,8 @@ Options ParseOptions(int argc, const char* const* argv) {
 
 std::string UsageText() {
   return "Usage: vantor-pca [options] DATAFILE\n"
-         "       vantor-pca --apply MODEL [--tables DIR] [-o FILE] [read options] DATAFILE\n"
+         "       vantor-pca --apply MODEL [--tables DIR] [-o FILE] [--decimal-separator C]\n"
+         "                  [--memory-limit SIZE] [--quiet] DATAFILE\n"
          "Principal component analysis of an ion table, as the window's Read data,\n"
          "Prepare data and Calculate do it: the report goes next to the data file\n"
          "(its name with the last extension replaced by \".out\") unless -o names it.\n"
@@ -298,8 +299,9 @@ std::string UsageText() {
          "Applying a saved model (no analysis and no report):\n"
          "  --apply MODEL           score the samples of DATAFILE on MODEL: variables are\n"
          "                          matched by name (extra ones are ignored), preprocessed\n"
-         "                          with the model's own parameters; the summary gives T\xC2\xB2,\n"
-         "                          Q limits for new samples and the samples beyond them;\n"
+         "                          with the model's own parameters; the summary gives the\n"
+         "                          T\xC2\xB2 and Q limits for new samples and the samples\n"
+         "                          beyond them;\n"
          "                          --tables DIR writes scores.tsv and t2q.tsv, -o FILE the\n"
          "                          summary. Method, Prepare data, --no-normalise,\n"
          "                          --components, --plots and --save-model are refused.\n"
