@@ -28,14 +28,25 @@ TStrVector Slice(const TStrVector& v, int last) {
 
 PcaComputation ComputeMethodPca(const DataSet& data, const Method& method, int components) {
   const int s = data.NumSamples;
-  const int p = data.NumVars;
+  // A tabbed read makes room for TabbedVarCapacity variables; the room beyond
+  // the header's names holds no name and no value. It is no variable of the
+  // data: a total is the same without it, and a saved model could not name it.
+  std::vector<int> columns;
+  for (int v = 1; v <= data.NumVars; ++v) {
+    bool room = data.VarNames[v].empty();
+    for (int j = 1; room && j <= s; ++j)
+      room = data.Values[v][j] == 0;
+    if (!room) columns.push_back(v);
+  }
+  const int p = static_cast<int>(columns.size());
   Eigen::MatrixXd raw(s, p);
   std::vector<std::string> names(static_cast<std::size_t>(p));
   std::vector<std::string> sampleNames(static_cast<std::size_t>(s));
-  for (int v = 1; v <= p; ++v) {
-    names[v - 1] = data.VarNames[v];
+  for (int c = 0; c < p; ++c) {
+    const int v = columns[static_cast<std::size_t>(c)];
+    names[c] = data.VarNames[v];
     for (int j = 1; j <= s; ++j)
-      raw(j - 1, v - 1) = data.Values[v][j];
+      raw(j - 1, c) = data.Values[v][j];
   }
   for (int j = 1; j <= s; ++j)
     sampleNames[j - 1] = SampleName(data, j);

@@ -10,7 +10,9 @@
 // preprocessed matrix, Means and StdDevs those of the preprocessed but unscaled
 // data, so that "eigenvectors x SD" is in its units. Errors of the preprocessing
 // (PreprocessError) and of the decomposition leave as exceptions; the data set is
-// only read.
+// only read. Columns with no name and only zeros (a tabbed read's room beyond the
+// header) are not variables of the run: they are neither analysed nor listed as
+// dropped, and the result's RawNames leave them out.
 #pragma once
 
 #include "analysis/compute_pca.h"

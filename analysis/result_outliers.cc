@@ -59,16 +59,22 @@ SavedModel ModelFromResult(const PcaResult& r, const ComponentChoice& components
 }
 
 std::string OutlierTableText(const PcaResult& r, const OutlierReport& report) {
+  return OutlierTableText(r.FileNames, r.Ions, r.Samples, r.Comments, report.Table);
+}
+
+std::string OutlierTableText(const TStrVector& fileNames, const TStrVector& ions,
+                             const TStrVector& samples, const TStrVector& comments,
+                             const OutlierTable& table) {
   const auto yes = [](bool flag) { return flag ? "yes" : "no"; };
   std::string text =
       "Filename\tIon\tSample\tComment\tT2\tQ\tT2 above 95 %\tT2 above 99 %\tQ above 95 %\tQ above "
       "99 %\r\n";
-  for (int j = 1; j <= r.NumSamples; ++j) {
-    const SampleFlags& f = report.Table.flags[j - 1];
-    text += r.FileNames[j] + '\t' + r.Ions[j] + '\t' + r.Samples[j] + '\t' + r.Comments[j] + '\t' +
-            NumberText(report.Table.t2(j - 1)) + '\t' + NumberText(report.Table.q(j - 1)) + '\t' +
-            yes(f.t2Above95) + '\t' + yes(f.t2Above99) + '\t' + yes(f.qAbove95) + '\t' +
-            yes(f.qAbove99) + "\r\n";
+  for (std::size_t j = 1; j <= table.flags.size(); ++j) {
+    const Eigen::Index i = static_cast<Eigen::Index>(j - 1);
+    const SampleFlags& f = table.flags[j - 1];
+    text += fileNames[j] + '\t' + ions[j] + '\t' + samples[j] + '\t' + comments[j] + '\t' +
+            NumberText(table.t2(i)) + '\t' + NumberText(table.q(i)) + '\t' + yes(f.t2Above95) +
+            '\t' + yes(f.t2Above99) + '\t' + yes(f.qAbove95) + '\t' + yes(f.qAbove99) + "\r\n";
   }
   return text;
 }

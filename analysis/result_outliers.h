@@ -44,5 +44,9 @@ SavedModel ModelFromResult(const PcaResult& result, const ComponentChoice& compo
 // "t2q.tsv": the four descriptors, T², Q and the four flags ("yes"/"no"), one
 // line per sample, numbers as NumberText, lines ending CR LF.
 std::string OutlierTableText(const PcaResult& result, const OutlierReport& report);
+// The same for any samples: the four descriptor columns 1..rows of `table`.
+std::string OutlierTableText(const TStrVector& fileNames, const TStrVector& ions,
+                             const TStrVector& samples, const TStrVector& comments,
+                             const OutlierTable& table);
 
 }  // namespace vantor

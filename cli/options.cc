@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace vantor {
 
@@ -86,6 +87,12 @@ std::string CheckOutputFolder(const std::string& option, std::string_view text) 
   return dir;
 }
 
+// An empty name would only fail later, after the analysis.
+std::string NamedFile(const std::string& option, std::string_view text) {
+  if (text.empty()) throw UsageError(option + " needs a file name, not an empty one");
+  return std::string(text);
+}
+
 // Bytes, or kibi-, mebi- or gibibytes with K, M or G; above 0.
 std::uint64_t ParseMemoryLimit(std::string_view text) {
   const auto refuse = [&] {
@@ -152,6 +159,10 @@ const OptionRow kOptions[] = {
      }},
     {"--components", true,
      [](Options& o, std::string_view v) { o.Components = ParseComponents(v); }},
+    {"--save-model", true,
+     [](Options& o, std::string_view v) { o.SaveModelPath = NamedFile("--save-model", v); }},
+    {"--apply", true,
+     [](Options& o, std::string_view v) { o.ApplyModelPath = NamedFile("--apply", v); }},
     {"--plots", true,
      [](Options& o, std::string_view v) { o.PlotsDir = CheckOutputFolder("--plots", v); }},
     {"--memory-limit", true,
@@ -205,6 +216,27 @@ Options ParseOptions(int argc, const char* const* argv) {
     }
   }
   if (!haveFile && !options.Help && !options.Version) throw UsageError("no data file given");
+  if (options.ApplyModelPath) {
+    // Applying a model runs no analysis: every choice of one is the model's.
+    const std::pair<bool, const char*> refused[] = {
+        {options.Analysis.has_value(), "method options"},
+        {options.SdLimit.has_value(), "--sd-limit"},
+        {options.LogTransform, "--log"},
+        {!options.NormaliseSD, "--no-normalise"},
+        {options.Components > 0, "--components"},
+        {options.PlotsDir.has_value(), "--plots"},
+        {options.SaveModelPath.has_value(), "--save-model"},
+    };
+    for (const auto& [given, what] : refused)
+      if (given)
+        throw UsageError(std::string(what) +
+                         " cannot be used with --apply: the model fixes the analysis");
+    return options;
+  }
+  if (options.SaveModelPath && !options.Analysis)
+    throw UsageError(
+        "--save-model needs a method run: choose a method, e.g. --scaling unit for the classic "
+        "model");
   if (options.Analysis) {
     // A method run has its own transform and scaling; the classic switches would
     // be silently ignored, so they are refused.
@@ -218,24 +250,35 @@ Options ParseOptions(int argc, const char* const* argv) {
 
 std::string UsageText() {
   return "Usage: vantor-pca [options] DATAFILE\n"
+         "       vantor-pca --apply MODEL [--tables DIR] [-o FILE] [--decimal-separator C]\n"
+         "                  [--memory-limit SIZE] [--quiet] DATAFILE\n"
          "Principal component analysis of an ion table, as the window's Read data,\n"
          "Prepare data and Calculate do it: the report goes next to the data file\n"
          "(its name with the last extension replaced by \".out\") unless -o names it.\n"
          "The report never replaces the data file, and it appears whole or not at all.\n"
+         "After the analysis the summary lists the samples beyond the 99 % limits of\n"
+         "Hotelling's T\xC2\xB2 and of the residual Q.\n"
          "\n"
          "  --sd-limit X            prepare first, dropping variables whose S.D. is below X\n"
          "                          (X written with \".\" whatever the locale)\n"
          "  --log                   prepare first with the log transform (S.D. limit 0.01\n"
          "                          unless --sd-limit is given)\n"
          "  --no-normalise          centre the data only, do not divide by the S.D.\n"
+         "                          (T\xC2\xB2 and Q are then not available)\n"
          "  -o FILE                 write the report to FILE\n"
          "  --decimal-separator C   decimal separator of tab-delimited values (default: the\n"
          "                          regional setting); not a digit, sign, e, E, space or\n"
          "                          control character\n"
          "  --plots DIR             also write scree.svg, scores.svg and loadings-F1.svg ...\n"
-         "                          (first three factors) into the existing folder DIR\n"
-         "  --tables DIR            also write eigenvalues.tsv, loadings.tsv and scores.tsv\n"
-         "                          at full precision into the existing folder DIR\n"
+         "                          (first three factors) into DIR, an existing folder that\n"
+         "                          may be written\n"
+         "  --tables DIR            also write eigenvalues.tsv, loadings.tsv, scores.tsv and\n"
+         "                          t2q.tsv (T\xC2\xB2, Q and their flags) at full precision into\n"
+         "                          the existing folder DIR\n"
+         "  --components A          keep A components for T\xC2\xB2 and Q (default: eigenvalues\n"
+         "                          above 1 under unit-variance scaling, else the fewest\n"
+         "                          reaching 90 % of the variance); a method run still\n"
+         "                          computes every factor, which the Q limit needs\n"
          "\n"
          "Method run (any of these four selects it; the classic path otherwise):\n"
          "  --sample-norm none|total|sum:NAME[,NAME...]\n"
@@ -248,12 +291,21 @@ std::string UsageText() {
          "                          the square root of the S.D. or of the mean; or Poisson\n"
          "                          scaling of the counts\n"
          "  --eigen classic|precise decomposition (default precise)\n"
-         "  --components K          compute the first K factors only\n"
+         "  --save-model FILE       also save the model (preprocessing, eigenvectors, A and\n"
+         "                          the limits) to FILE, for --apply\n"
          "  With a method, --sd-limit X drops variables whose S.D. after normalisation and\n"
          "  transform is below X; without it only constant variables are dropped.\n"
          "\n"
-         "                          (first three factors) into DIR, an existing folder that\n"
-         "                          may be written\n"
+         "Applying a saved model (no analysis and no report):\n"
+         "  --apply MODEL           score the samples of DATAFILE on MODEL: variables are\n"
+         "                          matched by name (extra ones are ignored), preprocessed\n"
+         "                          with the model's own parameters; the summary gives the\n"
+         "                          T\xC2\xB2 and Q limits for new samples and the samples\n"
+         "                          beyond them;\n"
+         "                          --tables DIR writes scores.tsv and t2q.tsv, -o FILE the\n"
+         "                          summary. Method, Prepare data, --no-normalise,\n"
+         "                          --components, --plots and --save-model are refused.\n"
+         "\n"
          "  --memory-limit SIZE     refuse data whose analysis needs more than SIZE bytes\n"
          "                          (K, M or G for kibi-, mebi-, gibibytes; default: three\n"
          "                          quarters of the memory, or the address-space limit)\n"
@@ -261,7 +313,8 @@ std::string UsageText() {
          "  --help                  show this text\n"
          "  --version               show the version\n"
          "\n"
-         "Exit status: 0 report written, 1 error, 2 usage error, 3 no convergence.\n";
+         "Exit status: 0 report written (or model applied), 1 error, 2 usage error,\n"
+         "3 no convergence.\n";
 }
 
 }  // namespace vantor

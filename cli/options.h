@@ -4,7 +4,9 @@
 // description of the problem; the message may quote the user's bytes as they
 // are, so it is escaped before it is printed. The --plots folder is checked here,
 // before any work: it must be named, exist, be a folder and be writable. Each option is one row of
-// a table in options.cc, so a new option is one row and one field.
+// a table in options.cc, so a new option is one row and one field. --save-model
+// needs a method run; --apply refuses the options of an analysis (method, Prepare
+// data, --no-normalise, --components, --plots, --save-model).
 #pragma once
 
 #include <cstdint>
@@ -29,7 +31,13 @@ struct Options {
   std::optional<std::string> TablesDir;      // --tables: eigenvalues, loadings, scores as TSV
   // Any of --sample-norm, --transform, --scaling or --eigen: a method run.
   std::optional<Method> Analysis;
-  int Components = 0;  // --components: factors computed on a method run (0: all)
+  int Components = 0;  // --components: the A of T², Q and a saved model (0: by the rule)
+  std::optional<std::string> SaveModelPath;   // --save-model: a method run's model
+  std::optional<std::string> ApplyModelPath;  // --apply: score the data file on this model
+
+  std::optional<int> ComponentCount() const {
+    return Components > 0 ? std::optional<int>(Components) : std::nullopt;
+  }
   bool Quiet = false;
   bool Help = false;
   bool Version = false;

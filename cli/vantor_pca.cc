@@ -1,9 +1,13 @@
 // vantor-pca: the window's three commands on one file, without a display.
 //
 // Read data, then Prepare data when --sd-limit or --log asks for it, then
-// Calculate (its own preparation at 0.01, then the analysis and the report).
-// Exit status: 0 report written, 1 error (its message on standard error, as the
-// window shows it), 2 usage error, 3 no convergence of the eigen-decomposition.
+// Calculate (its own preparation at 0.01, then the analysis and the report),
+// then T² and Q of the samples when the result gives them a meaning, and the
+// saved model when --save-model asks. With --apply MODEL: the model, then the
+// data file, scored on the model; no analysis and no report.
+// Exit status: 0 report written (or model applied), 1 error (its message on
+// standard error, as the window shows it), 2 usage error, 3 no convergence of
+// the eigen-decomposition.
 
 #include <clocale>
 #include <cstdio>
@@ -13,11 +17,19 @@
 #include <string>
 #include <vector>
 
+#include "analysis/apply_model.h"
 #include "analysis/commands.h"
+#include "analysis/model_file.h"
+#include "analysis/model_target.h"
 #include "analysis/report_path.h"
 #include "analysis/report_target.h"
+#include "analysis/report_writer.h"
+#include "analysis/result_outliers.h"
 #include "analysis/result_tables.h"
+#include "analysis/table_file.h"
+#include "cli/apply_summary.h"
 #include "cli/options.h"
+#include "cli/outlier_summary.h"
 #include "cli/plot_files_loader.h"
 #include "cli/runtime_folder.h"
 #include "cli/summary.h"
@@ -40,6 +52,9 @@ int Run(const Options& options, char separator) {
   // Refused before the read: a report that would replace its own data file, or a
   // path that is no regular file (a FIFO would block after the whole analysis).
   CheckReportTarget(data.DataPath, options.ReportPath.value_or(ReportPathFor(data.DataPath)));
+  if (options.SaveModelPath)
+    CheckModelTarget(data.DataPath, options.ReportPath.value_or(ReportPathFor(data.DataPath)),
+                     *options.SaveModelPath);
   ReadOptions reading;
   reading.decimalSeparator = separator;
   reading.memoryBudget = options.MemoryLimit.value_or(0);
@@ -56,7 +71,9 @@ int Run(const Options& options, char separator) {
   CalculateRequest request;
   request.Pca.NormaliseSD = options.NormaliseSD;
   request.Pca.Analysis = options.Analysis;
-  request.Pca.Components = options.Components;
+  // Every factor is computed: T² and Q follow every analysis that gives them a
+  // meaning, and the Q limit needs all the eigenvalues beyond the A kept.
+  request.Pca.Components = 0;
   request.ReportPath = options.ReportPath;
   PcaComputation computed = RunCalculate(data, request);
   if (computed.Outcome == PcaOutcome::NonConvergence) {
@@ -65,9 +82,58 @@ int Run(const Options& options, char separator) {
   }
   const PcaResult& result = computed.Result;
   dropped.insert(dropped.end(), result.Dropped.begin(), result.Dropped.end());
-  if (options.TablesDir) WriteResultTables(result, *options.TablesDir);
+  const std::optional<std::string> unavailable = OutliersUnavailable(result);
+  std::optional<OutlierReport> outliers;
+  if (!unavailable) outliers = ComputeOutliers(result, options.ComponentCount());
+  if (options.SaveModelPath) {
+    if (!outliers) throw EInvalidSetting("No model saved: " + *unavailable);
+    SaveModel(ModelFromResult(result, outliers->Components), *options.SaveModelPath);
+  }
+  if (options.TablesDir) {
+    WriteResultTables(result, *options.TablesDir);
+    if (outliers)
+      WriteTableFile(*options.TablesDir, "t2q.tsv", OutlierTableText(result, *outliers));
+  }
   if (options.PlotsDir) WritePlotFilesByModule(result, *options.PlotsDir);
-  if (!options.Quiet) PrintSummary(stdout, result, varsRead, dropped);
+  if (!options.Quiet) {
+    PrintSummary(stdout, result, varsRead, dropped);
+    if (outliers)
+      PrintOutlierSummary(stdout, outliers->Components, result.FileNames, outliers->Table);
+    else
+      PrintOutliersUnavailable(stdout, *unavailable);
+    if (options.SaveModelPath)
+      std::printf("Model saved to %s\n", EscapeForTerminal(*options.SaveModelPath).c_str());
+  }
+  return 0;
+}
+
+// The model is read first: a file that is not a model stops the run before the
+// data are read and before anything is written.
+int RunApply(const Options& options, char separator) {
+  const std::string& modelPath = *options.ApplyModelPath;
+  if (options.ReportPath) {
+    CheckReportTarget(options.DataFile, *options.ReportPath);
+    CheckReportTarget(modelPath, *options.ReportPath);
+  }
+  const SavedModel model = LoadModel(modelPath);
+  DataSet data;
+  data.DataPath = options.DataFile;
+  ReadOptions reading;
+  reading.decimalSeparator = separator;
+  reading.memoryBudget = options.MemoryLimit.value_or(0);
+  const ReadNotes notes = ReadDataFile(data, reading);
+  PrintReadNotes(stderr, notes);
+
+  const ApplyResult applied = ApplySavedModel(model, data);
+  std::fputs(IgnoredNotice(applied.Ignored).c_str(), stderr);
+  const std::string summary = ApplySummaryText(model, applied, modelPath, data.DataPath);
+  if (options.TablesDir) WriteAppliedTables(applied, *options.TablesDir);
+  if (options.ReportPath) {
+    ReportFile file(*options.ReportPath);
+    file.Write(summary);
+    file.Close();
+  }
+  if (!options.Quiet) std::fputs(summary.c_str(), stdout);
   return 0;
 }
 
@@ -99,7 +165,8 @@ int main(int argc, char** argv) {
   std::optional<PrivateRuntimeFolder> runtimeFolder;
   if (options.PlotsDir) runtimeFolder.emplace();
   try {
-    int status = Run(options, options.DecimalSeparator.value_or(regional));
+    const char separator = options.DecimalSeparator.value_or(regional);
+    int status = options.ApplyModelPath ? RunApply(options, separator) : Run(options, separator);
     if (std::fflush(stdout) != 0) {
       std::fprintf(stderr, "%s\n", AsShown("Cannot write the summary").c_str());
       return kExitError;

@@ -1,0 +1,16 @@
+// One table file written into a folder the way the report is written: gathered
+// in a temporary file beside it and renamed over the old one (ReportFile), so
+// the path holds the old table or the whole new one, never a part. Failures are
+// ReportFile's EInOutError naming the file.
+#pragma once
+
+#include <string>
+
+namespace vantor {
+
+// `dir` with "/" and `name` appended: "out" + "t2q.tsv" is "out/t2q.tsv".
+std::string TablePath(const std::string& dir, const std::string& name);
+
+void WriteTableFile(const std::string& dir, const std::string& name, const std::string& text);
+
+}  // namespace vantor

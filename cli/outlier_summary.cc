@@ -1,0 +1,66 @@
+#include "cli/outlier_summary.h"
+
+#include <cmath>
+
+#include "cli/terminal_text.h"
+
+namespace vantor {
+
+namespace {
+
+constexpr const char* kT2 = "T\xC2\xB2";
+
+std::string Short(double value) {
+  if (std::isnan(value)) return "not defined";
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.4g", value);
+  return buffer;
+}
+
+}  // namespace
+
+std::string ComponentsLine(const ComponentChoice& components) {
+  return "Components kept: " + std::to_string(components.count) + " (" + components.rule + ")\n";
+}
+
+std::string LimitsLines(const std::string& label, const OutlierLimits& limits) {
+  std::string text =
+      label + ": " + kT2 + " " + Short(limits.t2At99) + ", Q " + Short(limits.qAt99) + "\n";
+  for (const std::string& note : limits.notes)
+    text += "Note: " + EscapeForTerminal(note) + "\n";
+  return text;
+}
+
+std::string BeyondLine(const TStrVector& fileNames, const OutlierTable& table) {
+  std::string list;
+  for (std::size_t i = 0; i < table.flags.size(); ++i) {
+    const SampleFlags& f = table.flags[i];
+    if (!f.t2Above99 && !f.qAbove99) continue;
+    const Eigen::Index row = static_cast<Eigen::Index>(i);
+    const std::size_t j = i + 1;
+    const std::string name = j < fileNames.size() && !fileNames[j].empty()
+                                 ? EscapeForTerminal(fileNames[j])
+                                 : "sample " + std::to_string(j);
+    std::string why;
+    if (f.t2Above99)
+      why = std::string(kT2) + " " + Short(table.t2(row)) + " > " + Short(table.limits.t2At99);
+    if (f.qAbove99)
+      why += (why.empty() ? "" : ", ") + std::string("Q ") + Short(table.q(row)) + " > " +
+             Short(table.limits.qAt99);
+    list += (list.empty() ? "" : ", ") + name + " (" + why + ")";
+  }
+  return "Beyond the 99 % limits: " + (list.empty() ? std::string("none") : list) + "\n";
+}
+
+void PrintOutlierSummary(std::FILE* out, const ComponentChoice& components,
+                         const TStrVector& fileNames, const OutlierTable& table) {
+  std::fputs(ComponentsLine(components).c_str(), out);
+  std::fputs(LimitsLines("Limits (99 %)", table.limits).c_str(), out);
+  std::fputs(BeyondLine(fileNames, table).c_str(), out);
+}
+
+void PrintOutliersUnavailable(std::FILE* out, const std::string& reason) {
+  std::fprintf(out, "%s and Q: not available (%s)\n", kT2, EscapeForTerminal(reason).c_str());
+}
+
+}  // namespace vantor
