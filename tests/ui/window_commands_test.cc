@@ -336,6 +336,52 @@ TEST_F(CommandTest, PlotsButtonOpensOneWindowFedByEachCalculate) {
 #endif
 }
 
+TEST_F(CommandTest, TheTitleNamesTheFileOfTheLastRead) {
+  const QString classic = "Principal component analysis";
+  const std::string three = WriteFile("three.txt", kPlainFile);
+  const std::string other = WriteFile("other.1.txt", kPlainFile);
+  struct Case {
+    std::string path;
+    QString title;  // after the read
+  };
+  const Case cases[] = {
+      {three, QString::fromUtf8("three.txt \u2014 ") + classic},
+      {other, QString::fromUtf8("other.1.txt \u2014 ") + classic},
+      {(workDir.path() + "/missing.dat").toStdString(),
+       QString::fromUtf8("other.1.txt \u2014 ") + classic},      // a failed read
+      {"", QString::fromUtf8("other.1.txt \u2014 ") + classic},  // a cancelled dialog
+  };
+  for (const auto& [path, title] : cases) {
+    ReadData(path);
+    EXPECT_EQ(form->windowTitle(), title) << path;
+  }
+}
+
+TEST_F(CommandTest, ANewReadDropsTheReportAndThePlotsOfTheLastData) {
+  ReadData(WriteFile("three.txt", kPlainFile));
+  form->ButtonCalculate->click();
+  ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  ASSERT_FALSE(form->RichEdit2->toPlainText().isEmpty());
+#ifdef VANTOR_HAVE_PLOTS
+  form->ButtonPlots->click();
+  ASSERT_NE(form->Plots, nullptr);
+  ASSERT_TRUE(form->Plots->isVisible());
+#endif
+  // A read that fails or is cancelled leaves them.
+  ReadData((workDir.path() + "/missing.dat").toStdString());
+  form->ButtonReadData->click();
+  EXPECT_FALSE(form->RichEdit2->toPlainText().isEmpty());
+  EXPECT_TRUE(form->ButtonPlots->isEnabled());
+
+  ReadData(WriteFile("other.txt", kPlainFile));
+  EXPECT_TRUE(form->RichEdit2->toPlainText().isEmpty());
+  EXPECT_FALSE(form->ButtonPlots->isEnabled());
+  EXPECT_FALSE(form->LastResult.has_value());
+#ifdef VANTOR_HAVE_PLOTS
+  EXPECT_FALSE(form->Plots->isVisible());
+#endif
+}
+
 // Under regional settings with "," as decimal separator (the test run with
 // LC_ALL=de_DE.UTF-8); elsewhere these skip.
 class CommaLocale : public CommandTest {
@@ -352,6 +398,7 @@ TEST_F(CommaLocale, ValuesLimitAndCellsUseTheComma) {
   ReadData(path);
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   EXPECT_EQ(Cell(1, 1), "2,50");
+  EXPECT_EQ(form->StringGrid1->gridModel()->FullText(1, 1), "2,5");  // the tooltip and copy
   EXPECT_EQ(Cell(1, 2), "13");
   EXPECT_EQ(Cell(2, 1), "0,00");  // "0.5" does not convert here
   // The starting text is written with the regional separator, so it reads.
