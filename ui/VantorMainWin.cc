@@ -108,9 +108,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   // Between Prepare data and "normalise S.D", where the column was empty, so
   // every older control keeps its place.
-  DecimalSeparatorLabel = new QLabel(QStringLiteral("Decimal separator"), this);
-  const int separatorLabelHeight = DecimalSeparatorLabel->sizeHint().height();
-  layout_.Add(DecimalSeparatorLabel, {527, 160, 96, separatorLabelHeight},
+  // Two lines: the caption is wider than the column.
+  DecimalSeparatorLabel = new QLabel(QStringLiteral("&Decimal separator"), this);
+  DecimalSeparatorLabel->setWordWrap(true);
+  DecimalSeparatorLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  const int separatorLabelHeight = 2 * DecimalSeparatorLabel->fontMetrics().lineSpacing() + 2;
+  layout_.Add(DecimalSeparatorLabel, {527, 150, 90, separatorLabelHeight},
               LayoutAnchor::RightColumn);
   cbDecimalSeparator = new QComboBox(this);
   for (SeparatorChoice choice :
@@ -118,7 +121,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     cbDecimalSeparator->addItem(SeparatorCaption(choice), static_cast<int>(choice));
   cbDecimalSeparator->setToolTip(
       QStringLiteral("The decimal separator of the values in tab-delimited files"));
-  layout_.Add(cbDecimalSeparator, {527, 160 + separatorLabelHeight + 3, 75, 21},
+  layout_.Add(cbDecimalSeparator, {527, 150 + separatorLabelHeight + 3, 75, 21},
               LayoutAnchor::RightColumn);
   DecimalSeparatorLabel->setBuddy(cbDecimalSeparator);
   cbDecimalSeparator->setCurrentIndex(

@@ -120,9 +120,14 @@ TEST_F(WindowTest, StartsWithTheCaptionSizeAndControlsOfTheLayout) {
   EXPECT_EQ(form->leSDLimitLabel->text(), "S.D. limit");
   EXPECT_EQ(form->leSDLimitLabel->geometry().bottom() + 1, 80 - 3);
   EXPECT_EQ(form->leSDLimitLabel->x(), 527);
+  EXPECT_EQ(form->DecimalSeparatorLabel->text(), "&Decimal separator");
   EXPECT_EQ(form->DecimalSeparatorLabel->x(), 527);
   EXPECT_EQ(form->cbDecimalSeparator->x(), 527);
   EXPECT_EQ(form->DecimalSeparatorLabel->buddy(), form->cbDecimalSeparator);
+  // The caption is shown whole, on as many lines as it needs.
+  for (QLabel* label : {form->DecimalSeparatorLabel, form->MethodLabel})
+    EXPECT_LE(label->heightForWidth(label->width()), label->height())
+        << label->text().toStdString();
 }
 
 TEST(PlaceControl, GrowsThePanesAndMovesTheColumnWithTheRightEdge) {

@@ -1,4 +1,5 @@
 // The keyboard: each command's accelerator runs it.
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -59,6 +60,9 @@ TEST_F(WindowTest, EachAcceleratorRunsItsCommand) {
        [&] { return messages.notices.contains("This build has no plots"); }},
 #endif
       {"Alt+M", Qt::Key_M, Qt::AltModifier, [] {}, [&] { return methodDialogs == 1; }},
+      // The label's accelerator goes to its control.
+      {"Alt+D", Qt::Key_D, Qt::AltModifier, [] {},
+       [&] { return form->cbDecimalSeparator->hasFocus(); }},
   };
   for (const Case& c : cases) {
     c.before();
