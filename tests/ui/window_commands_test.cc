@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "analysis/report_path.h"
 #include "data/regional.h"
@@ -246,6 +247,24 @@ TEST_F(CommandTest, CalculateErrorLeavesTheReportView) {
   EXPECT_EQ(messages.errors, QStringList{"File access denied."});
   EXPECT_EQ(form->RichEdit2->toPlainText(), "earlier report");
   EXPECT_FALSE(form->ButtonPlots->isEnabled());
+}
+
+// The steps run on a copy of the data set; a step that fails hands its copy back,
+// so what it finished before the failure stays done, as when it worked in place.
+TEST_F(CommandTest, ACalculateThatFailsAfterItsPreparationKeepsThePreparation) {
+  // C is constant: the preparation removes it, then the calculation fails.
+  ReadData(WriteFile("constant.txt", "constant C\n3\nA\nB\nC\n3\n1 10 7\n2 30 7\n4 20 7\n"));
+  ASSERT_EQ(form->LoadedData.NumVars, 3);
+  form->Calculation = [](DataSet& data, const CalculateRequest&) -> PcaComputation {
+    RunPrepare(data, PrepareChoice{kCalculateSDLimit, false}, CalculateStepName());
+    throw std::runtime_error("failed after preparing");
+  };
+  form->ButtonCalculate->click();
+  EXPECT_EQ(messages.errors.size(), 1);
+  EXPECT_EQ(form->LoadedData.NumVars, 2);
+  EXPECT_EQ(form->LoadedData.VarNames[1], "A");
+  EXPECT_EQ(form->LoadedData.VarNames[2], "B");
+  EXPECT_EQ(GridColumns(), 4) << "the grid shows the data set of the last read";
 }
 
 TEST_F(CommandTest, ExamplesOfBothFormatsReadAndCalculate) {
