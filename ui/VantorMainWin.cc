@@ -1,12 +1,18 @@
 #include "ui/VantorMainWin.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <exception>
 #include <string>
 
@@ -33,70 +39,101 @@ EInvalidSetting SDLimitError(const std::string& text, char separator) {
                          separator + "01. Nothing was prepared");
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* caption, QRect geometry) {
-  auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-  button->setGeometry(geometry);
-  return button;
-}
+const QString kTitle = QStringLiteral("Principal component analysis");
 
-QCheckBox* MakeCheckBox(QWidget* parent, const char* caption, QRect geometry, bool ticked) {
-  auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
-  box->setGeometry(geometry);
-  box->setChecked(ticked);
-  return box;
-}
+// The report's columns are separated by tabs: at a fixed pitch, with stops this
+// many characters apart, the headings stand above their columns.
+constexpr int kReportTabCharacters = 12;
 
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-  setWindowTitle(QStringLiteral("Principal component analysis"));
-  // Tahoma 8 pt at 96 dpi is 11 pixels; where it is missing a similar sans font.
+  setWindowTitle(kTitle);
+  // Tahoma 8 pt: 11 pixels at 96 dpi, and more on a screen that scales; where it
+  // is missing a similar sans font.
   QFont font;
   font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"),
                     QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-  font.setPixelSize(11);
+  font.setPointSize(8);
   setFont(font);
 
-  // Created in the order of the members; positions are fixed pixels of the client
-  // area, so the controls keep their places when the window is resized.
+  // Created in the order of the members, each at its place in the classic client
+  // area; the layout moves and stretches them when the window grows.
+  auto makeButton = [this](const char* caption, QRect geometry) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), this);
+    layout_.Add(button, geometry, LayoutAnchor::RightColumn);
+    return button;
+  };
+  auto makeCheckBox = [this](const char* caption, QRect geometry, bool ticked) {
+    auto* box = new QCheckBox(QString::fromLatin1(caption), this);
+    layout_.Add(box, geometry, LayoutAnchor::RightColumn);
+    box->setChecked(ticked);
+    return box;
+  };
+
   RichEdit2 = new QPlainTextEdit(this);
-  RichEdit2->setGeometry(24, 240, 497, 241);
+  layout_.Add(RichEdit2, {24, 240, 497, 241}, LayoutAnchor::LowerPane);
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  RichEdit2->setFont(fixed);
+  RichEdit2->setTabStopDistance(kReportTabCharacters *
+                                QFontMetricsF(fixed).horizontalAdvance(QLatin1Char('0')));
   RichEdit2->setLineWrapMode(QPlainTextEdit::NoWrap);
   RichEdit2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   RichEdit2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   RichEdit2->setTabChangesFocus(true);  // Tab moves on to the next control
 
-  ButtonReadData = MakeButton(this, "Read data", {527, 14, 75, 25});
-  ButtonCalculate = MakeButton(this, "Calculate", {527, 265, 75, 25});
+  ButtonReadData = makeButton("&Read data", {527, 14, 75, 25});
+  ButtonCalculate = makeButton("&Calculate", {527, 265, 75, 25});
   OpenDialog1 = std::make_unique<FileOpenDialog>();
-  cbNormSD = MakeCheckBox(this, "normalise S.D", {527, 242, 97, 17}, true);
+  cbNormSD = makeCheckBox("normalise S.D", {527, 242, 97, 17}, true);
 
   StringGrid1 = new DataGridView(this);
-  StringGrid1->setGeometry(24, 14, 497, 211);
+  layout_.Add(StringGrid1, {24, 14, 497, 211}, LayoutAnchor::UpperPane);
 
-  Button1 = MakeButton(this, "Prepare data", {527, 113, 75, 25});
+  Button1 = makeButton("&Prepare data", {527, 113, 75, 25});
 
   // The default limit in the notation the box reads: with a comma where the
   // regional settings use one, so that the starting text is itself a number.
   leSDLimit = new QLineEdit(
       QString::fromLatin1(std::string{'0', RegionalDecimalSeparator(), '0', '1'}), this);
-  leSDLimit->setGeometry(527, 80, 58, 21);
+  layout_.Add(leSDLimit, {527, 80, 58, 21}, LayoutAnchor::RightColumn);
   leSDLimitLabel = new QLabel(QStringLiteral("S.D. limit"), this);
   leSDLimitLabel->setBuddy(leSDLimit);
   const int labelHeight = leSDLimitLabel->sizeHint().height();
-  leSDLimitLabel->setGeometry(527, 80 - 3 - labelHeight, leSDLimitLabel->sizeHint().width(),
-                              labelHeight);
+  layout_.Add(leSDLimitLabel,
+              {527, 80 - 3 - labelHeight, leSDLimitLabel->sizeHint().width(), labelHeight},
+              LayoutAnchor::RightColumn);
 
-  cbLogTransform = MakeCheckBox(this, "log transform", {527, 45, 97, 17}, false);
+  cbLogTransform = makeCheckBox("log transform", {527, 45, 97, 17}, false);
 
-  ButtonPlots = MakeButton(this, "Plots", {527, 300, 75, 25});
+  // Between Prepare data and "normalise S.D", where the column was empty, so
+  // every older control keeps its place.
+  // Two lines: the caption is wider than the column.
+  DecimalSeparatorLabel = new QLabel(QStringLiteral("&Decimal separator"), this);
+  DecimalSeparatorLabel->setWordWrap(true);
+  DecimalSeparatorLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  const int separatorLabelHeight = 2 * DecimalSeparatorLabel->fontMetrics().lineSpacing() + 2;
+  layout_.Add(DecimalSeparatorLabel, {527, 150, 90, separatorLabelHeight},
+              LayoutAnchor::RightColumn);
+  cbDecimalSeparator = new QComboBox(this);
+  for (SeparatorChoice choice :
+       {SeparatorChoice::Regional, SeparatorChoice::Dot, SeparatorChoice::Comma})
+    cbDecimalSeparator->addItem(SeparatorCaption(choice), static_cast<int>(choice));
+  cbDecimalSeparator->setToolTip(
+      QStringLiteral("The decimal separator of the values in tab-delimited files"));
+  layout_.Add(cbDecimalSeparator, {527, 150 + separatorLabelHeight + 3, 75, 21},
+              LayoutAnchor::RightColumn);
+  DecimalSeparatorLabel->setBuddy(cbDecimalSeparator);
+  cbDecimalSeparator->setCurrentIndex(
+      cbDecimalSeparator->findData(static_cast<int>(LoadSeparatorChoice())));
+
+  ButtonPlots = makeButton("P&lots", {527, 300, 75, 25});
   ButtonPlots->setEnabled(false);
 
   // Below Plots, where the column was empty, so every older control keeps its place.
-  ButtonMethod = new QPushButton(QStringLiteral("Method\u2026"), this);
-  ButtonMethod->setGeometry(527, 335, 75, 25);
+  ButtonMethod = makeButton("&Method\u2026", {527, 335, 75, 25});
   MethodLabel = new QLabel(this);
-  MethodLabel->setGeometry(527, 363, 90, 60);
+  layout_.Add(MethodLabel, {527, 363, 90, 60}, LayoutAnchor::RightColumn);
   MethodLabel->setWordWrap(true);
   MethodLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   MethodChoice = LoadMethodChoice();
@@ -114,14 +151,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setTabOrder(leSDLimit, cbLogTransform);
   setTabOrder(cbLogTransform, ButtonPlots);
   setTabOrder(ButtonPlots, ButtonMethod);
+  setTabOrder(ButtonMethod, cbDecimalSeparator);
 
   connect(ButtonReadData, &QPushButton::clicked, this, &TForm1::ButtonReadDataClick);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(ButtonCalculate, &QPushButton::clicked, this, &TForm1::ButtonCalculateClick);
   connect(ButtonPlots, &QPushButton::clicked, this, &TForm1::ButtonPlotsClick);
   connect(ButtonMethod, &QPushButton::clicked, this, &TForm1::ButtonMethodClick);
+  connect(cbDecimalSeparator, &QComboBox::activated, this,
+          [this] { SaveSeparatorChoice(DecimalSeparatorChoice()); });
+  ReadDataShortcut = new QShortcut(QKeySequence::Open, this);
+  connect(ReadDataShortcut, &QShortcut::activated, this, &TForm1::ButtonReadDataClick);
 
-  resize(623, 497);
+  setMinimumSize(kClassicClientSize);
+  resize(kClassicClientSize);
   move(0, 0);
 }
 
@@ -131,14 +174,41 @@ void TForm1::SetMessageDisplay(MessageDisplay* display) {
   display_ = display != nullptr ? display : &boxes_;
 }
 
-// Runs one command; an error ends it and is shown, and the window goes on.
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layout_.Apply(size());
+}
+
+SeparatorChoice TForm1::DecimalSeparatorChoice() const {
+  return static_cast<SeparatorChoice>(cbDecimalSeparator->currentData().toInt());
+}
+
+// Runs one command; an error ends it and is shown, and the window goes on. The
+// progress dialog keeps the user out while a step runs; a command started some
+// other way then (a timer, a shortcut) is not run, so no two overlap.
 template <class Command>
 void TForm1::RunCommand(Command command) {
+  if (commandRunning_) return;
+  commandRunning_ = true;
   try {
     command();
   } catch (const std::exception& error) {
     ShowCommandError(Messages(), error);
   }
+  commandRunning_ = false;
+}
+
+StepOutcome TForm1::RunStep(const QString& label, std::function<void()> step) {
+  return runner_.Run(this, label, std::move(step));
+}
+
+void TForm1::ForgetResult() {
+  RichEdit2->clear();
+  LastResult.reset();
+  ButtonPlots->setEnabled(false);
+#ifdef VANTOR_HAVE_PLOTS
+  if (Plots) Plots->close();
+#endif
 }
 
 void TForm1::ButtonReadDataClick() {
@@ -147,16 +217,22 @@ void TForm1::ButtonReadDataClick() {
     if (chosen.isEmpty()) return;
     // The read fills fresh arrays and replaces the data set only when it
     // succeeded, and the path with it: a failed read leaves all as it was.
-    const std::string path = QFile::encodeName(chosen).toStdString();
-    DataSet read;
-    read.DataPath = path;
+    auto read = std::make_shared<DataSet>();
+    read->DataPath = QFile::encodeName(chosen).toStdString();
     ReadOptions reading;
-    reading.decimalSeparator = RegionalDecimalSeparator();
-    const ReadNotes notes = ReadDataFile(read, reading);
-    LoadedData = std::move(read);
+    reading.decimalSeparator = SeparatorFor(DecimalSeparatorChoice());
+    auto notes = std::make_shared<ReadNotes>();
+    const StepOutcome outcome = RunStep(QStringLiteral("Reading data\u2026"),
+                                        [=] { *notes = ReadDataFile(*read, reading); });
+    if (outcome.cancelled) return;
+    if (outcome.error) std::rethrow_exception(outcome.error);
+    LoadedData = std::move(*read);
     ShowDataInGrid();
+    // The report and the plots were of the data set just replaced.
+    ForgetResult();
+    setWindowTitle(QFileInfo(chosen).fileName() + QStringLiteral(" \u2014 ") + kTitle);
     // What the read changed is told after the grid shows the data; the read stands.
-    const std::vector<std::string> lines = notes.Describe();
+    const std::vector<std::string> lines = notes->Describe();
     if (!lines.empty()) {
       QStringList text;
       for (const std::string& line : lines)
@@ -174,7 +250,13 @@ void TForm1::Button1Click() {
     const std::optional<double> limit = RegionalTextToReal(text, RegionalDecimalSeparator());
     if (!limit) throw SDLimitError(text, RegionalDecimalSeparator());
     const PrepareChoice choice{*limit, cbLogTransform->isChecked()};
-    RunPrepare(LoadedData, choice, PrepareStepName(choice));
+    auto work = std::make_shared<DataSet>(LoadedData);
+    const StepOutcome outcome = RunStep(QStringLiteral("Preparing data\u2026"), [=] {
+      RunPrepare(*work, choice, PrepareStepName(choice));
+    });
+    if (outcome.cancelled) return;
+    LoadedData = std::move(*work);
+    if (outcome.error) std::rethrow_exception(outcome.error);
     ShowDataInGrid();
   });
 }
@@ -184,7 +266,16 @@ void TForm1::ButtonCalculateClick() {
     CalculateRequest request;
     request.Pca.NormaliseSD = cbNormSD->isChecked();
     request.Pca.Analysis = MethodChoice;
-    PcaComputation computed = Calculation(LoadedData, request);
+    auto work = std::make_shared<DataSet>(LoadedData);
+    auto result = std::make_shared<std::optional<PcaComputation>>();
+    const StepOutcome outcome = RunStep(QStringLiteral("Calculating\u2026"),
+                                        [work, result, request, calculation = Calculation] {
+                                          *result = calculation(*work, request);
+                                        });
+    if (outcome.cancelled) return;
+    LoadedData = std::move(*work);
+    if (outcome.error) std::rethrow_exception(outcome.error);
+    PcaComputation& computed = **result;
     if (computed.Outcome == PcaOutcome::NonConvergence) {
       // No report was written: whatever file stands at the path is not this
       // calculation's, so the view keeps what it shows.

@@ -2,10 +2,19 @@
 //
 // The window owns the one data set of the process and the results of the last
 // calculation that wrote a report. It collects the user's choices and runs
-// three commands through the core (analysis/commands.h), each to its end inside its button's click
-// handler: Read data, Prepare data and Calculate. An error ends the running command; it is shown in
-// an error box and the window goes on. A read that fails leaves the data set, its path and the grid
-// as they were; a Calculate that writes no report leaves the report view as it was.
+// three commands through the core (analysis/commands.h): Read data, Prepare data
+// and Calculate. Each runs its core step on a worker thread, on a copy of the data
+// set, behind a progress dialog whose Cancel drops the copy and leaves the data
+// set, the grid, the report view and the plots as they were. A step that ends
+// normally or by an error hands its copy back, so the data set keeps what the
+// step did before the error, as when the step works in place. An error ends the
+// running command; it is shown in an error box and the window goes on. A read
+// that fails leaves the data set, its path and the grid as they were; a read that
+// succeeds empties the report view, closes the plots and names the file in the
+// title; a Calculate that writes no report leaves the report view as it was.
+//
+// The window opens at its classic client size, which is also its smallest; a
+// larger window gives the room to the grid and the report view (ui/window_layout.h).
 #pragma once
 
 #include <QWidget>
@@ -16,11 +25,16 @@
 #include "analysis/commands.h"
 #include "analysis/method.h"
 #include "data/dataset.h"
+#include "ui/background_run.h"
 #include "ui/grid_model.h"
 #include "ui/messages.h"
 #include "ui/open_dialog.h"
+#include "ui/separator_setting.h"
+#include "ui/window_layout.h"
 
 class QCheckBox;
+class QComboBox;
+class QShortcut;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -52,6 +66,13 @@ class TForm1 : public QWidget {
 
   // The label of leSDLimit, "S.D. limit".
   QLabel* leSDLimitLabel;
+  // The decimal separator of tab-delimited values for Read data, with its label;
+  // loaded from the user's settings at start-up and saved there when changed.
+  QComboBox* cbDecimalSeparator;
+  QLabel* DecimalSeparatorLabel;
+  // Ctrl+O: Read data.
+  QShortcut* ReadDataShortcut;
+
   // The plots window, once opened.
   PlotsWindow* Plots = nullptr;
 
@@ -61,7 +82,8 @@ class TForm1 : public QWidget {
   std::optional<PcaResult> LastResult;
 
   // The Calculate sequence; RunCalculate unless a test puts another in its place
-  // (one that does not converge, or writes no report).
+  // (one that does not converge, writes no report, or waits to be cancelled).
+  // It runs on the worker thread.
   std::function<PcaComputation(DataSet&, const CalculateRequest&)> Calculation = RunCalculate;
 
   // What Calculate runs: unset is the classic path. Loaded from the user's settings
@@ -82,13 +104,28 @@ class TForm1 : public QWidget {
   void ButtonMethodClick();
   void ShowDataInGrid();
   void ShowMethodChoice();
+  SeparatorChoice DecimalSeparatorChoice() const;
+
+  // Waits until no step runs on the worker, a cancelled one included.
+  void WaitForBackgroundWork() { runner_.WaitForIdle(); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   template <class Command>
   void RunCommand(Command command);
+  // Runs `step` on the worker behind the progress dialog labelled `label`.
+  StepOutcome RunStep(const QString& label, std::function<void()> step);
+  // Empties the report view and drops the last result and the plots of it.
+  void ForgetResult();
 
   MessageBoxDisplay boxes_;
   MessageDisplay* display_ = &boxes_;
+  WindowLayout layout_;
+  bool commandRunning_ = false;
+  // Last member: destroyed first, so it waits for a cancelled step before the rest goes.
+  BackgroundRunner runner_;
 };
 
 }  // namespace vantor

@@ -1,11 +1,17 @@
 #include "ui/grid_model.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <algorithm>
+#include <string>
 
+#include "analysis/result_tables.h"
 #include "data/value_text.h"
 #include "ui/text_decoding.h"
 
@@ -48,6 +54,14 @@ QString DataGridModel::CellText(int column, int row) const {
   return QString::fromStdString(ValueText(values_[column][row], separator_));
 }
 
+QString DataGridModel::FullText(int column, int row) const {
+  if (initial_ || column < 1 || row < 1 || column > columns_ || row > rows_) return QString();
+  std::string text = NumberText(values_[column][row]);
+  for (char& c : text)
+    if (c == '.') c = separator_;
+  return QString::fromStdString(text);
+}
+
 int DataGridModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : rows_;
 }
@@ -57,8 +71,19 @@ int DataGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DataGridModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
-  return CellText(index.column() + 1, index.row() + 1);
+  if (!index.isValid()) return QVariant();
+  switch (role) {
+    case Qt::DisplayRole:
+      return CellText(index.column() + 1, index.row() + 1);
+    case Qt::ToolTipRole: {
+      const QString full = FullText(index.column() + 1, index.row() + 1);
+      return full.isEmpty() ? QVariant() : QVariant(full);
+    }
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+      return QVariant();
+  }
 }
 
 QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -78,10 +103,11 @@ DataGridView::DataGridView(QWidget* parent) : QTableView(parent), model_(new Dat
   setTabKeyNavigation(false);       // Tab moves on to the next control
   for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
     header->setMinimumSectionSize(1);
-    header->setSectionResizeMode(QHeaderView::Fixed);
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
   }
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   horizontalHeader()->setDefaultSectionSize(kColumnWidth);
   horizontalHeader()->setFixedHeight(kRowHeight);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -93,6 +119,39 @@ DataGridView::DataGridView(QWidget* parent) : QTableView(parent), model_(new Dat
     corner->installEventFilter(this);
     connect(model_, &QAbstractItemModel::modelReset, corner, qOverload<>(&QWidget::update));
   }
+}
+
+QString DataGridView::SelectionText() const {
+  const QModelIndexList selected = selectionModel()->selectedIndexes();
+  if (selected.isEmpty()) return QString();
+  int top = selected.first().row(), bottom = top;
+  int left = selected.first().column(), right = left;
+  for (const QModelIndex& index : selected) {
+    top = std::min(top, index.row());
+    bottom = std::max(bottom, index.row());
+    left = std::min(left, index.column());
+    right = std::max(right, index.column());
+  }
+  QString text;
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = left; column <= right; ++column) {
+      if (column > left) text += QLatin1Char('\t');
+      if (selectionModel()->isSelected(model_->index(row, column)))
+        text += model_->FullText(column + 1, row + 1);
+    }
+    text += QLatin1Char('\n');
+  }
+  return text;
+}
+
+void DataGridView::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    const QString text = SelectionText();
+    if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
 }
 
 bool DataGridView::eventFilter(QObject* watched, QEvent* event) {

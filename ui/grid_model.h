@@ -8,6 +8,10 @@
 // they stay in place while the cells scroll; the model's own rows and columns
 // are grid rows and columns 1 and up.
 //
+// Cell texts are made when the view asks for them, from the numbers kept at the
+// last ShowData: value cells are right-aligned and their tooltip is the full
+// value, the shortest text that reads back as the same double.
+//
 // The model shows the data set as it stood at the last ShowData: a later change
 // of the data set (the preparation inside "Calculate") shows only after the next
 // ShowData, as with a grid whose cells were written once.
@@ -35,6 +39,9 @@ class DataGridModel : public QAbstractTableModel {
   int GridColumnCount() const { return columns_ + 1; }
   // The text of cell (column, row) in grid coordinates.
   QString CellText(int column, int row) const;
+  // The full value of a value cell in grid coordinates (row and column >= 1),
+  // with the grid's decimal separator; empty elsewhere.
+  QString FullText(int column, int row) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -52,16 +59,22 @@ class DataGridModel : public QAbstractTableModel {
   TMatrix values_;     // [variable][sample] as shown
 };
 
-// The view of the grid: fixed header sections of the grid's sizes, the corner
-// cell showing the number of variables, nothing editable.
+// The view of the grid: header sections of the grid's sizes, columns the user can
+// widen, the corner cell showing the number of variables, nothing editable. The
+// copy key puts the selected cells on the clipboard as tab-separated lines of
+// full values, one line per row of the rectangle around the selection, with
+// empty fields for cells in it that are not selected.
 class DataGridView : public QTableView {
   Q_OBJECT
  public:
   explicit DataGridView(QWidget* parent = nullptr);
   DataGridModel* gridModel() const { return model_; }
+  // What the copy key puts on the clipboard; empty when nothing is selected.
+  QString SelectionText() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   DataGridModel* model_;

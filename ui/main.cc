@@ -1,5 +1,6 @@
 // Start-up of the window program: the application object, the one main window,
-// the message loop. The program reads no command line and keeps no settings.
+// the message loop. The program reads no command line; the window keeps its
+// method and decimal separator choices in the user's settings itself.
 #include <QApplication>
 #include <clocale>
 

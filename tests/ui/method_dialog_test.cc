@@ -448,7 +448,8 @@ const Method kTotalPoisson = Make([](Method& m) {
 TEST_F(MethodWindowTest, MethodButtonAndLabelSitBelowPlotsClearOfEveryControl) {
   form->show();
   EXPECT_EQ(form->ButtonMethod->geometry(), QRect(527, 335, 75, 25));
-  EXPECT_EQ(form->ButtonMethod->text(), QString::fromUtf8("Method\xe2\x80\xa6"));
+  // "&M": Alt+M opens it.
+  EXPECT_EQ(form->ButtonMethod->text(), QString::fromUtf8("&Method\xe2\x80\xa6"));
   EXPECT_EQ(form->MethodLabel->x(), 527);
   EXPECT_GT(form->MethodLabel->y(), form->ButtonMethod->geometry().bottom());
   EXPECT_TRUE(form->rect().contains(form->MethodLabel->geometry()));

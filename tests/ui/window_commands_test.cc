@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "analysis/report_path.h"
 #include "data/regional.h"
@@ -248,6 +249,24 @@ TEST_F(CommandTest, CalculateErrorLeavesTheReportView) {
   EXPECT_FALSE(form->ButtonPlots->isEnabled());
 }
 
+// The steps run on a copy of the data set; a step that fails hands its copy back,
+// so what it finished before the failure stays done, as when it worked in place.
+TEST_F(CommandTest, ACalculateThatFailsAfterItsPreparationKeepsThePreparation) {
+  // C is constant: the preparation removes it, then the calculation fails.
+  ReadData(WriteFile("constant.txt", "constant C\n3\nA\nB\nC\n3\n1 10 7\n2 30 7\n4 20 7\n"));
+  ASSERT_EQ(form->LoadedData.NumVars, 3);
+  form->Calculation = [](DataSet& data, const CalculateRequest&) -> PcaComputation {
+    RunPrepare(data, PrepareChoice{kCalculateSDLimit, false}, CalculateStepName());
+    throw std::runtime_error("failed after preparing");
+  };
+  form->ButtonCalculate->click();
+  EXPECT_EQ(messages.errors.size(), 1);
+  EXPECT_EQ(form->LoadedData.NumVars, 2);
+  EXPECT_EQ(form->LoadedData.VarNames[1], "A");
+  EXPECT_EQ(form->LoadedData.VarNames[2], "B");
+  EXPECT_EQ(GridColumns(), 4) << "the grid shows the data set of the last read";
+}
+
 TEST_F(CommandTest, ExamplesOfBothFormatsReadAndCalculate) {
   const char* source = std::getenv("VANTOR_SOURCE_DIR");
   if (!source) GTEST_SKIP() << "VANTOR_SOURCE_DIR not set";
@@ -336,6 +355,52 @@ TEST_F(CommandTest, PlotsButtonOpensOneWindowFedByEachCalculate) {
 #endif
 }
 
+TEST_F(CommandTest, TheTitleNamesTheFileOfTheLastRead) {
+  const QString classic = "Principal component analysis";
+  const std::string three = WriteFile("three.txt", kPlainFile);
+  const std::string other = WriteFile("other.1.txt", kPlainFile);
+  struct Case {
+    std::string path;
+    QString title;  // after the read
+  };
+  const Case cases[] = {
+      {three, QString::fromUtf8("three.txt \u2014 ") + classic},
+      {other, QString::fromUtf8("other.1.txt \u2014 ") + classic},
+      {(workDir.path() + "/missing.dat").toStdString(),
+       QString::fromUtf8("other.1.txt \u2014 ") + classic},      // a failed read
+      {"", QString::fromUtf8("other.1.txt \u2014 ") + classic},  // a cancelled dialog
+  };
+  for (const auto& [path, title] : cases) {
+    ReadData(path);
+    EXPECT_EQ(form->windowTitle(), title) << path;
+  }
+}
+
+TEST_F(CommandTest, ANewReadDropsTheReportAndThePlotsOfTheLastData) {
+  ReadData(WriteFile("three.txt", kPlainFile));
+  form->ButtonCalculate->click();
+  ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  ASSERT_FALSE(form->RichEdit2->toPlainText().isEmpty());
+#ifdef VANTOR_HAVE_PLOTS
+  form->ButtonPlots->click();
+  ASSERT_NE(form->Plots, nullptr);
+  ASSERT_TRUE(form->Plots->isVisible());
+#endif
+  // A read that fails or is cancelled leaves them.
+  ReadData((workDir.path() + "/missing.dat").toStdString());
+  form->ButtonReadData->click();
+  EXPECT_FALSE(form->RichEdit2->toPlainText().isEmpty());
+  EXPECT_TRUE(form->ButtonPlots->isEnabled());
+
+  ReadData(WriteFile("other.txt", kPlainFile));
+  EXPECT_TRUE(form->RichEdit2->toPlainText().isEmpty());
+  EXPECT_FALSE(form->ButtonPlots->isEnabled());
+  EXPECT_FALSE(form->LastResult.has_value());
+#ifdef VANTOR_HAVE_PLOTS
+  EXPECT_FALSE(form->Plots->isVisible());
+#endif
+}
+
 // Under regional settings with "," as decimal separator (the test run with
 // LC_ALL=de_DE.UTF-8); elsewhere these skip.
 class CommaLocale : public CommandTest {
@@ -352,6 +417,7 @@ TEST_F(CommaLocale, ValuesLimitAndCellsUseTheComma) {
   ReadData(path);
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   EXPECT_EQ(Cell(1, 1), "2,50");
+  EXPECT_EQ(form->StringGrid1->gridModel()->FullText(1, 1), "2,5");  // the tooltip and copy
   EXPECT_EQ(Cell(1, 2), "13");
   EXPECT_EQ(Cell(2, 1), "0,00");  // "0.5" does not convert here
   // The starting text is written with the regional separator, so it reads.

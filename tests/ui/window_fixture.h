@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
@@ -55,6 +56,8 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(workDir.isValid());
     previousDir = std::filesystem::current_path();
     std::filesystem::current_path(workDir.path().toStdString());
+    // Each window starts with the regional separator, whatever an earlier test chose.
+    QSettings(QStringLiteral("Vantor"), QStringLiteral("Vantor")).remove(QStringLiteral("Reading"));
     form = std::make_unique<TForm1>();
     form->SetMessageDisplay(&messages);
     auto scripted = std::make_unique<ScriptedDialog>();

@@ -1,5 +1,7 @@
 // The window as it starts: layout, captions, defaults, tab order and the grid.
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,17 +9,56 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <utility>
+#include <vector>
+
 #include "tests/ui/window_fixture.h"
+#include "ui/window_layout.h"
 
 namespace vantor {
 
 namespace {
 
+// Every control of the window, each with a name for failure output.
+std::vector<std::pair<const char*, QWidget*>> Controls(const TForm1& form) {
+  return {{"grid", form.StringGrid1},
+          {"report view", form.RichEdit2},
+          {"Read data", form.ButtonReadData},
+          {"log transform", form.cbLogTransform},
+          {"S.D. limit label", form.leSDLimitLabel},
+          {"S.D. limit", form.leSDLimit},
+          {"Prepare data", form.Button1},
+          {"decimal separator label", form.DecimalSeparatorLabel},
+          {"decimal separator", form.cbDecimalSeparator},
+          {"normalise S.D", form.cbNormSD},
+          {"Calculate", form.ButtonCalculate},
+          {"Plots", form.ButtonPlots},
+          {"Method", form.ButtonMethod},
+          {"method label", form.MethodLabel}};
+}
+
+// No two controls share a pixel, and each lies inside the client area (the
+// tick boxes may reach one pixel past its right edge, as they always did).
+void ExpectNoOverlap(const TForm1& form, const char* when) {
+  const auto controls = Controls(form);
+  const QRect client = form.rect().adjusted(0, 0, 1, 0);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const auto& [name, widget] = controls[i];
+    EXPECT_TRUE(client.contains(widget->geometry())) << name << " " << when;
+    for (std::size_t j = i + 1; j < controls.size(); ++j)
+      EXPECT_FALSE(widget->geometry().intersects(controls[j].second->geometry()))
+          << name << " and " << controls[j].first << " " << when;
+  }
+}
+
 TEST_F(WindowTest, StartsWithTheCaptionSizeAndControlsOfTheLayout) {
   EXPECT_EQ(form->windowTitle(), "Principal component analysis");
   EXPECT_EQ(form->size(), QSize(623, 497));
+  EXPECT_EQ(form->minimumSize(), QSize(623, 497));
   EXPECT_EQ(form->pos(), QPoint(0, 0));
-  EXPECT_EQ(form->font().pixelSize(), 11);
+  // Points, not pixels, so the text follows the screen's scale.
+  EXPECT_EQ(form->font().pointSize(), 8);
+  EXPECT_EQ(form->font().pixelSize(), -1);
   EXPECT_EQ(form->font().families().value(0), "Tahoma");
 
   struct Placement {
@@ -29,7 +70,8 @@ TEST_F(WindowTest, StartsWithTheCaptionSizeAndControlsOfTheLayout) {
       {form->ButtonReadData, {527, 14, 75, 25}}, {form->cbLogTransform, {527, 45, 97, 17}},
       {form->leSDLimit, {527, 80, 58, 21}},      {form->Button1, {527, 113, 75, 25}},
       {form->cbNormSD, {527, 242, 97, 17}},      {form->ButtonCalculate, {527, 265, 75, 25}},
-      {form->ButtonPlots, {527, 300, 75, 25}},
+      {form->ButtonPlots, {527, 300, 75, 25}},   {form->ButtonMethod, {527, 335, 75, 25}},
+      {form->MethodLabel, {527, 363, 90, 60}},
   };
   auto expectLayout = [&](const char* when) {
     for (const auto& [widget, geometry] : layout)
@@ -37,20 +79,85 @@ TEST_F(WindowTest, StartsWithTheCaptionSizeAndControlsOfTheLayout) {
   };
   form->show();
   expectLayout("shown");
-  form->resize(900, 700);
-  expectLayout("after growing");
+  ExpectNoOverlap(*form, "shown");
+  // The classic size is the smallest: a smaller one keeps the classic places.
   form->resize(300, 200);
+  EXPECT_EQ(form->size(), QSize(623, 497));
   expectLayout("after shrinking");
 
-  EXPECT_EQ(form->ButtonReadData->text(), "Read data");
-  EXPECT_EQ(form->Button1->text(), "Prepare data");
-  EXPECT_EQ(form->ButtonCalculate->text(), "Calculate");
-  EXPECT_EQ(form->ButtonPlots->text(), "Plots");
+  // A larger window gives the room to the grid and the report view; the column
+  // on the right keeps its distance from the right edge and its heights.
+  form->resize(1000, 800);
+  ASSERT_EQ(form->size(), QSize(1000, 800));
+  const QRect grid = form->StringGrid1->geometry();
+  const QRect report = form->RichEdit2->geometry();
+  EXPECT_EQ(grid.topLeft(), QPoint(24, 14));
+  EXPECT_GT(grid.width(), 497);
+  EXPECT_GT(grid.height(), 211);
+  EXPECT_GT(report.width(), 497);
+  EXPECT_GT(report.height(), 241);
+  EXPECT_EQ(report.width(), grid.width());
+  EXPECT_EQ(report.top() - grid.bottom(), 240 - 225 + 1) << "the gap between the panes";
+  EXPECT_EQ(form->height() - report.bottom(), 497 - 481 + 1) << "the margin under the report";
+  for (const auto& [widget, geometry] : layout) {
+    if (widget == form->StringGrid1 || widget == form->RichEdit2) continue;
+    EXPECT_EQ(widget->geometry(), geometry.translated(1000 - 623, 0))
+        << widget->metaObject()->className();
+    EXPECT_EQ(widget->x() - grid.right(), 527 - 520) << widget->metaObject()->className();
+  }
+  ExpectNoOverlap(*form, "at 1000 x 800");
+
+  form->resize(623, 497);
+  expectLayout("back at the classic size");
+
+  EXPECT_EQ(form->ButtonReadData->text(), "&Read data");
+  EXPECT_EQ(form->Button1->text(), "&Prepare data");
+  EXPECT_EQ(form->ButtonCalculate->text(), "&Calculate");
+  EXPECT_EQ(form->ButtonPlots->text(), "P&lots");
+  EXPECT_EQ(form->ButtonMethod->text(), QString::fromUtf8("&Method\u2026"));
   EXPECT_EQ(form->cbLogTransform->text(), "log transform");
   EXPECT_EQ(form->cbNormSD->text(), "normalise S.D");
   EXPECT_EQ(form->leSDLimitLabel->text(), "S.D. limit");
   EXPECT_EQ(form->leSDLimitLabel->geometry().bottom() + 1, 80 - 3);
   EXPECT_EQ(form->leSDLimitLabel->x(), 527);
+  EXPECT_EQ(form->DecimalSeparatorLabel->text(), "&Decimal separator");
+  EXPECT_EQ(form->DecimalSeparatorLabel->x(), 527);
+  EXPECT_EQ(form->cbDecimalSeparator->x(), 527);
+  EXPECT_EQ(form->DecimalSeparatorLabel->buddy(), form->cbDecimalSeparator);
+  // The caption is shown whole, on as many lines as it needs.
+  for (QLabel* label : {form->DecimalSeparatorLabel, form->MethodLabel})
+    EXPECT_LE(label->heightForWidth(label->width()), label->height())
+        << label->text().toStdString();
+}
+
+TEST(PlaceControl, GrowsThePanesAndMovesTheColumnWithTheRightEdge) {
+  const QRect upper{24, 14, 497, 211}, lower{24, 240, 497, 241}, column{527, 14, 75, 25};
+  struct Case {
+    QSize client;
+    QRect upper, lower, column;
+  };
+  const Case cases[] = {
+      {{623, 497}, upper, lower, column},
+      {{400, 300}, upper, lower, column},  // below the classic size: as at it
+      {{723, 497}, {24, 14, 597, 211}, {24, 240, 597, 241}, {627, 14, 75, 25}},
+      {{623, 597}, {24, 14, 497, 261}, {24, 290, 497, 291}, column},
+      {{623, 598}, {24, 14, 497, 261}, {24, 290, 497, 292}, column},  // odd pixel below
+      {{500, 600}, {24, 14, 497, 262}, {24, 291, 497, 293}, column},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.client.width() << " x " << c.client.height());
+    EXPECT_EQ(PlaceControl(upper, LayoutAnchor::UpperPane, c.client), c.upper);
+    EXPECT_EQ(PlaceControl(lower, LayoutAnchor::LowerPane, c.client), c.lower);
+    EXPECT_EQ(PlaceControl(column, LayoutAnchor::RightColumn, c.client), c.column);
+  }
+}
+
+TEST_F(WindowTest, ReportViewUsesAFixedPitchWithTabStopsTwelveCharactersApart) {
+  const QFontMetricsF metrics(form->RichEdit2->font());
+  EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')),
+            metrics.horizontalAdvance(QLatin1Char('W')));
+  EXPECT_DOUBLE_EQ(form->RichEdit2->tabStopDistance(),
+                   12 * metrics.horizontalAdvance(QLatin1Char('0')));
 }
 
 TEST_F(WindowTest, StartsWithTheDefaultsAndAnEmptyReportView) {
