@@ -1,7 +1,7 @@
 // A method run on made-up data with descriptors, for the plots that need what
 // a hand-made result lacks (scaled data, preprocessing): 16 samples of 5
-// variables, the last two samples far off along H, groups A (7), B (7) and C (2)
-// in the Comment.
+// variables, sample 16 far off along H and sample 15 along C - CH3, groups A (7),
+// B (7) and C (2) in the Comment.
 #pragma once
 
 #include <random>
@@ -28,7 +28,8 @@ inline PcaResult MethodSampleResult() {
     const double shift = j <= 7 ? 0 : 3;
     for (int v = 1; v <= 5; ++v)
       d.Values[v][j] = 50 + v * shift + 2 * noise(random);
-    if (j >= 15) d.Values[1][j] += 40;
+    if (j == 16) d.Values[1][j] += 60;
+    if (j == 15) d.Values[2][j] += 25, d.Values[3][j] -= 25;
   }
   Method method;
   method.scaling = Method::Scaling::Centre;

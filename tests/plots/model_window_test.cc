@@ -95,14 +95,21 @@ TEST_F(ModelWindowTest, ComponentsKeptStartsAtTheRuleAndDrivesTheInfluencePlot) 
   auto* influence = static_cast<InfluenceView*>(tabs->widget(3));
   EXPECT_TRUE(influence->plotShown());
 
-  for (int A : {1, 3}) {
+  for (int A : {1, 2, 3}) {
     kept->setValue(A);
     const OutlierReport report = ComputeOutliers(r, A);
     EXPECT_TRUE(chart("influenceChart")->title().contains(QStringLiteral("%1 component").arg(A)));
     auto* t2 = series<QLineSeries>("influenceChart", QString::fromUtf8(kT2Limit99Series));
     ASSERT_NE(t2, nullptr);
     EXPECT_EQ(t2->at(0).x(), report.Table.limits.t2At99);
-    EXPECT_TRUE(child<QLabel>("componentsRule")->text().startsWith(kUserRule));
+    // The rule's own count is the rule's; any other is the user's, with the rule beside it.
+    const QString rule = child<QLabel>("componentsRule")->text();
+    if (A == byRule.Components.count) {
+      EXPECT_EQ(rule, QString::fromStdString(byRule.Components.rule));
+    } else {
+      EXPECT_TRUE(rule.startsWith(kUserRule)) << rule.toStdString();
+      EXPECT_TRUE(rule.contains(QString::fromStdString(byRule.Components.rule)));
+    }
   }
 }
 

@@ -68,8 +68,11 @@ TEST(InfluenceChart, PointsLimitsAndFlagsAreTheOutlierTables) {
     EXPECT_EQ(PointSet(SeriesNamed<QScatterSeries>(chart.get(), kWithinLimitsSeries)), within);
     EXPECT_EQ(PointSet(SeriesNamed<QScatterSeries>(chart.get(), kBeyond95Series)), beyond95);
     EXPECT_EQ(PointSet(SeriesNamed<QScatterSeries>(chart.get(), kBeyond99Series)), beyond99);
-    // The data have samples far off and samples that are not.
-    EXPECT_FALSE(beyond99.empty());
+    // The two far-off samples stand out until three components take both of
+    // their directions into the model.
+    if (A < 3) {
+      EXPECT_FALSE(beyond99.empty());
+    }
     EXPECT_FALSE(within.empty());
 
     struct Line {
@@ -100,7 +103,7 @@ TEST(InfluenceChart, PointsLimitsAndFlagsAreTheOutlierTables) {
 
 TEST(InfluenceChart, ToolTipOfTheHoveredSample) {
   const PcaResult r = MethodSampleResult();
-  const OutlierReport report = ComputeOutliers(r, 2);
+  const OutlierReport report = ComputeOutliers(r, 1);
   std::unique_ptr<QChart> chart(MakeInfluenceChart(r, report, nullptr));
   auto* far = SeriesNamed<QScatterSeries>(chart.get(), kBeyond99Series);
   ASSERT_NE(far, nullptr);
