@@ -1,6 +1,7 @@
 #include "ui/plots/biplot_chart.h"
 
 #include <QGraphicsPolygonItem>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPen>
 #include <QScatterSeries>
@@ -118,25 +119,29 @@ QChart* MakeBiplotChart(const PcaResult& r, int xFactor, int yFactor, int labelC
   samples->attachAxis(yAxis);
   ShowTipsOnHover(samples, tips);
 
-  auto* labels = new ChartLabels(chart);
+  // Arrows that point alike would print their names over each other; the
+  // smaller give way (they come largest first).
+  auto* labels = new ChartLabels(chart, true);
   for (int v : LargestContributions(p.lx, p.ly, labelCount)) {
     labels->add(arrows, ends[static_cast<std::size_t>(v)], DecodeBytes(r.VarNames[v + 1]),
                 ends[static_cast<std::size_t>(v)].y() < 0);
   }
 
-  // Square limits about the origin, so arrows and points keep their directions.
-  double reach = 0;
+  // Limits symmetric about the origin, where every arrow starts.
+  double reachX = 0, reachY = 0;
   for (std::size_t j = 0; j < p.sx.size(); ++j)
-    reach = std::max({reach, std::fabs(p.sx[j]), std::fabs(p.sy[j])});
+    reachX = std::max(reachX, std::fabs(p.sx[j])), reachY = std::max(reachY, std::fabs(p.sy[j]));
   for (const QPointF& end : ends)
-    reach = std::max({reach, std::fabs(end.x()), std::fabs(end.y())});
-  reach = reach > 0 ? reach * 1.12 : 1.0;
-  xAxis->setRange(-reach, reach);
-  yAxis->setRange(-reach, reach);
+    reachX = std::max(reachX, std::fabs(end.x())), reachY = std::max(reachY, std::fabs(end.y()));
+  reachX = reachX > 0 ? reachX * 1.12 : 1.0;
+  reachY = reachY > 0 ? reachY * 1.12 : 1.0;
+  xAxis->setRange(-reachX, reachX);
+  yAxis->setRange(-reachY, reachY);
   xAxis->applyNiceNumbers();
   yAxis->applyNiceNumbers();
   AddArrowHeads(chart, arrows, ends, arrowColour);
   chart->legend()->setAlignment(Qt::AlignRight);
+  chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
   return chart;
 }
 

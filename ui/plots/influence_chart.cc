@@ -1,5 +1,6 @@
 #include "ui/plots/influence_chart.h"
 
+#include <QLegend>
 #include <QLineSeries>
 #include <QPen>
 #include <QScatterSeries>
@@ -102,8 +103,12 @@ QChart* MakeInfluenceChart(const PcaResult& r, const OutlierReport& report,
       yMax = std::max(yMax, Finite(applied->table.q(j)));
     }
   }
-  xMax = xMax > 0 ? xMax * 1.08 : 1.0;
-  yMax = yMax > 0 ? yMax * 1.08 : 1.0;
+  axes.x->setRange(0, xMax > 0 ? xMax * 1.08 : 1.0);
+  axes.y->setRange(0, yMax > 0 ? yMax * 1.08 : 1.0);
+  axes.x->applyNiceNumbers();
+  axes.y->applyNiceNumbers();
+  xMax = axes.x->max();
+  yMax = axes.y->max();
 
   const QColor limitColour(90, 90, 90), freshColour(40, 120, 200);
   AddLimit(chart, axes, kT2Limit95Series, limits.t2At95, true, limitColour, Qt::DashLine, yMax);
@@ -158,9 +163,8 @@ QChart* MakeInfluenceChart(const PcaResult& r, const OutlierReport& report,
     ShowTipsOnHover(fresher, freshTips);
   }
 
-  axes.x->setRange(0, xMax);
-  axes.y->setRange(0, yMax);
   chart->legend()->setAlignment(Qt::AlignRight);
+  chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
   chart->legend()->setVisible(true);
   return chart;
 }
