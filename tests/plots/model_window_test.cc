@@ -129,8 +129,10 @@ TEST_F(ModelWindowTest, WithoutMeaningForT2AndQTheOutlierViewsSayWhy) {
     EXPECT_EQ(influence->message(), QString::fromStdString(*reason));
     // Nor is there a model's ellipse on the scores.
     EXPECT_EQ(series<QLineSeries>("scoresChart", QString::fromUtf8(kHotellingSeries)), nullptr);
+    EXPECT_FALSE(child<QCheckBox>("modelEllipse")->isEnabled());
   }
   window.setResult(MethodSampleResult());
+  EXPECT_TRUE(child<QCheckBox>("modelEllipse")->isEnabled());
   EXPECT_NE(series<QLineSeries>("scoresChart", QString::fromUtf8(kHotellingSeries)), nullptr);
   child<QCheckBox>("modelEllipse")->setChecked(false);
   EXPECT_EQ(series<QLineSeries>("scoresChart", QString::fromUtf8(kHotellingSeries)), nullptr);
@@ -182,6 +184,14 @@ TEST_F(ModelWindowTest, FlippedSignReachesEveryViewAndExportButNotTheInfluence) 
   const QList<QByteArray> lines = file.readAll().split('\n');
   EXPECT_TRUE(lines[0].contains("\tF1, sign flipped\tF2\t")) << lines[0].constData();
   EXPECT_EQ(std::strtod(lines[1].split('\t')[4].constData(), nullptr), -r.Scores[1][1]);
+
+  // So does the title of a picture of the scores.
+  child<QTabWidget>("plotTabs")->setCurrentIndex(1);
+  saveAnswer = dir.filePath("scores.svg");
+  child<QPushButton>("exportSvg")->click();
+  QFile svg(saveAnswer);
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(svg.readAll().contains("<title>Scores (F1 sign flipped)</title>"));
 
   // T² and Q do not change with a sign.
   std::vector<double> t2After;

@@ -58,6 +58,9 @@ struct PlotsWindow::Private {
   void showOutliers() {
     influence->setData(model->original(), model->outliers(), model->unavailable(),
                        model->applied());
+    // The model's ellipse is a T² region: without T² it has no meaning either.
+    modelRegion->setEnabled(model->outliers().has_value());
+    modelRegion->setToolTip(model->unavailable());
     scores->refresh();
   }
 
