@@ -29,8 +29,10 @@
 #include "sample_result.h"
 #include "ui/plots/PlotsWindow.h"
 #include "ui/plots/biplot_chart.h"
+#include "ui/plots/biplot_view.h"
 #include "ui/plots/influence_chart.h"
 #include "ui/plots/influence_view.h"
+#include "ui/plots/plot_page.h"
 #include "ui/plots/scores_overlays.h"
 
 namespace vantor {
@@ -207,12 +209,46 @@ TEST_F(ModelWindowTest, FlippedSignReachesEveryViewAndExportButNotTheInfluence) 
   EXPECT_EQ(points->at(0).x(), r.Scores[1][1]);
 }
 
-TEST_F(ModelWindowTest, SaveIsRefusedForAClassicResultWithoutAskingForAFile) {
+TEST_F(ModelWindowTest, SaveIsRefusedWithItsReasonWithoutAskingForAFile) {
   window.setResult(SampleResult());
   child<QPushButton>("saveModel")->click();
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains(QStringLiteral("choose a method"))) << messages[0].toStdString();
+  // A method run of one sample has no limits to save.
+  PcaResult oneSample = MethodSampleResult();
+  oneSample.NumSamples = 1;
+  window.setResult(oneSample);
+  child<QPushButton>("saveModel")->click();
+  ASSERT_EQ(messages.size(), 2);
+  EXPECT_EQ(messages[1], QString::fromStdString(*OutliersUnavailable(oneSample)));
   EXPECT_TRUE(captions.isEmpty());
+}
+
+TEST_F(ModelWindowTest, BiplotNeedsTwoFactorsAndFollowsAFlippedSign) {
+  window.setResult(OneVariableResult());
+  auto* biplot = static_cast<PlotPage*>(child<QTabWidget>("plotTabs")->widget(4));
+  EXPECT_FALSE(biplot->plotShown());
+  EXPECT_EQ(qobject_cast<QLabel*>(biplot->currentWidget())->text(),
+            QString::fromLatin1(kBiplotNeedsTwoFactors));
+
+  const PcaResult r = SampleResult();
+  window.setResult(r);
+  EXPECT_TRUE(biplot->plotShown());
+  EXPECT_EQ(child<QSpinBox>("biplotLabelCount")->value(), 3);  // 10 capped at 3 variables
+  for (QAction* a : child<QToolButton>("flipSigns")->menu()->actions())
+    if (a->objectName() == QStringLiteral("flipF2")) a->setChecked(true);
+  // The loadings sticks of F1 are as they were, F2's turn over.
+  child<QComboBox>("loadingsFactor")->setCurrentIndex(1);
+  auto* sticks = qobject_cast<QLineSeries*>(chart("loadingsChart")->series()[0]);
+  ASSERT_NE(sticks, nullptr);
+  for (int v = 1; v <= r.NumVars; ++v)
+    EXPECT_EQ(sticks->at(3 * v - 2).y(), -r.Eigenvectors[2][v]);
+  auto* samples = series<QScatterSeries>("biplotChart", kBiplotSamplesSeries);
+  ASSERT_NE(samples, nullptr);
+  for (int j = 1; j <= r.NumSamples; ++j) {
+    EXPECT_EQ(samples->at(j - 1).x(), r.Scores[1][j]);
+    EXPECT_EQ(samples->at(j - 1).y(), -r.Scores[2][j]);
+  }
 }
 
 TEST_F(ModelWindowTest, ASavedModelAppliedToItsOwnDataCoincidesWithItsSamples) {

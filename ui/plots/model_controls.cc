@@ -148,6 +148,11 @@ QString ModelControls::flipNote() const {
 }
 
 void ModelControls::saveModel() {
+  // A model needs its limits, which need T² and Q to have a meaning.
+  if (original_->Preprocessing && !outliers_) {
+    message_(this, reason_);
+    return;
+  }
   SavedModel model;
   try {
     // Refused before a file is asked for: a classic run has nothing to save.
