@@ -165,12 +165,14 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window), d(new P
           case 0:
             bytes = RenderPng(d->currentChart());
             break;
-          case 1:
-            bytes = RenderSvg(d->currentChart(), d->model->anyFlipped()
-                                                     ? d->tabs->tabText(d->tabs->currentIndex()) +
-                                                           " (" + d->model->flipNote() + ")"
-                                                     : d->tabs->tabText(d->tabs->currentIndex()));
-            break;
+          case 1: {
+            // Scree and influence do not depend on a factor's sign.
+            const int tab = d->tabs->currentIndex();
+            QString title = d->tabs->tabText(tab);
+            if (d->model->anyFlipped() && (tab == 1 || tab == 2 || tab == 4))
+              title += " (" + d->model->flipNote() + ")";
+            bytes = RenderSvg(d->currentChart(), title);
+          } break;
           case 2:
             bytes = QByteArray::fromStdString(ScoresTable(*d->model->shown()));
             break;
