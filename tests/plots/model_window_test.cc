@@ -115,6 +115,24 @@ TEST_F(ModelWindowTest, ComponentsKeptStartsAtTheRuleAndDrivesTheInfluencePlot) 
   }
 }
 
+TEST_F(ModelWindowTest, TheNotesOfTheLimitsStandBelowTheInfluencePlot) {
+  const PcaResult r = MethodSampleResult();
+  window.setResult(r);
+  auto* kept = child<QSpinBox>("componentsKept");
+  auto* notes = child<QLabel>("influenceNotes");
+  // Every component kept leaves no residual: the Q limit is 0, with a note.
+  kept->setValue(kept->maximum());
+  const OutlierReport all = ComputeOutliers(r, kept->maximum());
+  ASSERT_FALSE(all.Table.limits.notes.empty());
+  QStringList expected;
+  for (const std::string& note : all.Table.limits.notes)
+    expected << QString::fromStdString(note);
+  EXPECT_EQ(notes->text(), expected.join('\n'));
+  EXPECT_FALSE(notes->isHidden());
+  EXPECT_EQ(series<QLineSeries>("influenceChart", QString::fromUtf8(kQLimit95Series))->at(0).y(),
+            0.0);
+}
+
 TEST_F(ModelWindowTest, WithoutMeaningForT2AndQTheOutlierViewsSayWhy) {
   PcaResult cleared = MethodSampleResult();
   cleared.NormaliseSD = false;
