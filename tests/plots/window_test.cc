@@ -88,16 +88,18 @@ TEST_F(PlotsWindowTest, EveryTabSaysNothingToPlotWithoutSamplesOrVariables) {
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Plots"));
   EXPECT_TRUE(window.isWindow());
   auto* tabs = child<QTabWidget>("plotTabs");
-  ASSERT_EQ(tabs->count(), 3);
+  ASSERT_EQ(tabs->count(), 5);
   EXPECT_EQ(tabs->tabText(0), QStringLiteral("Scree"));
   EXPECT_EQ(tabs->tabText(1), QStringLiteral("Scores"));
   EXPECT_EQ(tabs->tabText(2), QStringLiteral("Loadings"));
+  EXPECT_EQ(tabs->tabText(3), QStringLiteral("Influence"));
+  EXPECT_EQ(tabs->tabText(4), QStringLiteral("Biplot"));
 
   PcaResult noSamples = SampleResult();
   noSamples.NumSamples = 0;
   for (const PcaResult& empty : {PcaResult{}, noSamples}) {
     window.setResult(empty);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < tabs->count(); ++i) {
       auto* page = static_cast<PlotPage*>(tabs->widget(i));
       EXPECT_FALSE(page->plotShown()) << i;
       auto* label = qobject_cast<QLabel*>(page->currentWidget());

@@ -1,17 +1,24 @@
 #include "ui/plots/PlotsWindow.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <memory>
 
 #include "numeric/errors.h"
+#include "ui/plots/biplot_view.h"
+#include "ui/plots/influence_view.h"
 #include "ui/plots/loadings_view.h"
+#include "ui/plots/model_controls.h"
 #include "ui/plots/plot_export.h"
 #include "ui/plots/plot_numbers.h"
+#include "ui/plots/scores_overlays.h"
 #include "ui/plots/scores_view.h"
 #include "ui/plots/scree_view.h"
 
@@ -23,6 +30,11 @@ struct PlotsWindow::Private {
   ScreeView* scree = nullptr;
   ScoresView* scores = nullptr;
   LoadingsView* loadings = nullptr;
+  InfluenceView* influence = nullptr;
+  BiplotView* biplot = nullptr;
+  ModelControls* model = nullptr;
+  QCheckBox* modelRegion = nullptr;
+  QCheckBox* groupEllipses = nullptr;
   std::vector<QPushButton*> exports;
   SaveFileChooser chooser = [](QWidget* parent, const QString& caption, const QString& filter) {
     return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
@@ -34,9 +46,41 @@ struct PlotsWindow::Private {
         return scree->chartView();
       case 1:
         return scores->chartView();
-      default:
+      case 2:
         return loadings->chartView();
+      case 3:
+        return influence->chartView();
+      default:
+        return biplot->chartView();
     }
+  }
+
+  void showOutliers() {
+    influence->setData(model->original(), model->outliers(), model->unavailable(),
+                       model->applied());
+    // The model's ellipse is a T² region: without T² it has no meaning either.
+    modelRegion->setEnabled(model->outliers().has_value());
+    modelRegion->setToolTip(model->unavailable());
+    scores->refresh();
+  }
+
+  // A view given the sign-flipped copy keeps the factors and counts it showed.
+  template <typename View>
+  void showSigns(View* view) {
+    std::vector<int> boxes, spins;
+    for (QComboBox* box : view->template findChildren<QComboBox*>())
+      boxes.push_back(box->currentIndex());
+    for (QSpinBox* spin : view->template findChildren<QSpinBox*>())
+      spins.push_back(spin->value());
+    view->setResult(model->shown());
+    std::size_t i = 0;
+    for (QComboBox* box : view->template findChildren<QComboBox*>()) {
+      if (i < boxes.size() && boxes[i] < box->count()) box->setCurrentIndex(boxes[i]);
+      ++i;
+    }
+    i = 0;
+    for (QSpinBox* spin : view->template findChildren<QSpinBox*>())
+      if (i < spins.size()) spin->setValue(spins[i++]);
   }
 };
 
@@ -61,6 +105,32 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window), d(new P
   d->tabs->addTab(d->scree, QStringLiteral("Scree"));
   d->tabs->addTab(d->scores, QStringLiteral("Scores"));
   d->tabs->addTab(d->loadings, QStringLiteral("Loadings"));
+  d->influence = new InfluenceView;
+  d->biplot = new BiplotView;
+  d->tabs->addTab(d->influence, QStringLiteral("Influence"));
+  d->tabs->addTab(d->biplot, QStringLiteral("Biplot"));
+
+  d->model = new ModelControls(this);
+  d->modelRegion = new QCheckBox(QStringLiteral("T\u00B2 95 % ellipse"));
+  d->modelRegion->setObjectName(QStringLiteral("modelEllipse"));
+  d->modelRegion->setChecked(true);
+  d->groupEllipses = new QCheckBox(QStringLiteral("Group ellipses"));
+  d->groupEllipses->setObjectName(QStringLiteral("groupEllipses"));
+  d->scores->addControl(d->modelRegion);
+  d->scores->addControl(d->groupEllipses);
+  d->scores->setOverlay([this](QChart* chart, int x, int y, Descriptor colourBy) {
+    AddScoresOverlays(
+        chart, *d->model->shown(), d->model->outliers().has_value(), x, y, colourBy,
+        {d->modelRegion->isChecked(), d->groupEllipses->isChecked(), d->model->applied()});
+  });
+  for (QCheckBox* box : {d->modelRegion, d->groupEllipses})
+    connect(box, &QCheckBox::toggled, this, [this] { d->scores->refresh(); });
+  connect(d->model, &ModelControls::outliersChanged, this, [this] { d->showOutliers(); });
+  connect(d->model, &ModelControls::signsChanged, this, [this] {
+    d->showSigns(d->scores);
+    d->showSigns(d->loadings);
+    d->showSigns(d->biplot);
+  });
 
   auto* row = new QHBoxLayout;
   row->addStretch();
@@ -95,14 +165,20 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window), d(new P
           case 0:
             bytes = RenderPng(d->currentChart());
             break;
-          case 1:
-            bytes = RenderSvg(d->currentChart(), d->tabs->tabText(d->tabs->currentIndex()));
-            break;
+          case 1: {
+            // Scree and influence do not depend on a factor's sign.
+            const int tab = d->tabs->currentIndex();
+            QString title = d->tabs->tabText(tab);
+            if (d->model->anyFlipped() && (tab == 1 || tab == 2 || tab == 4))
+              title += " (" + d->model->flipNote() + ")";
+            bytes = RenderSvg(d->currentChart(), title);
+          } break;
           case 2:
-            bytes = QByteArray::fromStdString(ScoresTable(*d->result));
+            bytes = QByteArray::fromStdString(ScoresTable(*d->model->shown()));
             break;
           case 3:
-            bytes = QByteArray::fromStdString(LoadingsTable(*d->result, d->loadings->factor()));
+            bytes =
+                QByteArray::fromStdString(LoadingsTable(*d->model->shown(), d->loadings->factor()));
             break;
           default:
             bytes = QByteArray::fromStdString(EigenvaluesTable(*d->result));
@@ -115,6 +191,7 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window), d(new P
   }
 
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(d->model);
   layout->addWidget(d->tabs, 1);
   layout->addLayout(row);
   resize(960, 640);
@@ -127,15 +204,28 @@ PlotsWindow::~PlotsWindow() {
 
 void PlotsWindow::setResult(const PcaResult& result) {
   d->result = std::make_shared<const PcaResult>(result);
+  d->model->setResult(result);
   d->scree->setResult(d->result);
-  d->scores->setResult(d->result);
-  d->loadings->setResult(d->result);
+  d->scores->setResult(d->model->shown());
+  d->loadings->setResult(d->model->shown());
+  d->biplot->setResult(d->model->shown());
+  d->showOutliers();
   for (QPushButton* button : d->exports)
     button->setEnabled(HasPlots(*d->result));
 }
 
 void PlotsWindow::setSaveFileChooser(SaveFileChooser chooser) {
+  d->model->setSaveFileChooser(chooser);
   d->chooser = std::move(chooser);
+}
+
+void PlotsWindow::setOpenFileChooser(SaveFileChooser chooser) {
+  d->model->setOpenFileChooser(std::move(chooser));
+}
+
+void PlotsWindow::setMessageSink(
+    std::function<void(QWidget* parent, const QString& message)> sink) {
+  d->model->setMessageSink(std::move(sink));
 }
 
 }  // namespace vantor

@@ -1,6 +1,7 @@
-// The non-modal "Plots" window: scree, scores and loadings of the last
-// calculation, each exportable. It shows a copy of a PcaResult and never reads
-// the report file.
+// The non-modal "Plots" window: scree, scores, loadings, influence (T² and Q)
+// and biplot of the last calculation, each exportable, with the model's
+// controls above them (components kept, factor signs, saved models). It shows
+// a copy of a PcaResult and never reads the report file.
 #pragma once
 
 #include <QString>
@@ -25,6 +26,10 @@ class PlotsWindow : public QWidget {
   using SaveFileChooser =
       std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
   void setSaveFileChooser(SaveFileChooser chooser);
+  // The same for the model file to apply, and for the messages of refused or
+  // failed model actions (the default is a message box).
+  void setOpenFileChooser(SaveFileChooser chooser);
+  void setMessageSink(std::function<void(QWidget* parent, const QString& message)> sink);
 
  private:
   struct Private;

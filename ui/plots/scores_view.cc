@@ -24,7 +24,7 @@ ScoresView::ScoresView(QWidget* parent) : PlotPage(new QWidget, parent) {
   view_ = MakeChartView(content);
   view_->setObjectName(QStringLiteral("scoresChart"));
 
-  auto* controls = new QHBoxLayout;
+  auto* controls = controls_ = new QHBoxLayout;
   controls->addWidget(new QLabel(QStringLiteral("Horizontal"), content));
   controls->addWidget(xFactor_);
   controls->addWidget(new QLabel(QStringLiteral("Vertical"), content));
@@ -70,6 +70,10 @@ void ScoresView::redraw() {
                                               static_cast<Descriptor>(colourBy_->currentIndex()),
                                               labels_->isChecked())
                             : new QChart;
+  if (available && overlay_) {
+    overlay_(chart, xFactor_->currentIndex() + 1, std::max(yFactor_->currentIndex() + 1, 1),
+             static_cast<Descriptor>(colourBy_->currentIndex()));
+  }
   ReplaceChart(view_, chart);
   showPlot(available);
 }

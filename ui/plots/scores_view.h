@@ -5,9 +5,12 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <functional>
 #include <memory>
 
 #include "analysis/pca_result.h"
+#include "ui/plots/descriptor_groups.h"
 #include "ui/plots/plot_page.h"
 
 namespace vantor {
@@ -18,6 +21,13 @@ class ScoresView : public PlotPage {
   void setResult(std::shared_ptr<const PcaResult> result);
   QChartView* chartView() const { return view_; }
 
+  // Series drawn over each new chart (ellipses, applied samples), and the
+  // controls that choose them, added after the view's own.
+  using Overlay = std::function<void(QChart*, int xFactor, int yFactor, Descriptor colourBy)>;
+  void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
+  void addControl(QWidget* control) { controls_->insertWidget(controls_->count() - 1, control); }
+  void refresh() { redraw(); }
+
  private:
   void redraw();
 
@@ -27,6 +37,8 @@ class ScoresView : public PlotPage {
   QComboBox* colourBy_;
   QCheckBox* labels_;
   QChartView* view_;
+  QHBoxLayout* controls_;
+  Overlay overlay_;
   bool filling_ = false;
 };
 

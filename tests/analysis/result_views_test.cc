@@ -1,0 +1,126 @@
+// What the plots window derives from a result: the sign-flipped copy and a
+// saved model applied to the result's own samples.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "analysis/applied_model.h"
+#include "analysis/method_pca.h"
+#include "analysis/result_outliers.h"
+#include "analysis/sign_flip.h"
+
+namespace vantor {
+namespace {
+
+// 12 samples of 5 positive variables and a constant one (which the variable
+// filter drops), with the descriptors a data file gives.
+DataSet RandomData(unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> value(1, 100);
+  DataSet d;
+  d.NumSamples = 12;
+  d.NumVars = 6;
+  SizeMatrix(d.Values, 6, 12);
+  d.VarNames = {"", "H", "C", "CH3", "constant", "Na", "K"};
+  d.FileNames = d.Ions = d.Samples = d.Comments = TStrVector(13);
+  for (int j = 1; j <= 12; ++j) {
+    d.FileNames[j] = "s" + std::to_string(j) + ".ita";
+    for (int v = 1; v <= 6; ++v)
+      d.Values[v][j] = v == 4 ? 0.0 : value(random);
+  }
+  return d;
+}
+
+PcaResult MethodResult(const Method& method) {
+  PcaComputation run = ComputeMethodPca(RandomData(7), method, 0);
+  EXPECT_EQ(run.Outcome, PcaOutcome::Converged);
+  return run.Result;
+}
+
+TEST(FlipFactorSigns, NegatesTheChosenFactorsOnlyAndNamesThem) {
+  Method method;
+  method.scaling = Method::Scaling::Pareto;
+  const PcaResult r = MethodResult(method);
+  const PcaResult f = FlipFactorSigns(r, {false, true, true});
+  for (int factor = 1; factor <= r.NumVars; ++factor) {
+    const double sign = factor == 2 || factor == 3 ? -1 : 1;
+    SCOPED_TRACE("F" + std::to_string(factor));
+    for (int j = 1; j <= r.NumSamples; ++j)
+      EXPECT_EQ(f.Scores[factor][j], sign * r.Scores[factor][j]);
+    for (int v = 1; v <= r.NumVars; ++v) {
+      EXPECT_EQ(f.Eigenvectors[factor][v], sign * r.Eigenvectors[factor][v]);
+      EXPECT_EQ(f.EigenvectorsSD[factor][v], sign * r.EigenvectorsSD[factor][v]);
+    }
+    EXPECT_EQ(f.FactorNames[factor],
+              r.FactorNames[factor] + (sign < 0 ? std::string(kSignFlippedMark) : ""));
+    EXPECT_EQ(f.Eigenvalues[factor], r.Eigenvalues[factor]);
+  }
+  EXPECT_EQ(f.ScaledData, r.ScaledData);
+  EXPECT_EQ(f.Values, r.Values);
+  // T² and Q do not depend on the signs.
+  const OutlierReport before = ComputeOutliers(r, 2), after = ComputeOutliers(f, 2);
+  for (int j = 0; j < r.NumSamples; ++j) {
+    EXPECT_DOUBLE_EQ(after.Table.t2(j), before.Table.t2(j));
+    EXPECT_DOUBLE_EQ(after.Table.q(j), before.Table.q(j));
+  }
+  // Flipping twice gives the numbers back; no flags leave the copy as it was.
+  const PcaResult twice = FlipFactorSigns(FlipFactorSigns(r, {true}), {true});
+  EXPECT_EQ(twice.Scores, r.Scores);
+  EXPECT_EQ(FlipFactorSigns(r, {}).FactorNames, r.FactorNames);
+  EXPECT_THROW(FlipFactorSigns(r, std::vector<bool>(r.NumVars + 1)), std::invalid_argument);
+}
+
+TEST(ApplyModelToResult, OwnSamplesComeBackAsTheResultsOwn) {
+  struct Case {
+    const char* name;
+    Method::Transform transform;
+    Method::Scaling scaling;
+  };
+  const Case cases[] = {{"unit variance", Method::Transform::None, Method::Scaling::Unit},
+                        {"square root, Pareto", Method::Transform::Sqrt, Method::Scaling::Pareto},
+                        {"Poisson", Method::Transform::None, Method::Scaling::Poisson}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Method method;
+    method.transform = c.transform;
+    method.scaling = c.scaling;
+    const PcaResult r = MethodResult(method);
+    ASSERT_EQ(r.NumVars, 5);  // the constant variable is dropped
+    const OutlierReport own = ComputeOutliers(r, std::nullopt);
+    const SavedModel model = ModelFromResult(r, own.Components);
+    const AppliedModel applied = ApplyModelToResult(model, r);
+    ASSERT_EQ(applied.scores.rows(), r.NumSamples);
+    ASSERT_EQ(applied.scores.cols(), r.NumFactors);
+    EXPECT_EQ(applied.components, own.Components.count);
+    for (int j = 1; j <= r.NumSamples; ++j) {
+      for (int f = 1; f <= r.NumFactors; ++f)
+        EXPECT_NEAR(applied.scores(j - 1, f - 1), r.Scores[f][j], 1e-9) << j << " F" << f;
+      EXPECT_NEAR(applied.table.t2(j - 1), own.Table.t2(j - 1), 1e-9);
+      EXPECT_NEAR(applied.table.q(j - 1), own.Table.q(j - 1), 1e-9);
+      EXPECT_EQ(applied.sampleNames[j - 1], r.FileNames[j]);
+    }
+    // New samples have their own, wider T² limits; Q's are the model's.
+    EXPECT_GT(applied.table.limits.t2At95, own.Table.limits.t2At95);
+    EXPECT_DOUBLE_EQ(applied.table.limits.qAt95, own.Table.limits.qAt95);
+  }
+}
+
+TEST(ApplyModelToResult, AModelNeedingADroppedVariableIsRefused) {
+  // Normalising by the total sums every raw variable, the dropped one too,
+  // and the result keeps only the raw values of the variables it kept.
+  Method method;
+  method.norm = Method::SampleNorm::Total;
+  const PcaResult r = MethodResult(method);
+  const SavedModel model = ModelFromResult(r, ComputeOutliers(r, 2).Components);
+  try {
+    ApplyModelToResult(model, r);
+    FAIL() << "applied";
+  } catch (const ModelMatchError& error) {
+    EXPECT_NE(std::string(error.what()).find("constant"), std::string::npos) << error.what();
+  }
+}
+
+}  // namespace
+}  // namespace vantor

@@ -1,0 +1,196 @@
+#include "ui/plots/model_controls.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <algorithm>
+
+#include "analysis/sign_flip.h"
+#include "numeric/errors.h"
+#include "ui/plots/plot_numbers.h"
+#include "ui/text_decoding.h"
+
+namespace vantor {
+
+namespace {
+
+constexpr const char* kModelFilter = "PCA model (*.json);;All files (*)";
+
+}  // namespace
+
+ModelControls::ModelControls(QWidget* parent)
+    : QWidget(parent),
+      original_(std::make_shared<PcaResult>()),
+      shown_(original_),
+      saveChooser_([](QWidget* p, const QString& caption, const QString& filter) {
+        return QFileDialog::getSaveFileName(p, caption, QString(), filter);
+      }),
+      openChooser_([](QWidget* p, const QString& caption, const QString& filter) {
+        return QFileDialog::getOpenFileName(p, caption, QString(), filter);
+      }),
+      message_([](QWidget* p, const QString& text) {
+        QMessageBox::warning(p, QStringLiteral("Plots"), text);
+      }) {
+  components_ = new QSpinBox(this);
+  components_->setObjectName(QStringLiteral("componentsKept"));
+  rule_ = new QLabel(this);
+  rule_->setObjectName(QStringLiteral("componentsRule"));
+  rule_->setWordWrap(true);
+  flip_ = new QToolButton(this);
+  flip_->setObjectName(QStringLiteral("flipSigns"));
+  flip_->setText(QStringLiteral("Flip sign"));
+  flip_->setToolTip(QStringLiteral(
+      "Reverse the sign of a factor's scores and loadings in every plot; the report is unchanged"));
+  flip_->setPopupMode(QToolButton::InstantPopup);
+  flipMenu_ = new QMenu(flip_);
+  flip_->setMenu(flipMenu_);
+  save_ = new QPushButton(QStringLiteral("Save model…"), this);
+  save_->setObjectName(QStringLiteral("saveModel"));
+  apply_ = new QPushButton(QStringLiteral("Apply model…"), this);
+  apply_->setObjectName(QStringLiteral("applyModel"));
+
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(new QLabel(QStringLiteral("Components kept"), this));
+  row->addWidget(components_);
+  row->addWidget(rule_, 1);
+  row->addWidget(flip_);
+  row->addWidget(save_);
+  row->addWidget(apply_);
+
+  connect(components_, &QSpinBox::valueChanged, this, [this] {
+    if (filling_) return;
+    recompute();
+    emit outliersChanged();
+  });
+  connect(save_, &QPushButton::clicked, this, &ModelControls::saveModel);
+  connect(apply_, &QPushButton::clicked, this, &ModelControls::applyModel);
+}
+
+void ModelControls::setResult(const PcaResult& result) {
+  original_ = std::make_shared<const PcaResult>(result);
+  flips_.assign(static_cast<std::size_t>(std::max(result.NumVars, 0)), false);
+  appliedOriginal_.reset();
+  appliedName_.clear();
+  ruleChoice_.reset();
+  const auto reason = OutliersUnavailable(result);
+  reason_ = reason ? QString::fromStdString(*reason) : QString();
+  filling_ = true;
+  if (!reason) {
+    ruleChoice_ = ComputeOutliers(result, std::nullopt).Components;
+    components_->setRange(1, EigenRank(ResultEigenvalues(result)));
+    components_->setValue(ruleChoice_->count);
+  } else {
+    components_->setRange(0, 0);
+  }
+  filling_ = false;
+  components_->setEnabled(!reason);
+  save_->setEnabled(HasPlots(result));
+  apply_->setEnabled(HasPlots(result));
+
+  flipMenu_->clear();
+  for (int f = 1; f <= result.NumVars; ++f) {
+    QAction* action = flipMenu_->addAction(DecodeBytes(result.FactorNames[f]));
+    action->setObjectName(QStringLiteral("flipF%1").arg(f));
+    action->setCheckable(true);
+    connect(action, &QAction::toggled, this, [this, f](bool on) {
+      flips_[f - 1] = on;
+      reflip();
+      emit signsChanged();
+    });
+  }
+  flip_->setEnabled(result.NumVars > 0);
+  recompute();
+  reflip();
+}
+
+void ModelControls::recompute() {
+  outliers_.reset();
+  if (!reason_.isEmpty()) {
+    rule_->setText(reason_);
+    return;
+  }
+  const int chosen = components_->value();
+  // The rule's own count is reported as the rule, not as the user's choice.
+  outliers_ = ComputeOutliers(
+      *original_, chosen == ruleChoice_->count ? std::nullopt : std::optional<int>(chosen));
+  QString text = QString::fromStdString(outliers_->Components.rule);
+  if (chosen != ruleChoice_->count) {
+    text += QStringLiteral("; the rule (%1) gives %2")
+                .arg(QString::fromStdString(ruleChoice_->rule))
+                .arg(ruleChoice_->count);
+  }
+  rule_->setText(text);
+}
+
+void ModelControls::reflip() {
+  shown_ = anyFlipped() ? std::make_shared<const PcaResult>(FlipFactorSigns(*original_, flips_))
+                        : original_;
+  applied_ = appliedOriginal_;
+  if (!applied_) return;
+  for (std::size_t f = 0; f < flips_.size(); ++f) {
+    if (flips_[f] && static_cast<Eigen::Index>(f) < applied_->scores.cols())
+      applied_->scores.col(static_cast<Eigen::Index>(f)) *= -1;
+  }
+}
+
+bool ModelControls::anyFlipped() const {
+  return std::find(flips_.begin(), flips_.end(), true) != flips_.end();
+}
+
+QString ModelControls::flipNote() const {
+  QStringList names;
+  for (std::size_t f = 0; f < flips_.size(); ++f) {
+    if (flips_[f]) names << DecodeBytes(original_->FactorNames[f + 1]);
+  }
+  return names.isEmpty() ? QString() : names.join(QStringLiteral(", ")) + " sign flipped";
+}
+
+void ModelControls::saveModel() {
+  // A model needs its limits, which need T² and Q to have a meaning.
+  if (original_->Preprocessing && !outliers_) {
+    message_(this, reason_);
+    return;
+  }
+  SavedModel model;
+  try {
+    // Refused before a file is asked for: a classic run has nothing to save.
+    model = ModelFromResult(*original_, outliers_ ? outliers_->Components : ComponentChoice{});
+  } catch (const std::exception& error) {
+    message_(this, QString::fromStdString(error.what()));
+    return;
+  }
+  const QString path = saveChooser_(this, QStringLiteral("Save model"), kModelFilter);
+  if (path.isEmpty()) return;
+  try {
+    SaveModel(model, path.toStdString());
+  } catch (const std::exception& error) {
+    message_(this, QString::fromStdString(error.what()));
+  }
+}
+
+void ModelControls::applyModel() {
+  const QString path = openChooser_(this, QStringLiteral("Apply model"), kModelFilter);
+  if (path.isEmpty()) return;
+  try {
+    const SavedModel model = LoadModel(path.toStdString());
+    appliedOriginal_ = ApplyModelToResult(model, *original_);
+  } catch (const std::exception& error) {
+    message_(this, QString::fromStdString(error.what()));
+    return;
+  }
+  appliedName_ = QFileInfo(path).fileName();
+  reflip();
+  // The new samples are scored on the model's A; the plot compares like with like.
+  if (applied_->components >= components_->minimum() &&
+      applied_->components <= components_->maximum() && components_->isEnabled()) {
+    filling_ = true;
+    components_->setValue(applied_->components);
+    filling_ = false;
+    recompute();
+  }
+  emit outliersChanged();
+}
+
+}  // namespace vantor
