@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/method.h"
+#include "data/progress.h"
 #include "numeric/matrices.h"
 
 namespace vantor {
@@ -42,11 +43,19 @@ struct PrepareChoice {
   bool LogTransform = false;
 };
 
+// The report's layout (analysis/report.h); Automatic: full unless it would be
+// very large.
+enum class ReportLayout { Automatic, Full, Compact };
+
 // Everything Calculate needs beyond the data set.
 struct CalculateRequest {
   PcaOptions Pca;
   // Where the report goes; unset: ReportPathFor(the data path).
   std::optional<std::string> ReportPath;
+  ReportLayout Report = ReportLayout::Automatic;
+  // Stages Statistics, Decomposition and Writing; a cancelled Calculate leaves
+  // the data set and any earlier report as they were.
+  Progress progress;
 };
 
 }  // namespace vantor

@@ -152,6 +152,12 @@ const OptionRow kOptions[] = {
      }},
     {"--components", true,
      [](Options& o, std::string_view v) { o.Components = ParseComponents(v); }},
+    {"--report", true,
+     [](Options& o, std::string_view v) {
+       if (v != "full" && v != "compact")
+         throw UsageError("--report takes full or compact, not \"" + std::string(v) + "\"");
+       o.Report = v == "full" ? ReportLayout::Full : ReportLayout::Compact;
+     }},
     {"--plots", true,
      [](Options& o, std::string_view v) { o.PlotsDir = CheckOutputFolder("--plots", v); }},
     {"--memory-limit", true,
@@ -249,6 +255,9 @@ std::string UsageText() {
          "                          scaling of the counts\n"
          "  --eigen classic|precise decomposition (default precise)\n"
          "  --components K          compute the first K factors only\n"
+         "  --report full|compact   compact leaves out the input and scaled data and keeps\n"
+         "                          the first K factors (default: full unless the report\n"
+         "                          would exceed 256 MB)\n"
          "  With a method, --sd-limit X drops variables whose S.D. after normalisation and\n"
          "  transform is below X; without it only constant variables are dropped.\n"
          "\n"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "analysis/method.h"
+#include "analysis/pca_options.h"
 
 namespace vantor {
 
@@ -30,6 +31,7 @@ struct Options {
   // Any of --sample-norm, --transform, --scaling or --eigen: a method run.
   std::optional<Method> Analysis;
   int Components = 0;  // --components: factors computed on a method run (0: all)
+  ReportLayout Report = ReportLayout::Automatic;  // --report full|compact
   bool Quiet = false;
   bool Help = false;
   bool Version = false;

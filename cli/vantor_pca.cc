@@ -21,6 +21,7 @@
 #include "cli/plot_files_loader.h"
 #include "cli/runtime_folder.h"
 #include "cli/summary.h"
+#include "cli/terminal_progress.h"
 #include "cli/terminal_text.h"
 #include "data/readers.h"
 #include "data/regional.h"
@@ -43,6 +44,8 @@ int Run(const Options& options, char separator) {
   ReadOptions reading;
   reading.decimalSeparator = separator;
   reading.memoryBudget = options.MemoryLimit.value_or(0);
+  const Progress progress = TerminalProgress(stderr);
+  reading.progress = progress;
   const ReadNotes notes = ReadDataFile(data, reading);
   PrintReadNotes(stderr, notes);
   const int varsRead = data.NumVars;
@@ -58,6 +61,8 @@ int Run(const Options& options, char separator) {
   request.Pca.Analysis = options.Analysis;
   request.Pca.Components = options.Components;
   request.ReportPath = options.ReportPath;
+  request.Report = options.Report;
+  request.progress = progress;
   PcaComputation computed = RunCalculate(data, request);
   if (computed.Outcome == PcaOutcome::NonConvergence) {
     std::fprintf(stderr, "%s\n", kNonConvergenceMessage);
@@ -68,6 +73,8 @@ int Run(const Options& options, char separator) {
   if (options.TablesDir) WriteResultTables(result, *options.TablesDir);
   if (options.PlotsDir) WritePlotFilesByModule(result, *options.PlotsDir);
   if (!options.Quiet) PrintSummary(stdout, result, varsRead, dropped);
+  for (const std::string& note : {result.PathNote, result.ReportNote})
+    if (!options.Quiet && !note.empty()) std::fprintf(stdout, "%s\n", note.c_str());
   return 0;
 }
 
