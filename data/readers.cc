@@ -181,7 +181,8 @@ int ReadCount(TextCursor& cursor) {
   return count;
 }
 
-void ReadPlain(TextCursor& cursor, Fresh& out, std::uint64_t budget, ReadNotes& notes) {
+void ReadPlain(TextCursor& cursor, Fresh& out, std::uint64_t budget, ReadNotes& notes,
+               const Progress& progress) {
   cursor.SkipPastLineEnd();  // the title
 
   int numVars = ReadCount(cursor);
@@ -207,7 +208,15 @@ void ReadPlain(TextCursor& cursor, Fresh& out, std::uint64_t budget, ReadNotes& 
   SizeStrVector(out.Samples, numSamples);
   SizeStrVector(out.Comments, numSamples);
 
+  std::size_t released = cursor.Position();
   for (int j = 1; j <= numSamples; ++j) {
+    if (j % kProgressLines == 0) {
+      progress.Check(ProgressStage::Reading, static_cast<double>(j) / numSamples);
+      if (cursor.Position() - released >= kReleaseBytes) {
+        cursor.Release(released, cursor.Position());
+        released = cursor.Position();
+      }
+    }
     for (int k = 1; k <= numVars; ++k)
       out.Values[k][j] = cursor.ReadRealToken();
     if (j < numSamples) cursor.SkipPastLineEnd();
@@ -240,7 +249,7 @@ ReadNotes ReadBoth(const std::string& path, Fresh& fresh, const ReadOptions& opt
   if (!ReadTabbed(cursor, fresh, options.decimalSeparator, options.memoryBudget, notes,
                   options.progress)) {
     cursor.Rewind();
-    ReadPlain(cursor, fresh, options.memoryBudget, notes);
+    ReadPlain(cursor, fresh, options.memoryBudget, notes, options.progress);
   }
   return notes;
 }
@@ -267,7 +276,7 @@ void ReadPlainFile(std::string path, TMatrix& Values, TStrVector& VarNames, int&
   TextCursor cursor(path);
   Fresh fresh;
   ReadNotes notes;
-  ReadPlain(cursor, fresh, 0, notes);
+  ReadPlain(cursor, fresh, 0, notes, Progress{});
   Commit(fresh, Values, VarNames, NumSamples, NumVars, FileNames, Ions, Samples, Comments);
 }
 
