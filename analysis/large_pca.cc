@@ -104,8 +104,8 @@ void ScaledBlock(const DataSet& data, const Columns& c, int first, int rows, Eig
   }
 }
 
-// p <= n: the covariance summed over blocks of samples, solved by dsyevd, then the
-// scores block by block; the scaled table is never whole in memory.
+// p <= n: the covariance summed over blocks of samples and solved by dsyevd; the
+// scaled table is never whole in memory. No scores: ScoresInBlocks.
 SymmetricEigen CovarianceInBlocks(const DataSet& data, const Columns& c, int factors,
                                   const Progress& progress) {
   const int n = data.NumSamples;
@@ -135,16 +135,25 @@ SymmetricEigen CovarianceInBlocks(const DataSet& data, const Columns& c, int fac
     if (std::abs(eig.values(f)) <= threshold) eig.values(f) = 0;
     if (eig.vectors(0, f) < 0) eig.vectors.col(f) = -eig.vectors.col(f);
   }
-  progress.Check(ProgressStage::Decomposition, 0.5);
-  eig.scores.resize(n, factors);
-  Eigen::MatrixXd block(kBlockRows, factors);
+  return eig;
+}
+
+// The scores of the tall route, block by block straight into the result's
+// [factor][sample] rows: no n x k matrix besides them.
+void ScoresInBlocks(const DataSet& data, const Columns& c, const Eigen::MatrixXd& vectors,
+                    TMatrix& scores) {
+  const int n = data.NumSamples;
+  const int q = static_cast<int>(c.kept.size());
+  const int factors = static_cast<int>(vectors.cols());
+  Eigen::MatrixXd z, block(kBlockRows, factors);
   for (int first = 0; first < n; first += kBlockRows) {
     const int rows = std::min(kBlockRows, n - first);
     ScaledBlock(data, c, first, rows, z);
     cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, rows, factors, q, 1.0, z.data(), rows,
-                eig.vectors.data(), q, 0.0, eig.scores.data() + first, n);
+                vectors.data(), q, 0.0, block.data(), kBlockRows);
+    for (int f = 0; f < factors; ++f)
+      std::copy(block.col(f).data(), block.col(f).data() + rows, scores[f + 1].begin() + 1 + first);
   }
-  return eig;
 }
 
 TStrVector Slice(const TStrVector& v, int last) {
@@ -173,8 +182,9 @@ PcaComputation ComputeLargePca(const DataSet& data, const Method& method, int co
   if (components > 0) k = std::min(k, components);
 
   SymmetricEigen eig;
+  const bool tallRoute = n <= s;
   if (k > 0) {
-    if (n <= s) {
+    if (tallRoute) {
       eig = CovarianceInBlocks(data, c, k, progress);
     } else {
       // Few samples: the scaled table is small beside the p x p covariance.
@@ -184,7 +194,7 @@ PcaComputation ComputeLargePca(const DataSet& data, const Method& method, int co
       eig = PreciseCovarianceEigen(z, k);
     }
   }
-  progress.Check(ProgressStage::Decomposition, 1.0);
+  progress.Check(ProgressStage::Decomposition, tallRoute ? 0.4 : 1.0);
 
   PcaComputation out;
   out.Outcome = PcaOutcome::Converged;
@@ -231,8 +241,14 @@ PcaComputation ComputeLargePca(const DataSet& data, const Method& method, int co
       r.Eigenvectors[f][v] = eig.vectors(v - 1, f - 1);
       r.EigenvectorsSD[f][v] = eig.vectors(v - 1, f - 1) * c.sds[v - 1];
     }
-    for (int j = 1; j <= s; ++j)
-      r.Scores[f][j] = eig.scores(j - 1, f - 1);
+    if (!tallRoute) {
+      for (int j = 1; j <= s; ++j)
+        r.Scores[f][j] = eig.scores(j - 1, f - 1);
+    }
+  }
+  if (tallRoute && k > 0) {
+    progress.Check(ProgressStage::Decomposition, 0.5);
+    ScoresInBlocks(data, c, eig.vectors, r.Scores);
   }
 
   if (!c.dropped.empty()) {
