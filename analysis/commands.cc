@@ -1,8 +1,10 @@
 #include "analysis/commands.h"
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
+#include "analysis/large_pca.h"
 #include "analysis/prepare.h"
 #include "analysis/report.h"
 #include "analysis/report_path.h"
@@ -56,20 +58,102 @@ DroppedVariables RunPrepare(DataSet& data, const PrepareChoice& choice, const st
   return {step, DroppedNames(before, NamesInUse(data))};
 }
 
+namespace {
+
+bool BeyondClassic(const DataSet& data) {
+  return data.NumVars > TabbedVarCapacity || data.NumSamples > TabbedSampleCapacity;
+}
+
+std::string PathNoteFor(const DataSet& data) {
+  return "Analysis: " + std::to_string(data.NumSamples) + " samples x " +
+         std::to_string(data.NumVars) + " variables is beyond the classic analysis (" +
+         std::to_string(TabbedSampleCapacity) + " x " + std::to_string(TabbedVarCapacity) +
+         "); ran the precise analysis with its choices (S.D. limit " +
+         LimitText(kCalculateSDLimit) + ", unit variance, LAPACK decomposition)";
+}
+
+std::string ReportNoteFor(const DataSet& data) {
+  const std::uint64_t mb = EstimateFullReportBytes(data.NumSamples, data.NumVars) >> 20;
+  return "Report: compact (no input or scaled data); a full one would take about " +
+         std::to_string(mb) + " MB, --report full asks for it";
+}
+
+PcaComputation Compute(DataSet& data, const CalculateRequest& request, ReportLayout layout,
+                       std::vector<DroppedVariables>& dropped, std::string& pathNote) {
+  const Progress& progress = request.progress;
+  if (BeyondClassic(data) && (!request.Pca.Analysis || LeanMethod(*request.Pca.Analysis))) {
+    // The classic Jacobi takes at most 300 variables and the classic layout a
+    // few hundred thousand values; a larger table gets the precise analysis,
+    // with the classic choices unless a method was asked for. The data set is
+    // only read, as a method run reads it.
+    Method method;
+    if (request.Pca.Analysis) {
+      method = *request.Pca.Analysis;
+    } else {
+      method.sdLimit = kCalculateSDLimit;
+      pathNote = PathNoteFor(data);
+    }
+    return ComputeLargePca(data, method, request.Pca.Components, layout == ReportLayout::Full,
+                           progress);
+  }
+  progress.Check(ProgressStage::Statistics, 0.0);
+  if (request.Pca.Analysis) {
+    PcaComputation computed = ComputePca(data, request.Pca);
+    progress.Check(ProgressStage::Decomposition, 1.0);
+    return computed;
+  }
+  // The classic path prepares in place; a cancel after that puts the data set
+  // back (at most 300 x 1000 values, a copy costs nothing beside the analysis).
+  std::optional<DataSet> before;
+  if (progress.callback) before = data;
+  try {
+    dropped.push_back(
+        RunPrepare(data, PrepareChoice{kCalculateSDLimit, false}, CalculateStepName()));
+    progress.Check(ProgressStage::Decomposition, 0.0);
+    PcaComputation computed = ComputePca(data, request.Pca);
+    progress.Check(ProgressStage::Decomposition, 1.0);
+    return computed;
+  } catch (const ECancelled&) {
+    if (before) data = std::move(*before);
+    throw;
+  }
+}
+
+}  // namespace
+
 PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
   const std::string reportPath = request.ReportPath.value_or(ReportPathFor(data.DataPath));
   CheckReportTarget(data.DataPath, reportPath);
-  data.ReportPath = reportPath;
+  const ReportLayout layout = ChooseReportLayout(request.Report, data.NumSamples, data.NumVars);
+  const std::string reportNote =
+      request.Report == ReportLayout::Automatic && layout == ReportLayout::Compact
+          ? ReportNoteFor(data)
+          : std::string();
   // A method run filters with its own rule, after its normalisation and
   // transform; only the classic path prepares at the fixed limit first.
   std::vector<DroppedVariables> dropped;
-  if (!request.Pca.Analysis)
-    dropped.push_back(
-        RunPrepare(data, PrepareChoice{kCalculateSDLimit, false}, CalculateStepName()));
-  PcaComputation computed = ComputePca(data, request.Pca);
+  std::string pathNote;
+  const std::string earlierReportPath = data.ReportPath;
+  data.ReportPath = reportPath;
+  PcaComputation computed;
+  try {
+    computed = Compute(data, request, layout, dropped, pathNote);
+    // The last point where a cancel changes nothing: the report replaces the
+    // old one in a single step.
+    if (computed.Outcome == PcaOutcome::Converged)
+      request.progress.Check(ProgressStage::Writing, 0.0);
+  } catch (const ECancelled&) {
+    data.ReportPath = earlierReportPath;
+    throw;
+  }
   if (computed.Outcome != PcaOutcome::Converged) return computed;
-  WriteReport(computed.Result, data.ReportPath);
+  if (layout == ReportLayout::Compact)
+    WriteCompactReport(computed.Result, data.ReportPath, request.Pca.Components);
+  else
+    WriteReport(computed.Result, data.ReportPath);
   computed.Result.ReportPath = data.ReportPath;
+  computed.Result.PathNote = std::move(pathNote);
+  computed.Result.ReportNote = reportNote;
   dropped.insert(dropped.end(), computed.Result.Dropped.begin(), computed.Result.Dropped.end());
   computed.Result.Dropped = std::move(dropped);
   return computed;

@@ -5,9 +5,17 @@
 // the S.D. limit, in place; returns what it removed.
 // RunCalculate: the report path, Calculate's own preparation at kCalculateSDLimit
 // (in place: the data set keeps it, as a command's completed steps stay done),
-// ComputePca, then the report. A decomposition that does not converge writes no
-// report and is an outcome; every failure is an exception, and a failure before
-// the report is complete leaves any earlier report as it was.
+// ComputePca, then the report, full or compact (CalculateRequest::Report). A
+// data set beyond TabbedVarCapacity variables or TabbedSampleCapacity samples
+// never goes to the classic analysis: it gets the precise one with the classic
+// choices through ComputeLargePca, which only reads the data set, and the
+// result's PathNote says so; a method run asked for on it goes there too when
+// LeanMethod takes the method, to ComputeMethodPca otherwise. The request's
+// progress callback may cancel (ECancelled) up to the start of the report; the
+// data set, its report path and any earlier report are then as they were. A
+// decomposition that does not converge writes no report and is an outcome;
+// every failure is an exception, and a failure before the report is complete
+// leaves any earlier report as it was.
 #pragma once
 
 #include <string>

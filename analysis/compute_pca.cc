@@ -28,7 +28,7 @@ TStrVector UsedPart(const TStrVector& v, int last) {
 }  // namespace
 
 PcaComputation ComputePca(const DataSet& data, const PcaOptions& options) {
-  if (options.Analysis) return ComputeMethodPca(data, *options.Analysis, options.Components);
+  if (options.Analysis) return ComputeMethodPca(data, *options.Analysis);
   const int s = data.NumSamples;
   const int n = data.NumVars;
   const TMatrix& values = data.Values;

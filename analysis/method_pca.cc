@@ -26,7 +26,7 @@ TStrVector Slice(const TStrVector& v, int last) {
 
 }  // namespace
 
-PcaComputation ComputeMethodPca(const DataSet& data, const Method& method, int components) {
+PcaComputation ComputeMethodPca(const DataSet& data, const Method& method) {
   const int s = data.NumSamples;
   // A tabbed read makes room for TabbedVarCapacity variables; the room beyond
   // the header's names holds no name and no value. It is no variable of the
@@ -59,7 +59,7 @@ PcaComputation ComputeMethodPca(const DataSet& data, const Method& method, int c
   if (n > 0 && s > 0) {
     eig = method.eigen == Method::Eigen::Classic
               ? ClassicCovarianceEigen(z)
-              : PreciseCovarianceEigen(z, components > 0 ? std::min(components, n) : -1);
+              : PreciseCovarianceEigen(z);
   }
   const int k = static_cast<int>(eig.values.size());
 

@@ -5,7 +5,8 @@
 // The decomposed matrix is the covariance, divisor n, of the preprocessed data;
 // eigenvalues come largest first, the first component of each eigenvector is not
 // negative, eigenvalues beyond the rank are exactly 0, and at most
-// min(samples, variables) factors carry values (fewer when `components` > 0 asks).
+// min(samples, variables) factors carry values; all of them are computed, since
+// the outlier limits need every eigenvalue beyond the components kept.
 // "Input data" holds the raw values of the variables kept, "Scaled data" the
 // preprocessed matrix, Means and StdDevs those of the preprocessed but unscaled
 // data, so that "eigenvectors x SD" is in its units. Errors of the preprocessing
@@ -20,6 +21,6 @@
 
 namespace vantor {
 
-PcaComputation ComputeMethodPca(const DataSet& data, const Method& method, int components);
+PcaComputation ComputeMethodPca(const DataSet& data, const Method& method);
 
 }  // namespace vantor

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/method.h"
+#include "data/progress.h"
 #include "numeric/matrices.h"
 
 namespace vantor {
@@ -32,7 +33,8 @@ struct PcaOptions {
   // Set: a method run (normalisation, transform, filter, scaling, decomposition
   // as chosen, report with a "Method" section). Unset: the classic path.
   std::optional<Method> Analysis;
-  // Set by a method run: at most this many factors carry values (0: all).
+  // Tables beyond the classic sizes: compute and keep only this many factors
+  // (0: all). Within them every factor is computed, which the outlier limits need.
   int Components = 0;
 };
 
@@ -42,11 +44,19 @@ struct PrepareChoice {
   bool LogTransform = false;
 };
 
+// The report's layout (analysis/report.h); Automatic: full unless it would be
+// very large.
+enum class ReportLayout { Automatic, Full, Compact };
+
 // Everything Calculate needs beyond the data set.
 struct CalculateRequest {
   PcaOptions Pca;
   // Where the report goes; unset: ReportPathFor(the data path).
   std::optional<std::string> ReportPath;
+  ReportLayout Report = ReportLayout::Automatic;
+  // Stages Statistics, Decomposition and Writing; a cancelled Calculate leaves
+  // the data set and any earlier report as they were.
+  Progress progress;
 };
 
 }  // namespace vantor

@@ -53,6 +53,19 @@ struct PcaResult {
   // variables it was given, in file order: what a saved model needs.
   std::shared_ptr<const Preprocessed> Preprocessing;
   std::vector<std::string> RawNames;
+
+  // Rows that Scores, Eigenvectors and EigenvectorsSD hold: 0 for NumVars, as
+  // every small analysis keeps them; a large table's analysis keeps only the
+  // factors it computed, and then Values and ScaledData are empty (a compact
+  // report, analysis/report.h, needs neither). Its Preprocessing then has no
+  // `data` matrix either.
+  int StoredFactors = 0;
+  int FactorRows() const { return StoredFactors > 0 ? StoredFactors : NumVars; }
+  // One line for the user when the analysis took another path than the one asked
+  // for (a table beyond the classic capacities), or the report another layout
+  // than the default; empty otherwise.
+  std::string PathNote;
+  std::string ReportNote;
 };
 
 }  // namespace vantor

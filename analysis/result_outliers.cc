@@ -1,5 +1,7 @@
 #include "analysis/result_outliers.h"
 
+#include <algorithm>
+
 #include "analysis/result_tables.h"
 #include "numeric/errors.h"
 
@@ -32,6 +34,9 @@ std::optional<std::string> OutliersUnavailable(const PcaResult& r) {
   if (!r.NormaliseSD)
     return "T\xC2\xB2 and Q need scores whose variances are the eigenvalues; with \"normalise "
            "S.D\" cleared the scores are centred data on the correlation eigenvectors";
+  if (r.ScaledData.empty() || r.NumFactors < std::min(r.NumSamples, r.NumVars))
+    return "T\xC2\xB2 and Q need every eigenvalue and the scaled data, and this large table's "
+           "analysis kept only the first factors (--components) or a compact result";
   if (r.NumSamples < 2 || r.NumFactors < 1 || !(r.Eigenvalues[1] > 0))
     return "T\xC2\xB2 and Q need at least two samples with some variance";
   return std::nullopt;

@@ -34,7 +34,8 @@ void AppendLine(std::string& text, std::initializer_list<std::string_view> cells
 
 std::string ScoresTable(const PcaResult& result) {
   std::string text = "Filename\tIon\tSample\tComment";
-  for (int f = 1; f <= result.NumVars; ++f) {
+  const int factors = result.FactorRows();
+  for (int f = 1; f <= factors; ++f) {
     text += '\t';
     text += result.FactorNames[f];
   }
@@ -42,7 +43,7 @@ std::string ScoresTable(const PcaResult& result) {
   for (int j = 1; j <= result.NumSamples; ++j) {
     AppendLine(text, {result.FileNames[j], result.Ions[j], result.Samples[j], result.Comments[j]});
     text.resize(text.size() - 2);  // the scores follow on the same line
-    for (int f = 1; f <= result.NumVars; ++f) {
+    for (int f = 1; f <= factors; ++f) {
       text += '\t';
       text += NumberText(result.Scores[f][j]);
     }
@@ -64,14 +65,15 @@ std::string LoadingsTable(const PcaResult& result, int factor) {
 
 std::string AllLoadingsTable(const PcaResult& result) {
   std::string text = "Variable";
-  for (int f = 1; f <= result.NumVars; ++f) {
+  const int factors = result.FactorRows();
+  for (int f = 1; f <= factors; ++f) {
     text += '\t';
     text += result.FactorNames[f];
   }
   text += "\r\n";
   for (int v = 1; v <= result.NumVars; ++v) {
     text += result.VarNames[v];
-    for (int f = 1; f <= result.NumVars; ++f) {
+    for (int f = 1; f <= factors; ++f) {
       text += '\t';
       text += NumberText(result.Eigenvectors[f][v]);
     }

@@ -9,6 +9,8 @@ with an S.D. limit of 0.01 has something to drop. Lines end with CR LF. The outp
 fully determined by the arguments.
 
     python3 bench/make_data.py --samples 1000 --vars 300 --seed 1 --format tabbed -o FILE
+    python3 bench/make_data.py --shape tall -o FILE   # 65 536 samples x 500 variables
+    python3 bench/make_data.py --shape wide -o FILE   # 100 samples x 5000 variables
 """
 
 import argparse
@@ -21,6 +23,9 @@ KNOWN_PEAKS = ["H", "C", "CH", "CH2", "CH3", "O", "OH", "Na", "Mg", "Al", "Si", 
                "C2H3", "C2H5", "Cr", "Fe", "Ni", "Cu", "Zn", "C3H5", "C3H7", "Ru", "Pd",
                "Ag", "In", "Sn", "Pt", "Au", "Ru2", "RuPt", "RuPd"]
 PRIMARIES = ["Bi1", "Bi3", "Bi5", "Bi3++"]
+# The tables beyond what the classic analysis holds (300 variables, 1000 samples):
+# an image stack of many pixels, and a few spectra of many peaks.
+SHAPES = {"tall": (65536, 500), "wide": (100, 5000)}
 
 
 def peak_names(count):
@@ -101,10 +106,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--samples", type=int, default=1000)
     parser.add_argument("--vars", type=int, default=300)
+    parser.add_argument("--shape", choices=sorted(SHAPES),
+                        help="preset sizes; overrides --samples and --vars")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--format", choices=["tabbed", "plain"], default="tabbed")
     parser.add_argument("-o", "--output", required=True)
     args = parser.parse_args()
+    if args.shape:
+        args.samples, args.vars = SHAPES[args.shape]
 
     names = peak_names(args.vars)
     rows = make_table(args.samples, args.vars, args.seed)

@@ -163,6 +163,12 @@ const OptionRow kOptions[] = {
      [](Options& o, std::string_view v) { o.SaveModelPath = NamedFile("--save-model", v); }},
     {"--apply", true,
      [](Options& o, std::string_view v) { o.ApplyModelPath = NamedFile("--apply", v); }},
+    {"--report", true,
+     [](Options& o, std::string_view v) {
+       if (v != "full" && v != "compact")
+         throw UsageError("--report takes full or compact, not \"" + std::string(v) + "\"");
+       o.Report = v == "full" ? ReportLayout::Full : ReportLayout::Compact;
+     }},
     {"--plots", true,
      [](Options& o, std::string_view v) { o.PlotsDir = CheckOutputFolder("--plots", v); }},
     {"--memory-limit", true,
@@ -293,6 +299,9 @@ std::string UsageText() {
          "  --eigen classic|precise decomposition (default precise)\n"
          "  --save-model FILE       also save the model (preprocessing, eigenvectors, A and\n"
          "                          the limits) to FILE, for --apply\n"
+         "  --report full|compact   compact leaves out the input and scaled data and keeps\n"
+         "                          the first factors (default: full unless the report\n"
+         "                          would exceed 256 MB)\n"
          "  With a method, --sd-limit X drops variables whose S.D. after normalisation and\n"
          "  transform is below X; without it only constant variables are dropped.\n"
          "\n"

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "analysis/method.h"
+#include "analysis/pca_options.h"
 
 namespace vantor {
 
@@ -38,6 +39,7 @@ struct Options {
   std::optional<int> ComponentCount() const {
     return Components > 0 ? std::optional<int>(Components) : std::nullopt;
   }
+  ReportLayout Report = ReportLayout::Automatic;  // --report full|compact
   bool Quiet = false;
   bool Help = false;
   bool Version = false;

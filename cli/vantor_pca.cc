@@ -33,6 +33,7 @@
 #include "cli/plot_files_loader.h"
 #include "cli/runtime_folder.h"
 #include "cli/summary.h"
+#include "cli/terminal_progress.h"
 #include "cli/terminal_text.h"
 #include "data/readers.h"
 #include "data/regional.h"
@@ -58,6 +59,8 @@ int Run(const Options& options, char separator) {
   ReadOptions reading;
   reading.decimalSeparator = separator;
   reading.memoryBudget = options.MemoryLimit.value_or(0);
+  const Progress progress = TerminalProgress(stderr);
+  reading.progress = progress;
   const ReadNotes notes = ReadDataFile(data, reading);
   PrintReadNotes(stderr, notes);
   const int varsRead = data.NumVars;
@@ -71,10 +74,13 @@ int Run(const Options& options, char separator) {
   CalculateRequest request;
   request.Pca.NormaliseSD = options.NormaliseSD;
   request.Pca.Analysis = options.Analysis;
-  // Every factor is computed: T² and Q follow every analysis that gives them a
-  // meaning, and the Q limit needs all the eigenvalues beyond the A kept.
-  request.Pca.Components = 0;
+  // Within the classic sizes every factor is computed whatever A is: the Q limit
+  // needs all the eigenvalues beyond the A kept. Beyond them the count limits
+  // the factors computed, and T² and Q say they are not available.
+  request.Pca.Components = options.Components;
   request.ReportPath = options.ReportPath;
+  request.Report = options.Report;
+  request.progress = progress;
   PcaComputation computed = RunCalculate(data, request);
   if (computed.Outcome == PcaOutcome::NonConvergence) {
     std::fprintf(stderr, "%s\n", kNonConvergenceMessage);
@@ -97,6 +103,8 @@ int Run(const Options& options, char separator) {
   if (options.PlotsDir) WritePlotFilesByModule(result, *options.PlotsDir);
   if (!options.Quiet) {
     PrintSummary(stdout, result, varsRead, dropped);
+    for (const std::string& note : {result.PathNote, result.ReportNote})
+      if (!note.empty()) std::fprintf(stdout, "%s\n", note.c_str());
     if (outliers)
       PrintOutlierSummary(stdout, outliers->Components, result.FileNames, outliers->Table);
     else

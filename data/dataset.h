@@ -17,9 +17,11 @@ namespace vantor {
 
 // Descriptor columns ahead of the first variable column of the tabbed format.
 constexpr int LeadingColumns = 13;
-// Variables a tabbed read makes room for; NumVars after every tabbed read.
+// The classic shape of a tabbed read: a file within both gets arrays of these
+// sizes and NumVars = TabbedVarCapacity (the unnamed columns all zero), as the
+// classic analysis expects; a larger file gets arrays of its own size and goes to
+// the precise analysis (analysis/commands.h).
 constexpr int TabbedVarCapacity = 300;
-// Data lines (samples) a tabbed read makes room for.
 constexpr int TabbedSampleCapacity = 1000;
 // Stored for a tabbed value field that does not convert: tiny but positive, so a
 // log transform maps it to 0 while without one it stays visible in the data.

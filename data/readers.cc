@@ -1,6 +1,8 @@
 #include "data/readers.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -49,34 +51,79 @@ const char* NextField(const char* p, const char* end, std::string_view& field) {
   }
 }
 
+// Bytes between two returns of a mapped file's passed pages to the system, and
+// lines between two progress reports.
+constexpr std::size_t kReleaseBytes = std::size_t{8} << 20;
+constexpr int kProgressLines = 4096;
+
+// The data lines from the cursor to the end, as the read loop below will meet
+// them: one per line end, and one more for a last line without an end. Scans a
+// mapped file in blocks and gives each back once counted, so the count never
+// holds the whole text.
+long long CountLines(TextCursor& cursor) {
+  const std::string_view rest = cursor.Rest();
+  long long lines = 0;
+  for (std::size_t from = 0; from < rest.size(); from += kReleaseBytes) {
+    const std::size_t upTo = std::min(rest.size(), from + kReleaseBytes);
+    const char* p = rest.data() + from;
+    const char* const end = rest.data() + upTo;
+    while ((p = static_cast<const char*>(
+                std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr) {
+      ++lines;
+      ++p;
+    }
+    cursor.Release(cursor.Position() + from, cursor.Position() + upTo);
+  }
+  if (!rest.empty() && rest.back() != '\n') ++lines;
+  return lines;
+}
+
 // False, with `out` untouched, when the first line holds no "File".
+//
+// Within the classic capacities (TabbedVarCapacity names, TabbedSampleCapacity
+// data lines) the arrays keep the classic shape, every one of the capacity's
+// variables in use and value fields beyond the names read up to it, so that the
+// classic analysis sees exactly what it always saw. A larger file gets arrays of
+// its own size: its named variables and its data lines.
 bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint64_t budget,
-                ReadNotes& notes) {
+                ReadNotes& notes, const Progress& progress) {
   std::string_view header = cursor.ReadRestOfLineView();
   cursor.SkipPastLineEnd();
   if (header.find("File") == std::string_view::npos) return false;
 
   std::vector<std::string_view> fields;
   SplitFields(header, '\t', fields);
-  int names = static_cast<int>(fields.size()) - LeadingColumns;
-  if (names > TabbedVarCapacity) {
-    RaiseTooLarge("variables", TabbedVarCapacity, "variable names");
-  }
+  const int names = static_cast<int>(fields.size()) - LeadingColumns;
 
-  out.NumVars = TabbedVarCapacity;
-  SizeStrVector(out.VarNames, TabbedVarCapacity);
-  SizeMatrix(out.Values, TabbedVarCapacity, TabbedSampleCapacity);
-  SizeStrVector(out.FileNames, TabbedSampleCapacity);
-  SizeStrVector(out.Ions, TabbedSampleCapacity);
-  SizeStrVector(out.Samples, TabbedSampleCapacity);
-  SizeStrVector(out.Comments, TabbedSampleCapacity);
+  progress.Check(ProgressStage::Reading, 0.0);
+  const long long lines = CountLines(cursor);
+  constexpr long long kMostLines = std::numeric_limits<std::int32_t>::max() - 1;
+  if (lines > kMostLines) RaiseTooLarge("data lines", kMostLines, "samples");
+  const bool classic = names <= TabbedVarCapacity && lines <= TabbedSampleCapacity;
+  const int vars = classic ? TabbedVarCapacity : std::max(names, 0);
+  const int slots = classic ? TabbedSampleCapacity : static_cast<int>(lines);
+  // What the counts decide is the analysis; refused before anything is sized.
+  CheckMemoryBudget(lines, vars, budget);
+
+  out.NumVars = vars;
+  SizeStrVector(out.VarNames, vars);
+  SizeMatrix(out.Values, vars, slots);
+  SizeStrVector(out.FileNames, slots);
+  SizeStrVector(out.Ions, slots);
+  SizeStrVector(out.Samples, slots);
+  SizeStrVector(out.Comments, slots);
   for (int k = 1; k <= names; ++k)
     out.VarNames[k] = fields[LeadingColumns + k - 1];
 
+  std::size_t released = cursor.Position();
   int j = 1;
   while (!cursor.AtEndOfText()) {
-    if (j > TabbedSampleCapacity) {
-      RaiseTooLarge("data lines", TabbedSampleCapacity, "samples");
+    if (j % kProgressLines == 0) {
+      progress.Check(ProgressStage::Reading, static_cast<double>(j) / static_cast<double>(lines));
+      if (cursor.Position() - released >= kReleaseBytes) {
+        cursor.Release(released, cursor.Position());
+        released = cursor.Position();
+      }
     }
     std::string_view line = cursor.ReadRestOfLineView();
     const char* p = line.data();
@@ -122,8 +169,7 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
     cursor.SkipPastLineEnd();
   }
   out.NumSamples = j - 1;
-  // The read's own arrays have fixed sizes; what the counts decide is the analysis.
-  CheckMemoryBudget(out.NumSamples, out.NumVars, budget);
+  progress.Check(ProgressStage::Reading, 1.0);
   notes.noSamples = out.NumSamples == 0;
   return true;
 }
@@ -135,7 +181,8 @@ int ReadCount(TextCursor& cursor) {
   return count;
 }
 
-void ReadPlain(TextCursor& cursor, Fresh& out, std::uint64_t budget, ReadNotes& notes) {
+void ReadPlain(TextCursor& cursor, Fresh& out, std::uint64_t budget, ReadNotes& notes,
+               const Progress& progress) {
   cursor.SkipPastLineEnd();  // the title
 
   int numVars = ReadCount(cursor);
@@ -161,7 +208,15 @@ void ReadPlain(TextCursor& cursor, Fresh& out, std::uint64_t budget, ReadNotes& 
   SizeStrVector(out.Samples, numSamples);
   SizeStrVector(out.Comments, numSamples);
 
+  std::size_t released = cursor.Position();
   for (int j = 1; j <= numSamples; ++j) {
+    if (j % kProgressLines == 0) {
+      progress.Check(ProgressStage::Reading, static_cast<double>(j) / numSamples);
+      if (cursor.Position() - released >= kReleaseBytes) {
+        cursor.Release(released, cursor.Position());
+        released = cursor.Position();
+      }
+    }
     for (int k = 1; k <= numVars; ++k)
       out.Values[k][j] = cursor.ReadRealToken();
     if (j < numSamples) cursor.SkipPastLineEnd();
@@ -191,9 +246,10 @@ void Commit(Fresh& fresh, TMatrix& Values, TStrVector& VarNames, int& NumSamples
 ReadNotes ReadBoth(const std::string& path, Fresh& fresh, const ReadOptions& options) {
   TextCursor cursor(path);
   ReadNotes notes;
-  if (!ReadTabbed(cursor, fresh, options.decimalSeparator, options.memoryBudget, notes)) {
+  if (!ReadTabbed(cursor, fresh, options.decimalSeparator, options.memoryBudget, notes,
+                  options.progress)) {
     cursor.Rewind();
-    ReadPlain(cursor, fresh, options.memoryBudget, notes);
+    ReadPlain(cursor, fresh, options.memoryBudget, notes, options.progress);
   }
   return notes;
 }
@@ -206,7 +262,7 @@ void ReadTabbedFile(std::string path, TMatrix& Values, TStrVector& VarNames, int
   TextCursor cursor(path);
   Fresh fresh;
   ReadNotes notes;
-  if (!ReadTabbed(cursor, fresh, decimalSeparator, 0, notes)) {
+  if (!ReadTabbed(cursor, fresh, decimalSeparator, 0, notes, Progress{})) {
     NumSamples = 0;
     NumVars = 0;
     return;
@@ -220,7 +276,7 @@ void ReadPlainFile(std::string path, TMatrix& Values, TStrVector& VarNames, int&
   TextCursor cursor(path);
   Fresh fresh;
   ReadNotes notes;
-  ReadPlain(cursor, fresh, 0, notes);
+  ReadPlain(cursor, fresh, 0, notes, Progress{});
   Commit(fresh, Values, VarNames, NumSamples, NumVars, FileNames, Ions, Samples, Comments);
 }
 

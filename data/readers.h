@@ -5,7 +5,8 @@
 // only a read that succeeded replaces the caller's; on any error every output is
 // left exactly as it was. Errors: EInOutError (file errors, "Invalid numeric
 // input" also for a negative plain count, kDataTooLarge for a file beyond the
-// limits below, or for a path that is not a regular file), EStringListError (a
+// limits below, or for a path that is not a regular file), ECancelled (the
+// progress callback asked to stop), EStringListError (a
 // tabbed data line of fewer than four fields), EOverflow (a plain value beyond the
 // double range), EMemoryBudget (counts whose analysis would not fit the memory
 // budget; checked before anything is sized for them).
@@ -13,8 +14,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "data/dataset.h"
+#include "data/progress.h"
 #include "data/read_notes.h"
 
 namespace vantor {
@@ -27,8 +30,13 @@ constexpr long long PlainValueLimit = 100'000'000;  // NumVars x NumSamples
 
 // How a read is done.
 struct ReadOptions {
+  ReadOptions() = default;
+  ReadOptions(char separator, std::uint64_t budget, Progress steps = {})
+      : decimalSeparator(separator), memoryBudget(budget), progress(std::move(steps)) {}
+
   char decimalSeparator = '.';     // of tabbed value fields; plain files always use "."
   std::uint64_t memoryBudget = 0;  // bytes; 0: DefaultMemoryBudget()
+  Progress progress;               // stage Reading; a cancelled read changes nothing
 };
 
 // Reads the file at data.DataPath into the rest of `data`, and returns what the
@@ -38,9 +46,11 @@ ReadNotes ReadDataFile(DataSet& data, const ReadOptions& options);
 // The positional forms below read with the default memory budget and drop the notes.
 
 // The tabbed reader. When the header holds no "File" it returns with both counts 0
-// and leaves the arrays alone. More than TabbedVarCapacity names in the header or
-// more than TabbedSampleCapacity data lines refuse the file (kDataTooLarge). `decimalSeparator` is
-// the regional one used for the value fields.
+// and leaves the arrays alone. A file within TabbedVarCapacity names and
+// TabbedSampleCapacity data lines is read into arrays of those sizes, NumVars =
+// TabbedVarCapacity; a larger one into arrays of its own size, NumVars = its
+// names, value fields beyond them ignored. `decimalSeparator` is the regional one
+// used for the value fields.
 void ReadTabbedFile(std::string path, TMatrix& Values, TStrVector& VarNames, int& NumSamples,
                     int& NumVars, TStrVector& FileNames, TStrVector& Ions, TStrVector& Samples,
                     TStrVector& Comments, char decimalSeparator);

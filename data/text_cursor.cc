@@ -1,9 +1,11 @@
 #include "data/text_cursor.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -103,6 +105,17 @@ TextCursor::TextCursor(const std::string& path) {
   // The size at the open is what is read: a file that another program is still
   // writing gives the text it had then, not whatever it grows to.
   const std::size_t size = static_cast<std::size_t>(info.st_size);
+  if (info.st_size >= MappedFromBytes) {
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED) throw InOutErrorFromErrno(errno);
+    // Read front to back once: ask for read-ahead, the kernel's default for
+    // mappings is more timid.
+    ::madvise(map, size, MADV_SEQUENTIAL);
+    map_ = map;
+    mapBytes_ = size;
+    text_ = std::string_view(static_cast<const char*>(map), size);
+    return;
+  }
   buffer_.reset(new char[size + 1]);
   std::size_t used = 0;
   while (used < size) {
@@ -115,6 +128,20 @@ TextCursor::TextCursor(const std::string& path) {
     used += static_cast<std::size_t>(got);
   }
   text_ = std::string_view(buffer_.get(), used);
+}
+
+TextCursor::~TextCursor() {
+  if (map_ != nullptr) ::munmap(map_, mapBytes_);
+}
+
+void TextCursor::Release(std::size_t from, std::size_t upTo) {
+  if (map_ == nullptr) return;
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGE_SIZE));
+  const std::size_t begin = (from + page - 1) / page * page;
+  const std::size_t end = std::min(upTo, mapBytes_) / page * page;
+  if (end <= begin) return;
+  // A private, read-only mapping of a file: dropped pages fault back in from it.
+  ::madvise(static_cast<char*>(map_) + begin, end - begin, MADV_DONTNEED);
 }
 
 bool TextCursor::AtEndOfText() const {

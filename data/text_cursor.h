@@ -1,7 +1,11 @@
 // Sequential reading of a byte-text file through five primitives.
 //
 // The whole file is read into memory once when the cursor opens; the primitives
-// then work on that buffer. A line ends at LF or CR LF; the line end is never part
+// then work on that buffer. A file of MappedFromBytes or more is mapped instead of
+// copied, so that a reader can give back the pages it has passed (Release) and a
+// large table is never held twice, as text and as numbers; such a file cut short
+// by another program while it is read ends the process (SIGBUS), as any mapped
+// file does. A line ends at LF or CR LF; the line end is never part
 // of a line's text. A failure to open or read raises EInOutError with the code of
 // the system error (2 "File not found", 3 "Invalid filename" when a folder of the
 // path does not exist, 4, 5 also for a path that names a folder, or the system's
@@ -22,9 +26,15 @@ namespace vantor {
 // The largest file a cursor reads into memory.
 constexpr std::int64_t MaxTextFileBytes = std::int64_t{1} << 30;
 
+// From this size on a file is mapped rather than read into a buffer.
+constexpr std::int64_t MappedFromBytes = std::int64_t{32} << 20;
+
 class TextCursor {
  public:
   explicit TextCursor(const std::string& path);
+  ~TextCursor();
+  TextCursor(const TextCursor&) = delete;
+  TextCursor& operator=(const TextCursor&) = delete;
 
   // True when no character is left; a remaining line end alone is not the end.
   bool AtEndOfText() const;
@@ -43,12 +53,23 @@ class TextCursor {
   double ReadRealToken();
   // Back to the first character, so the same text can be read again from its start.
   void Rewind() { pos_ = 0; }
+  // Where the cursor stands, from 0 to Size(), and the bytes of the text.
+  std::size_t Position() const { return pos_; }
+  std::size_t Size() const { return text_.size(); }
+  // The text from the cursor to its end, for scans that do not move it.
+  std::string_view Rest() const { return text_.substr(pos_); }
+  // Gives the memory of a mapped file's whole pages within bytes [from, upTo)
+  // back to the system; they read the same afterwards (from the file again), and
+  // views into them stay valid. Nothing for a file read into a buffer.
+  void Release(std::size_t from, std::size_t upTo);
 
  private:
   std::string_view NextToken();
 
   std::unique_ptr<char[]> buffer_;  // not cleared before the read fills it
-  std::string_view text_;           // the bytes read, in buffer_
+  void* map_ = nullptr;             // a mapped file, or null
+  std::size_t mapBytes_ = 0;
+  std::string_view text_;  // the bytes read, in buffer_
   std::size_t pos_ = 0;
 };
 

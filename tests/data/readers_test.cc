@@ -318,28 +318,48 @@ TEST(ReadTabbed, ALineOfFewerThanFourFieldsFails) {
   }
 }
 
-TEST(ReadTabbed, TooManyNamesOrDataLinesRefuseTheFile) {
+// These files were once refused ("Too many variables", "Too many data lines");
+// beyond the classic capacities a file is read into arrays of its own size.
+TEST(ReadTabbed, BeyondTheClassicCapacitiesTheFileSetsTheSizes) {
   TempFolder folder;
   std::string header = kHeading;
   for (int k = 1; k <= TabbedVarCapacity + 1; ++k) {
     header.append("\tv").append(std::to_string(k));
   }
-  std::string wide = folder.Write("wide.dat", header + "\n" + DataLine("r", {"1"}) + "\n");
+  std::string wide = folder.Write("wide.dat", header + "\n" + DataLine("r", {"1", "2"}) + "\n");
 
   std::vector<std::string> lines = {kHeading + "\tA"};
   for (int j = 1; j <= TabbedSampleCapacity + 1; ++j)
-    lines.push_back(DataLine("r", {"1"}));
+    lines.push_back(DataLine("r" + std::to_string(j), {std::to_string(j), "9"}));
   std::string tall = folder.Write("tall.dat", Join(lines, "\n"));
 
-  for (const auto& [path, message] :
-       {std::pair{wide, "Too many variables: at most 300 variable names can be read"},
-        std::pair{tall, "Too many data lines: at most 1000 samples can be read"}}) {
+  struct Case {
+    std::string path;
+    int samples, variables;
+    std::string lastName;
+    double lastValue;  // of the first variable, last sample
+  } cases[] = {{wide, 1, TabbedVarCapacity + 1, "v301", 1.0},
+               {tall, TabbedSampleCapacity + 1, 1, "A", TabbedSampleCapacity + 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     DataSet d = Previous();
-    d.DataPath = path;
-    DataSet before = d;
-    ExpectInOutError([&] { ReadDataFile(d, '.'); }, kDataTooLarge, message);
-    ExpectSameDataSet(d, before);
+    d.DataPath = c.path;
+    ReadDataFile(d, '.');
+    ExpectInvariants(d);
+    EXPECT_EQ(d.NumSamples, c.samples);
+    EXPECT_EQ(d.NumVars, c.variables);
+    ASSERT_EQ(d.Values.size(), static_cast<std::size_t>(c.variables) + 1);
+    ASSERT_EQ(d.Values[1].size(), static_cast<std::size_t>(c.samples) + 1);
+    ASSERT_EQ(d.FileNames.size(), static_cast<std::size_t>(c.samples) + 1);
+    EXPECT_EQ(d.VarNames[c.variables], c.lastName);
+    EXPECT_EQ(d.Values[1][c.samples], c.lastValue);
   }
+  // Beyond the capacities only the named columns are variables: the tall file's
+  // second value field has no name.
+  DataSet d;
+  d.DataPath = tall;
+  ReadDataFile(d, '.');
+  EXPECT_EQ(d.Values.size(), 2u);
 }
 
 TEST(ReadTabbed, TheTabbedReaderAloneLeavesANonTabbedFileToTheCaller) {

@@ -1,0 +1,78 @@
+#include <algorithm>
+
+#include "analysis/report.h"
+#include "analysis/report_writer.h"
+
+namespace vantor {
+
+namespace {
+
+// A number cell as the report writes it: up to 22 characters and a tab; the
+// average over real tables is near 12, the sizes here are for the default only.
+constexpr std::uint64_t kCellBytes = 12;
+
+void WriteMethodSection(ReportFile& file, const PcaResult& r) {
+  if (r.MethodLines.empty()) return;
+  file.EndLine();
+  file.Write("Method");
+  file.EndLine();
+  for (const std::string& line : r.MethodLines) {
+    file.Write(line);
+    file.EndLine();
+  }
+}
+
+// WriteFactorTable's layout for `rows` factors over n variables.
+void WriteFactorRows(ReportFile& file, const std::string& title, const PcaResult& r,
+                     const TMatrix& matrix, int rows) {
+  file.EndLine();
+  file.Write(title);
+  file.EndLine();
+  file.Write("Factor\t \t \t \t");
+  for (int v = 1; v <= r.NumVars; ++v) {
+    file.Write(r.VarNames[v]);
+    file.Write("\t");
+  }
+  file.EndLine();
+  for (int f = 1; f <= rows; ++f) {
+    file.Write(r.FactorNames[f]);
+    file.Write("\t \t \t \t");
+    for (int v = 1; v <= r.NumVars; ++v)
+      file.WriteNumberCell(matrix[f][v]);
+    file.EndLine();
+  }
+}
+
+}  // namespace
+
+std::uint64_t EstimateFullReportBytes(long long samples, long long variables) {
+  const std::uint64_t s = static_cast<std::uint64_t>(std::max(samples, 0LL));
+  const std::uint64_t n = static_cast<std::uint64_t>(std::max(variables, 0LL));
+  return kCellBytes * (3 * s * n + 2 * n * n);
+}
+
+ReportLayout ChooseReportLayout(ReportLayout asked, long long samples, long long variables) {
+  if (asked != ReportLayout::Automatic) return asked;
+  return EstimateFullReportBytes(samples, variables) > kFullReportDefaultLimit
+             ? ReportLayout::Compact
+             : ReportLayout::Full;
+}
+
+void WriteCompactReport(const PcaResult& r, const std::string& path, int maxFactors) {
+  const int s = r.NumSamples;
+  const int n = r.NumVars;
+  int factors = std::min(r.FactorRows(), r.NumFactors > 0 ? r.NumFactors : n);
+  if (maxFactors > 0) factors = std::min(factors, maxFactors);
+  ReportFile file(path);
+  WriteVectorLine(file, "Mean", r.Means, n);
+  WriteVectorLine(file, "SD", r.StdDevs, n);
+  WriteSampleTable(file, "Principal factors", r.FactorNames, r.FileNames, r.Ions, r.Samples,
+                   r.Comments, r.Scores, s, factors);
+  WriteVectorLine(file, "Eigenvalues of " + r.DecomposedMatrix + " matrix", r.Eigenvalues, n);
+  WriteFactorRows(file, "Eigenvectors in rows", r, r.Eigenvectors, factors);
+  WriteFactorRows(file, "Eigenvectors*SD", r, r.EigenvectorsSD, factors);
+  WriteMethodSection(file, r);
+  file.Close();
+}
+
+}  // namespace vantor

@@ -1,0 +1,19 @@
+#include "data/progress.h"
+
+namespace vantor {
+
+const char* ProgressStageName(ProgressStage stage) {
+  switch (stage) {
+    case ProgressStage::Reading:
+      return "reading";
+    case ProgressStage::Statistics:
+      return "statistics";
+    case ProgressStage::Decomposition:
+      return "decomposition";
+    case ProgressStage::Writing:
+      return "writing";
+  }
+  return "working";
+}
+
+}  // namespace vantor
