@@ -117,4 +117,29 @@ std::vector<int> LargestLoadings(const PcaResult& result, int factor, int count)
   return order;
 }
 
+std::vector<int> NamedLoadings(const PcaResult& result, int factor, int count) {
+  const std::vector<int> order = LargestLoadings(result, factor, result.NumVars);
+  const TVector& row = result.Eigenvectors[factor];
+  std::vector<int> positive, negative;
+  for (int v : order)
+    (row[v] < 0.0 ? negative : positive).push_back(v);
+  const size_t wanted = static_cast<size_t>(std::clamp(count, 0, result.NumVars));
+  const bool negativeLeads =
+      !negative.empty() && (positive.empty() || -row[negative.front()] > row[positive.front()]);
+  size_t fromNegative = negativeLeads ? (wanted + 1) / 2 : wanted / 2;
+  fromNegative = std::min(fromNegative, negative.size());
+  size_t fromPositive = std::min(wanted - fromNegative, positive.size());
+  fromNegative = std::min(wanted - fromPositive, negative.size());
+  std::vector<int> chosen(positive.begin(), positive.begin() + static_cast<long>(fromPositive));
+  chosen.insert(chosen.end(), negative.begin(), negative.begin() + static_cast<long>(fromNegative));
+  // Back into the order of magnitude, which is the order of `order`.
+  std::vector<int> rank(static_cast<size_t>(result.NumVars) + 1);
+  for (size_t i = 0; i < order.size(); ++i)
+    rank[static_cast<size_t>(order[i])] = static_cast<int>(i);
+  std::sort(chosen.begin(), chosen.end(), [&rank](int a, int b) {
+    return rank[static_cast<size_t>(a)] < rank[static_cast<size_t>(b)];
+  });
+  return chosen;
+}
+
 }  // namespace vantor

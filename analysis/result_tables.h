@@ -31,4 +31,11 @@ void WriteResultTables(const PcaResult& result, const std::string& dir);
 // first; equal magnitudes keep file order.
 std::vector<int> LargestLoadings(const PcaResult& result, int factor, int count);
 
+// The variables (1-based) whose names a loadings plot writes: `count` of them,
+// half from each sign by |loading| (the sign with the larger extreme gets the
+// odd one), so a lone strong negative is never crowded out by many positives;
+// a sign with too few variables leaves its places to the other. Zero counts as
+// positive. Largest |loading| first; equal magnitudes keep file order.
+std::vector<int> NamedLoadings(const PcaResult& result, int factor, int count);
+
 }  // namespace vantor
