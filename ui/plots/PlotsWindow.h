@@ -25,6 +25,9 @@ class PlotsWindow : public QWidget {
   using SaveFileChooser =
       std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
   void setSaveFileChooser(SaveFileChooser chooser);
+  // What the last export offered as its file: the report's folder, the data's
+  // stem, the view and its choices (ui/plots/file_names.h).
+  QString suggestedFileName() const;
 
  private:
   struct Private;
