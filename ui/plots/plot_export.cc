@@ -104,6 +104,7 @@ QByteArray RenderChart(QChart* chart, PictureFormat format, const PictureSize& s
       svg.setTitle(title);
       QPainter painter(&svg);
       painter.setRenderHint(QPainter::Antialiasing);
+      painter.setFont(PrintFont(8));  // the groups around shapes name a font too
       scene.render(&painter, source, source);
       painter.end();
       break;
