@@ -66,7 +66,7 @@ int Run(const Options& options, char separator) {
   const PcaResult& result = computed.Result;
   dropped.insert(dropped.end(), result.Dropped.begin(), result.Dropped.end());
   if (options.TablesDir) WriteResultTables(result, *options.TablesDir);
-  if (options.PlotsDir) WritePlotFilesByModule(result, *options.PlotsDir);
+  if (options.PlotsDir) WritePlotFilesByModule(result, *options.PlotsDir, options.Plot);
   if (!options.Quiet) PrintSummary(stdout, result, varsRead, dropped);
   return 0;
 }
