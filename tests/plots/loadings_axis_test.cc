@@ -1,7 +1,6 @@
 // The loadings plot against mass or name, and its names with many variables.
 #include <gtest/gtest.h>
 
-#include <QCategoryAxis>
 #include <QChartView>
 #include <QLineSeries>
 #include <QTest>
@@ -55,9 +54,7 @@ TEST(LoadingsAxis, SticksStandAtTheMassWhenEveryNameHasOne) {
       EXPECT_NE(qobject_cast<QValueAxis*>(x), nullptr);
       EXPECT_EQ(x->titleText(), QStringLiteral("m/z (u)"));
     } else {
-      auto* names = qobject_cast<QCategoryAxis*>(x);
-      ASSERT_NE(names, nullptr);
-      EXPECT_EQ(names->categoriesLabels(), (QStringList{"ion1", "ion2", "ion3", "ion4", "ion5"}));
+      EXPECT_EQ(x->titleText(), QStringLiteral("Variable (file order)"));
     }
   }
 }
@@ -82,10 +79,6 @@ TEST(LoadingsAxis, ManyVariablesNameBothSignsWithoutOverlap) {
   }
   EXPECT_TRUE(negativeNamed);
   EXPECT_FALSE(drawn.empty());
-  // The axis names a readable share of the variables, never all 300.
-  auto* names = qobject_cast<QCategoryAxis*>(view.chart()->axes(Qt::Horizontal)[0]);
-  EXPECT_LE(names->count(), 40);
-  EXPECT_GE(names->count(), 20);
 }
 
 }  // namespace vantor

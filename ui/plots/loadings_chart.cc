@@ -3,7 +3,6 @@
 #include <QCategoryAxis>
 #include <QLineSeries>
 #include <QPen>
-#include <QSet>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -21,23 +20,19 @@ namespace vantor {
 
 namespace {
 
-// The names along the horizontal axis: every k-th one, at most about 40, turned
-// upright when there are many, so that no two touch.
-QAbstractAxis* NameAxis(const PcaResult& result) {
-  auto* axis = new QCategoryAxis;
-  axis->setTitleText(QStringLiteral("Variable"));
-  axis->setStartValue(0.5);
+// The variables' numbers in file order, ticks on multiples of a round step so
+// that every labelled tick is a stick's position. (Names under the axis were
+// tried: the category axis cuts any name wider than its slot down to "...", so
+// the names stand at the sticks and in the table instead.)
+QAbstractAxis* NumberAxis(const PcaResult& result) {
+  auto* axis = new QValueAxis;
+  axis->setTitleText(QStringLiteral("Variable (file order)"));
   axis->setRange(0.5, result.NumVars + 0.5);
-  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-  const int every = std::max(1, (result.NumVars + 39) / 40);
-  QSet<QString> used;  // the axis takes each text once
-  for (int v = 1; v <= result.NumVars; v += every) {
-    const QString name = DecodeBytes(result.VarNames[v]);
-    if (used.contains(name)) continue;
-    used.insert(name);
-    axis->append(name, v);
-  }
-  if (result.NumVars > 8) axis->setLabelsAngle(-90);
+  axis->setLabelFormat(QStringLiteral("%.0f"));
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(0.0);
+  axis->setTickInterval(std::max(1.0, RoundStep(result.NumVars, 8)));
+  axis->setMinorTickCount(0);
   return axis;
 }
 
@@ -76,12 +71,15 @@ QChart* MakeLoadingsChart(const PcaResult& result, int factor, int labelCount) {
   }
   chart->addSeries(sticks);
 
-  QAbstractAxis* xAxis = masses ? MassAxis(*masses) : NameAxis(result);
+  QAbstractAxis* xAxis = masses ? MassAxis(*masses) : NumberAxis(result);
   // Symmetric about zero on round ticks, with head room for the names. The tick
   // texts are written here, so that zero never shows as "-0.00" from rounding.
   auto* yAxis = new QCategoryAxis;
   yAxis->setTitleText(QStringLiteral("Loading"));
-  const double step = largest <= 0.3 ? 0.05 : largest <= 0.6 ? 0.1 : 0.2;
+  // At most four ticks each side, so the tick texts have room at print size.
+  double step = largest <= 0.3 ? 0.05 : largest <= 0.6 ? 0.1 : 0.2;
+  while (largest * 1.15 / step > 4.0)
+    step *= 2.0;
   const int ticks = largest > 0.0 ? static_cast<int>(std::ceil(largest * 1.15 / step)) : 5;
   yAxis->setRange(-ticks * step, ticks * step);
   yAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);

@@ -1,7 +1,7 @@
 // The loadings of one factor as a stick spectrum: one vertical line per
 // variable from zero to the eigenvector's component, the way a mass spectrum is
 // read. The sticks stand at the variables' masses when every name carries one
-// (analysis/mass_from_name.h), else in file order under their names. The names
+// (analysis/mass_from_name.h), else at their numbers in file order. The names
 // of the largest components of both signs (NamedLoadings) are written at their
 // sticks where they have room.
 #pragma once

@@ -65,6 +65,10 @@ QByteArray RenderChart(QChart* chart, PictureFormat format, const PictureSize& s
   QGraphicsScene scene;  // owns the chart from here on
   scene.addItem(chart);
   ApplyPrintStyle(chart);
+  // Fixed at the picture's size: the chart would otherwise keep to a minimum of
+  // its own and run off the page.
+  chart->setMinimumSize(points);
+  chart->setMaximumSize(points);
   chart->setGeometry(QRectF(QPointF(0, 0), points));
   // Placing labels and legend may change the margins and so the layout again;
   // a few rounds settle it.
