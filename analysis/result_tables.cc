@@ -17,6 +17,23 @@ std::string NumberText(double v) {
   return std::string(buffer, end);
 }
 
+std::string SignificantText(double v, int digits) {
+  if (!std::isfinite(v) || v == 0.0) return NumberText(v == 0.0 ? 0.0 : v);
+  const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+  const int decimals = std::clamp(digits - 1 - magnitude, 0, 30);
+  char buffer[400];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr;
+  std::string text(buffer, end);
+  // Rounding may have carried into one more digit; the trailing zeros go either way.
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0')
+      text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text == "-0" ? "0" : text;
+}
+
 namespace {
 
 // Appends cells separated by tabs and ends the line with CR LF.

@@ -14,6 +14,11 @@ namespace vantor {
 // Shortest round-trip text of v ("0.1", "-2.5e-07", "nan", "inf").
 std::string NumberText(double v);
 
+// v rounded to `digits` significant digits, always in positional notation with
+// "." and without trailing zeros ("0.154094", "-461.59", "0.0000123457", "12"),
+// for tables read by eye; "nan", "inf", "-inf" as NumberText.
+std::string SignificantText(double v, int digits);
+
 // "Filename Ion Sample Comment F1 .. Fn", one line per sample.
 std::string ScoresTable(const PcaResult& result);
 // "Variable <F> loading <F> loading*SD", one line per variable, for one factor.

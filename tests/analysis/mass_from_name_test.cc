@@ -42,6 +42,25 @@ TEST(MassFromName, EveryVariableOrNone) {
   EXPECT_FALSE(MassesOfVariables(r).has_value());
 }
 
+TEST(SignificantText, OneRuleForEveryMagnitude) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.15409392585445766, "0.154094"},
+      {-461.5902580090446, "-461.59"},
+      {12.0, "12"},
+      {0.8, "0.8"},
+      {0.0000123456789, "0.0000123457"},
+      {1234567.8, "1234568"},
+      {0.0, "0"},
+      {-0.0, "0"},
+      {9.9999996, "10"},  // rounding carries into a new digit
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SignificantText(c.value, 6), c.text) << c.value;
+}
+
 TEST(NamedLoadings, BothSignsGetNamed) {
   // Five strong positives and one weaker lone negative.
   PcaResult r;
