@@ -19,16 +19,17 @@ namespace vantor {
 
 struct Options {
   std::string DataFile;
-  std::optional<double> SdLimit;          // --sd-limit: run Prepare data with it
-  bool LogTransform = false;              // --log: run Prepare data with the log transform
-  bool NormaliseSD = true;                // cleared by --no-normalise
-  std::optional<std::string> ReportPath;  // -o
-  std::optional<char> DecimalSeparator;   // otherwise the regional one; never a
-                                          // character a number or a field can hold
-  std::optional<std::string> PlotsDir;    // --plots: an existing, writable folder
-  PlotFileOptions Plot;  // --plot-factors, --plot-colour, --plot-format, --plot-width
+  std::optional<double> SdLimit;             // --sd-limit: run Prepare data with it
+  bool LogTransform = false;                 // --log: run Prepare data with the log transform
+  bool NormaliseSD = true;                   // cleared by --no-normalise
+  std::optional<std::string> ReportPath;     // -o
+  std::optional<char> DecimalSeparator;      // otherwise the regional one; never a
+                                             // character a number or a field can hold
+  std::optional<std::string> PlotsDir;       // --plots: an existing, writable folder
   std::optional<std::uint64_t> MemoryLimit;  // --memory-limit: bytes, above 0
   std::optional<std::string> TablesDir;      // --tables: eigenvalues, loadings, scores as TSV
+  // --plot-factors, --plot-colour, --plot-format, --plot-width: what --plots draws.
+  PlotFileOptions Plot;
   // Any of --sample-norm, --transform, --scaling or --eigen: a method run.
   std::optional<Method> Analysis;
   int Components = 0;  // --components: factors computed on a method run (0: all)
