@@ -57,9 +57,8 @@ PcaComputation ComputeMethodPca(const DataSet& data, const Method& method) {
   const int n = static_cast<int>(z.cols());
   SymmetricEigen eig;
   if (n > 0 && s > 0) {
-    eig = method.eigen == Method::Eigen::Classic
-              ? ClassicCovarianceEigen(z)
-              : PreciseCovarianceEigen(z);
+    eig = method.eigen == Method::Eigen::Classic ? ClassicCovarianceEigen(z)
+                                                 : PreciseCovarianceEigen(z);
   }
   const int k = static_cast<int>(eig.values.size());
 

@@ -17,6 +17,23 @@ std::string NumberText(double v) {
   return std::string(buffer, end);
 }
 
+std::string SignificantText(double v, int digits) {
+  if (!std::isfinite(v) || v == 0.0) return NumberText(v == 0.0 ? 0.0 : v);
+  const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+  const int decimals = std::clamp(digits - 1 - magnitude, 0, 30);
+  char buffer[400];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr;
+  std::string text(buffer, end);
+  // Rounding may have carried into one more digit; the trailing zeros go either way.
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0')
+      text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text == "-0" ? "0" : text;
+}
+
 namespace {
 
 // Appends cells separated by tabs and ends the line with CR LF.
@@ -117,6 +134,31 @@ std::vector<int> LargestLoadings(const PcaResult& result, int factor, int count)
                    [&row](int a, int b) { return std::fabs(row[a]) > std::fabs(row[b]); });
   order.resize(static_cast<size_t>(std::clamp(count, 0, result.NumVars)));
   return order;
+}
+
+std::vector<int> NamedLoadings(const PcaResult& result, int factor, int count) {
+  const std::vector<int> order = LargestLoadings(result, factor, result.NumVars);
+  const TVector& row = result.Eigenvectors[factor];
+  std::vector<int> positive, negative;
+  for (int v : order)
+    (row[v] < 0.0 ? negative : positive).push_back(v);
+  const size_t wanted = static_cast<size_t>(std::clamp(count, 0, result.NumVars));
+  const bool negativeLeads =
+      !negative.empty() && (positive.empty() || -row[negative.front()] > row[positive.front()]);
+  size_t fromNegative = negativeLeads ? (wanted + 1) / 2 : wanted / 2;
+  fromNegative = std::min(fromNegative, negative.size());
+  size_t fromPositive = std::min(wanted - fromNegative, positive.size());
+  fromNegative = std::min(wanted - fromPositive, negative.size());
+  std::vector<int> chosen(positive.begin(), positive.begin() + static_cast<long>(fromPositive));
+  chosen.insert(chosen.end(), negative.begin(), negative.begin() + static_cast<long>(fromNegative));
+  // Back into the order of magnitude, which is the order of `order`.
+  std::vector<int> rank(static_cast<size_t>(result.NumVars) + 1);
+  for (size_t i = 0; i < order.size(); ++i)
+    rank[static_cast<size_t>(order[i])] = static_cast<int>(i);
+  std::sort(chosen.begin(), chosen.end(), [&rank](int a, int b) {
+    return rank[static_cast<size_t>(a)] < rank[static_cast<size_t>(b)];
+  });
+  return chosen;
 }
 
 }  // namespace vantor

@@ -14,6 +14,11 @@ namespace vantor {
 // Shortest round-trip text of v ("0.1", "-2.5e-07", "nan", "inf").
 std::string NumberText(double v);
 
+// v rounded to `digits` significant digits, always in positional notation with
+// "." and without trailing zeros ("0.154094", "-461.59", "0.0000123457", "12"),
+// for tables read by eye; "nan", "inf", "-inf" as NumberText.
+std::string SignificantText(double v, int digits);
+
 // "Filename Ion Sample Comment F1 .. Fn", one line per sample.
 std::string ScoresTable(const PcaResult& result);
 // "Variable <F> loading <F> loading*SD", one line per variable, for one factor.
@@ -30,5 +35,12 @@ void WriteResultTables(const PcaResult& result, const std::string& dir);
 // The variables (1-based) of the `count` largest |loadings| of `factor`, largest
 // first; equal magnitudes keep file order.
 std::vector<int> LargestLoadings(const PcaResult& result, int factor, int count);
+
+// The variables (1-based) whose names a loadings plot writes: `count` of them,
+// half from each sign by |loading| (the sign with the larger extreme gets the
+// odd one), so a lone strong negative is never crowded out by many positives;
+// a sign with too few variables leaves its places to the other. Zero counts as
+// positive. Largest |loading| first; equal magnitudes keep file order.
+std::vector<int> NamedLoadings(const PcaResult& result, int factor, int count);
 
 }  // namespace vantor

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -126,6 +127,46 @@ std::uint64_t ParseMemoryLimit(std::string_view text) {
   return value * unit;
 }
 
+// "X,Y": two factor numbers of at least 1.
+void ParsePlotFactors(std::string_view text, PlotFileOptions& plot) {
+  const size_t comma = text.find(',');
+  int x = 0, y = 0;
+  const auto number = [](std::string_view digits, int& value) {
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return !digits.empty() && ec == std::errc() && end == digits.data() + digits.size() &&
+           value >= 1;
+  };
+  if (comma == std::string_view::npos || !number(text.substr(0, comma), x) ||
+      !number(text.substr(comma + 1), y))
+    throw UsageError("--plot-factors needs two factor numbers such as 1,3, not \"" +
+                     std::string(text) + "\"");
+  plot.XFactor = x;
+  plot.YFactor = y;
+}
+
+// One of `names`; its position in the list.
+int ParseChoice(const char* option, std::string_view text,
+                std::initializer_list<std::string_view> names) {
+  int index = 0;
+  std::string list;
+  for (std::string_view name : names) {
+    if (name == text) return index;
+    list += (index++ ? "|" : "") + std::string(name);
+  }
+  throw UsageError(std::string(option) + " needs " + list + ", not \"" + std::string(text) + "\"");
+}
+
+// Millimetres between 20 and 500, written with ".".
+double ParsePlotWidth(std::string_view text) {
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !(value >= 20.0) ||
+      !(value <= 500.0))
+    throw UsageError("--plot-width needs millimetres from 20 to 500, not \"" + std::string(text) +
+                     "\"");
+  return value;
+}
+
 struct OptionRow {
   std::string_view name;
   bool takesValue;
@@ -171,6 +212,19 @@ const OptionRow kOptions[] = {
      }},
     {"--plots", true,
      [](Options& o, std::string_view v) { o.PlotsDir = CheckOutputFolder("--plots", v); }},
+    {"--plot-factors", true, [](Options& o, std::string_view v) { ParsePlotFactors(v, o.Plot); }},
+    {"--plot-colour", true,
+     [](Options& o, std::string_view v) {
+       o.Plot.ColourBy = static_cast<PlotColour>(
+           ParseChoice("--plot-colour", v, {"none", "ion", "sample", "comment"}));
+     }},
+    {"--plot-format", true,
+     [](Options& o, std::string_view v) {
+       o.Plot.Format =
+           static_cast<PlotFormat>(ParseChoice("--plot-format", v, {"svg", "pdf", "png"}));
+     }},
+    {"--plot-width", true,
+     [](Options& o, std::string_view v) { o.Plot.WidthMm = ParsePlotWidth(v); }},
     {"--memory-limit", true,
      [](Options& o, std::string_view v) { o.MemoryLimit = ParseMemoryLimit(v); }},
     {"--quiet", false, [](Options& o, std::string_view) { o.Quiet = true; }},
@@ -278,6 +332,12 @@ std::string UsageText() {
          "  --plots DIR             also write scree.svg, scores.svg and loadings-F1.svg ...\n"
          "                          (first three factors) into DIR, an existing folder that\n"
          "                          may be written\n"
+         "  --plot-factors X,Y      factors of scores.svg (default 1,2)\n"
+         "  --plot-colour none|ion|sample|comment\n"
+         "                          colour and marker of the scores by this descriptor\n"
+         "  --plot-format svg|pdf|png\n"
+         "                          format of the plot files (default svg; png at 300 dpi)\n"
+         "  --plot-width MM         width of the plot files, 20 to 500 mm (default 85)\n"
          "  --tables DIR            also write eigenvalues.tsv, loadings.tsv, scores.tsv and\n"
          "                          t2q.tsv (T\xC2\xB2, Q and their flags) at full precision into\n"
          "                          the existing folder DIR\n"

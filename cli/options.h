@@ -16,6 +16,7 @@
 
 #include "analysis/method.h"
 #include "analysis/pca_options.h"
+#include "ui/plots/plot_file_options.h"
 
 namespace vantor {
 
@@ -30,6 +31,8 @@ struct Options {
   std::optional<std::string> PlotsDir;       // --plots: an existing, writable folder
   std::optional<std::uint64_t> MemoryLimit;  // --memory-limit: bytes, above 0
   std::optional<std::string> TablesDir;      // --tables: eigenvalues, loadings, scores as TSV
+  // --plot-factors, --plot-colour, --plot-format, --plot-width: what --plots draws.
+  PlotFileOptions Plot;
   // Any of --sample-norm, --transform, --scaling or --eigen: a method run.
   std::optional<Method> Analysis;
   int Components = 0;  // --components: the A of T², Q and a saved model (0: by the rule)

@@ -7,10 +7,12 @@
 namespace vantor {
 
 namespace {
-using WritePlotFilesEntry = int (*)(const PcaResult*, const char*, char*, std::size_t);
+using WritePlotFilesEntry = int (*)(const PcaResult*, const char*, const PlotFileOptions*, char*,
+                                    std::size_t);
 }
 
-void WritePlotFilesByModule(const PcaResult& result, const std::string& dir) {
+void WritePlotFilesByModule(const PcaResult& result, const std::string& dir,
+                            const PlotFileOptions& options) {
 #ifdef VANTOR_PLOT_MODULE
   // The module's path is fixed when the program is built; nothing from outside
   // the program decides what code is loaded.
@@ -20,10 +22,11 @@ void WritePlotFilesByModule(const PcaResult& result, const std::string& dir) {
   if (entry == nullptr) throw Exception(std::string("Plots are not available: ") + ::dlerror());
   char error[512] = "";
   // The module stays loaded: Qt registers exit handlers that must find its code.
-  if (entry(&result, dir.c_str(), error, sizeof error) != 0) throw Exception(error);
+  if (entry(&result, dir.c_str(), &options, error, sizeof error) != 0) throw Exception(error);
 #else
   (void)result;
   (void)dir;
+  (void)options;
   throw Exception("Plots are not available in this build");
 #endif
 }

@@ -100,7 +100,7 @@ int Run(const Options& options, char separator) {
     if (outliers)
       WriteTableFile(*options.TablesDir, "t2q.tsv", OutlierTableText(result, *outliers));
   }
-  if (options.PlotsDir) WritePlotFilesByModule(result, *options.PlotsDir);
+  if (options.PlotsDir) WritePlotFilesByModule(result, *options.PlotsDir, options.Plot);
   if (!options.Quiet) {
     PrintSummary(stdout, result, varsRead, dropped);
     for (const std::string& note : {result.PathNote, result.ReportNote})

@@ -158,3 +158,50 @@ TEST(PrintReadNotes, OneWarningLinePerNote) {
 }  // namespace
 
 }  // namespace vantor
+
+namespace vantor {
+
+TEST(Options, PlotFileChoices) {
+  const Options defaults = Parse({});
+  EXPECT_EQ(defaults.Plot.XFactor, 1);
+  EXPECT_EQ(defaults.Plot.YFactor, 2);
+  EXPECT_EQ(defaults.Plot.ColourBy, PlotColour::None);
+  EXPECT_EQ(defaults.Plot.Format, PlotFormat::Svg);
+  EXPECT_EQ(defaults.Plot.WidthMm, 85.0);
+
+  const Options chosen = Parse({"--plot-factors", "1,3", "--plot-colour=sample", "--plot-format",
+                                "pdf", "--plot-width", "180"});
+  EXPECT_EQ(chosen.Plot.XFactor, 1);
+  EXPECT_EQ(chosen.Plot.YFactor, 3);
+  EXPECT_EQ(chosen.Plot.ColourBy, PlotColour::Sample);
+  EXPECT_EQ(chosen.Plot.Format, PlotFormat::Pdf);
+  EXPECT_EQ(chosen.Plot.WidthMm, 180.0);
+  const struct {
+    const char* option;
+    PlotColour colour;
+  } colours[] = {{"none", PlotColour::None},
+                 {"ion", PlotColour::Ion},
+                 {"sample", PlotColour::Sample},
+                 {"comment", PlotColour::Comment}};
+  for (const auto& c : colours)
+    EXPECT_EQ(Parse({"--plot-colour", c.option}).Plot.ColourBy, c.colour) << c.option;
+
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } refused[] = {
+      {{"--plot-factors", "1"}, "--plot-factors needs two factor numbers such as 1,3, not \"1\""},
+      {{"--plot-factors", "0,2"},
+       "--plot-factors needs two factor numbers such as 1,3, not \"0,2\""},
+      {{"--plot-factors", "1,x"},
+       "--plot-factors needs two factor numbers such as 1,3, not \"1,x\""},
+      {{"--plot-colour", "Ion"}, "--plot-colour needs none|ion|sample|comment, not \"Ion\""},
+      {{"--plot-format", "jpg"}, "--plot-format needs svg|pdf|png, not \"jpg\""},
+      {{"--plot-width", "10"}, "--plot-width needs millimetres from 20 to 500, not \"10\""},
+      {{"--plot-width", "85mm"}, "--plot-width needs millimetres from 20 to 500, not \"85mm\""},
+  };
+  for (const auto& c : refused)
+    ExpectUsageError(c.args, c.message);
+}
+
+}  // namespace vantor

@@ -205,7 +205,10 @@ TEST(KernelsBitwise, NoSamplesFailAlike) {
   TMatrix x = RandomData(4, 3, rng);
   TVector m = Noise(4, rng), rm = m, s = Noise(4, rng), rs = s;
   TMatrix c = Noise(4, 4, rng), rc = c;
-  const int none = FirstSample - 1;
+  // Read through a volatile: a sample count the compiler knows would let it fold
+  // the reference's 0/0 at compile time, where no fault flag is raised.
+  volatile int noSamples = FirstSample - 1;
+  const int none = noSamples;
   EXPECT_EQ(Outcome([&] { VariableMeans(x, none, 1, 4, m); }),
             Outcome([&] { reference::VariableMeans(x, none, 1, 4, rm); }));
   EXPECT_EQ(Outcome([&] { VariableStdDevs(x, none, 1, 4, m, s); }),

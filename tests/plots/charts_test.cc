@@ -6,13 +6,13 @@
 #include <QBarSet>
 #include <QLineSeries>
 #include <QScatterSeries>
-#include <QToolTip>
 #include <QValueAxis>
 #include <memory>
 #include <utility>
 
 #include "sample_result.h"
 #include "ui/plots/chart_labels.h"
+#include "ui/plots/group_legend.h"
 #include "ui/plots/loadings_chart.h"
 #include "ui/plots/scores_chart.h"
 #include "ui/plots/scree_chart.h"
@@ -131,7 +131,9 @@ TEST(ScoresChart, OneSeriesPerDescriptorValueWithItsSamples) {
   const PcaResult r = SampleResult();
   std::unique_ptr<QChart> chart(MakeScoresChart(r, 1, 2, Descriptor::Comment, false));
   ASSERT_EQ(chart->series().size(), 3);
-  EXPECT_TRUE(chart->legend()->isVisible());
+  auto* legend = chart->findChild<GroupLegend*>();
+  ASSERT_NE(legend, nullptr);
+  EXPECT_EQ(legend->count(), 3);
   auto* ruPt = SeriesNamed<QScatterSeries>(chart.get(), "Ru-Pt");
   auto* ruPd = SeriesNamed<QScatterSeries>(chart.get(), "Ru-Pd");
   auto* empty = SeriesNamed<QScatterSeries>(chart.get(), "(empty)");
@@ -159,10 +161,6 @@ TEST(ScoresChart, LabelsBySampleAndToolTipOfTheHoveredPoint) {
 
   EXPECT_EQ(ScoreToolTip(r, 3, 1, 2),
             QStringLiteral("Filename: c.ita\nIon: -\nSample: s3\nComment: Ru-Pt\nF1: 1\nF2: 0.25"));
-  auto* minus = SeriesNamed<QScatterSeries>(chart.get(), "-");
-  emit minus->hovered(QPointF(1, 0.25), true);
-  EXPECT_EQ(QToolTip::text(), ScoreToolTip(r, 3, 1, 2));
-  emit minus->hovered(QPointF(1, 0.25), false);
 }
 
 TEST(ScoresChart, OneFactorPutsTheSamplesAlongF1ByNumber) {

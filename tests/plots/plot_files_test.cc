@@ -6,6 +6,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QDir>
+#include <QImage>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QSvgRenderer>
@@ -68,6 +69,46 @@ TEST(WritePlotFiles, WritesScreeScoresAndUpToThreeLoadings) {
       EXPECT_TRUE(IsSvg(dir.filePath(name))) << name.toStdString();
     }
   }
+}
+
+TEST(WritePlotFiles, ChosenFormatWidthFactorsAndGroups) {
+  const struct {
+    PlotFormat format;
+    const char* suffix;
+  } formats[] = {{PlotFormat::Svg, "svg"}, {PlotFormat::Pdf, "pdf"}, {PlotFormat::Png, "png"}};
+  for (const auto& f : formats) {
+    QTemporaryDir dir;
+    PlotFileOptions options;
+    options.Format = f.format;
+    options.WidthMm = 180;
+    options.XFactor = 1;
+    options.YFactor = 3;
+    options.ColourBy = PlotColour::Comment;
+    WritePlotFiles(SampleResult(), dir.path().toStdString(), options);
+    QStringList expected;
+    for (const char* name : {"loadings-F1", "loadings-F2", "loadings-F3", "scores", "scree"})
+      expected << QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(f.suffix));
+    EXPECT_EQ(Files(dir.path()), expected) << f.suffix;
+    if (f.format == PlotFormat::Png) {
+      const QImage image(dir.filePath("scores.png"));
+      EXPECT_EQ(image.width(), 2126);  // 180 mm at 300 dpi
+    }
+    if (f.format == PlotFormat::Svg) {
+      // The chosen pair and the groups' names reach the picture.
+      QFile file(dir.filePath("scores.svg"));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      const QByteArray svg = file.readAll();
+      EXPECT_TRUE(svg.contains("F3 (25.0 %)"));
+      EXPECT_TRUE(svg.contains("Ru-Pd"));
+      EXPECT_TRUE(svg.contains("width=\"180mm\""));
+    }
+  }
+  // A factor the result lacks is refused before anything is written.
+  QTemporaryDir dir;
+  PlotFileOptions options;
+  options.YFactor = 4;
+  EXPECT_THROW(WritePlotFiles(SampleResult(), dir.path().toStdString(), options), Exception);
+  EXPECT_TRUE(Files(dir.path()).isEmpty());
 }
 
 TEST(WritePlotFiles, MissingFolderIsAnInOutError) {

@@ -2,7 +2,7 @@
 // VANTOR_PLOTS_SCREENSHOTS names the folder to write them to (docs/), and
 // VANTOR_PLOTS_DATA names the data file (default: examples/ions.dat of the
 // source tree). Read, prepared and calculated as the window's Calculate does.
-// VANTOR_PLOTS_COLOUR (default Comment), VANTOR_PLOTS_LABELS (set: label by
+// VANTOR_PLOTS_COLOUR (default Sample), VANTOR_PLOTS_LABELS (0: no labels by
 // Sample) and VANTOR_PLOTS_FACTOR (0-based loadings factor) vary the look;
 // VANTOR_PLOTS_SVG names a folder for the SVG files of the same result.
 #include <gtest/gtest.h>
@@ -51,10 +51,11 @@ TEST(Screenshots, EachTabOfARealResult) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   auto* tabs = window.findChild<QTabWidget*>("plotTabs");
   auto* colour = window.findChild<QComboBox*>("colourBy");
-  colour->setCurrentText(qEnvironmentVariable("VANTOR_PLOTS_COLOUR", "Comment"));
-  // Other looks for checking by eye: labelled scores, another loadings factor.
+  colour->setCurrentText(qEnvironmentVariable("VANTOR_PLOTS_COLOUR", "Sample"));
+  // Other looks for checking by eye: unlabelled scores, another loadings factor.
   window.findChild<QCheckBox*>("labelBySample")
-      ->setChecked(qEnvironmentVariableIsSet("VANTOR_PLOTS_LABELS"));
+      ->setChecked(qEnvironmentVariable("VANTOR_PLOTS_LABELS") != QLatin1String("0"));
+  window.findChild<QCheckBox*>("equalScales")->setChecked(true);
   window.findChild<QComboBox*>("loadingsFactor")
       ->setCurrentIndex(qEnvironmentVariableIntValue("VANTOR_PLOTS_FACTOR"));
   const char* names[] = {"scree", "scores", "loadings"};

@@ -183,7 +183,8 @@ TEST_F(PlotsWindowTest, PictureExportsAreValidAndGetTheirExtension) {
     exportTo("exportPng", base);  // no extension typed: ".png" is added
     const QImage image(base + ".png");
     ASSERT_FALSE(image.isNull()) << c.view;
-    EXPECT_EQ(image.size(), child<QChartView>(c.view)->size());
+    // 85 mm by 63.75 mm at 300 dpi, the defaults.
+    EXPECT_EQ(image.size(), QSize(1004, 753)) << c.view;
     exportTo("exportSvg", base + ".picture.svg");
     EXPECT_TRUE(QSvgRenderer(base + ".picture.svg").isValid());
     EXPECT_FALSE(QFile::exists(base + ".picture.svg.svg"));

@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,6 +15,8 @@
 
 #include "numeric/errors.h"
 #include "ui/plots/biplot_view.h"
+#include "ui/plots/export_size_bar.h"
+#include "ui/plots/file_names.h"
 #include "ui/plots/influence_view.h"
 #include "ui/plots/loadings_view.h"
 #include "ui/plots/model_controls.h"
@@ -36,9 +40,13 @@ struct PlotsWindow::Private {
   QCheckBox* modelRegion = nullptr;
   QCheckBox* groupEllipses = nullptr;
   std::vector<QPushButton*> exports;
-  SaveFileChooser chooser = [](QWidget* parent, const QString& caption, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+  ExportSizeBar* size = nullptr;
+  QString suggested;  // the file the dialog offers, set before each export
+  SaveFileChooser chooser = [this](QWidget* parent, const QString& caption, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
   };
+
+  PlotPage* currentPage() const { return static_cast<PlotPage*>(tabs->currentWidget()); }
 
   QChartView* currentChart() const {
     switch (tabs->currentIndex()) {
@@ -133,6 +141,8 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window), d(new P
   });
 
   auto* row = new QHBoxLayout;
+  d->size = new ExportSizeBar(this);
+  row->addWidget(d->size);
   row->addStretch();
   struct Export {
     const char* caption;
@@ -144,9 +154,12 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window), d(new P
   static constexpr Export kExports[] = {
       {"Save plot as PNG…", "exportPng", "Save plot as PNG", "PNG image (*.png)", "png"},
       {"Save plot as SVG…", "exportSvg", "Save plot as SVG", "SVG image (*.svg)", "svg"},
+      {"Save plot as PDF…", "exportPdf", "Save plot as PDF", "PDF document (*.pdf)", "pdf"},
       {"Save scores…", "exportScores", "Save scores", "Tab-separated text (*.txt *.tsv)", "txt"},
       {"Save loadings…", "exportLoadings", "Save loadings", "Tab-separated text (*.txt *.tsv)",
        "txt"},
+      {"Save all loadings…", "exportAllLoadings", "Save loadings of all factors",
+       "Tab-separated text (*.txt *.tsv)", "txt"},
       {"Save eigenvalues…", "exportEigenvalues", "Save eigenvalues",
        "Tab-separated text (*.txt *.tsv)", "txt"},
   };
@@ -155,30 +168,45 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window), d(new P
     QPushButton* button = AddButton(row, QString::fromUtf8(e.caption), e.name);
     d->exports.push_back(button);
     connect(button, &QPushButton::clicked, this, [this, i, e] {
+      static const char* const kViews[] = {"", "", "", "scores", "", "loadings-all", "eigenvalues"};
+      const QString view = i < 3    ? d->currentPage()->viewName()
+                           : i == 4 ? d->loadings->viewName()
+                                    : QString::fromLatin1(kViews[i]);
+      const QFileInfo report(QString::fromStdString(d->result->ReportPath));
+      const QString name = SuggestedFileName(*d->result, view, QString::fromLatin1(e.suffix));
+      d->suggested = d->result->ReportPath.empty() ? name : report.dir().filePath(name);
       const QString chosen =
           d->chooser(this, QString::fromUtf8(e.dialogCaption), QString::fromUtf8(e.filter));
       if (chosen.isEmpty()) return;
       const QString path = WithDefaultSuffix(chosen, QString::fromLatin1(e.suffix));
       try {
         QByteArray bytes;
+        const QString title = d->tabs->tabText(d->tabs->currentIndex());
+        QChart* chart = i < 3 ? d->currentPage()->makeChart() : nullptr;
         switch (i) {
           case 0:
-            bytes = RenderPng(d->currentChart());
-            break;
-          case 1: {
+          case 1:
+          case 2: {
             // Scree and influence do not depend on a factor's sign.
             const int tab = d->tabs->currentIndex();
-            QString title = d->tabs->tabText(tab);
+            QString shownTitle = title;
             if (d->model->anyFlipped() && (tab == 1 || tab == 2 || tab == 4))
-              title += " (" + d->model->flipNote() + ")";
-            bytes = RenderSvg(d->currentChart(), title);
+              shownTitle += " (" + d->model->flipNote() + ")";
+            // A page without its own chart is pictured as it stands on screen.
+            bytes = chart    ? RenderChart(chart, static_cast<PictureFormat>(i), d->size->size(),
+                                           shownTitle)
+                    : i == 1 ? RenderSvg(d->currentChart(), shownTitle)
+                             : RenderPng(d->currentChart());
           } break;
-          case 2:
+          case 3:
             bytes = QByteArray::fromStdString(ScoresTable(*d->model->shown()));
             break;
-          case 3:
+          case 4:
             bytes =
                 QByteArray::fromStdString(LoadingsTable(*d->model->shown(), d->loadings->factor()));
+            break;
+          case 5:
+            bytes = QByteArray::fromStdString(AllLoadingsTable(*d->model->shown()));
             break;
           default:
             bytes = QByteArray::fromStdString(EigenvaluesTable(*d->result));
@@ -212,6 +240,10 @@ void PlotsWindow::setResult(const PcaResult& result) {
   d->showOutliers();
   for (QPushButton* button : d->exports)
     button->setEnabled(HasPlots(*d->result));
+}
+
+QString PlotsWindow::suggestedFileName() const {
+  return d->suggested;
 }
 
 void PlotsWindow::setSaveFileChooser(SaveFileChooser chooser) {

@@ -30,6 +30,9 @@ class PlotsWindow : public QWidget {
   // failed model actions (the default is a message box).
   void setOpenFileChooser(SaveFileChooser chooser);
   void setMessageSink(std::function<void(QWidget* parent, const QString& message)> sink);
+  // What the last export offered as its file: the report's folder, the data's
+  // stem, the view and its choices (ui/plots/file_names.h).
+  QString suggestedFileName() const;
 
  private:
   struct Private;

@@ -8,7 +8,7 @@ namespace vantor {
 
 QStringList DescriptorCaptions() {
   return {QStringLiteral("None"), QStringLiteral("Ion"), QStringLiteral("Sample"),
-          QStringLiteral("Comment")};
+          QStringLiteral("Comment"), QStringLiteral("File name")};
 }
 
 const std::string& DescriptorOf(const PcaResult& result, Descriptor descriptor, int sample) {
@@ -20,6 +20,8 @@ const std::string& DescriptorOf(const PcaResult& result, Descriptor descriptor, 
       return result.Samples[sample];
     case Descriptor::Comment:
       return result.Comments[sample];
+    case Descriptor::FileName:
+      return result.FileNames[sample];
     case Descriptor::None:
       break;
   }

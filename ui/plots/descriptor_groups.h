@@ -10,7 +10,8 @@
 
 namespace vantor {
 
-enum class Descriptor { None, Ion, Sample, Comment };
+// File name comes last so that the first four keep the numbers they always had.
+enum class Descriptor { None, Ion, Sample, Comment, FileName };
 
 // The captions of the colour choice, in the order of the enum.
 QStringList DescriptorCaptions();

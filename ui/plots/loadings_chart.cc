@@ -6,7 +6,12 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
+#include "analysis/mass_from_name.h"
+
+#include "ui/plots/axis_scales.h"
 #include "ui/plots/chart_labels.h"
 #include "ui/plots/plot_numbers.h"
 #include "ui/text_decoding.h"
@@ -15,54 +20,66 @@ namespace vantor {
 
 namespace {
 
-// 1, 2 or 5 times a power of ten, giving at most about 15 ticks.
-double VariableTickStep(int numVars) {
-  double step = 1.0;
-  for (double scale = 1.0;; scale *= 10.0) {
-    for (double m : {1.0, 2.0, 5.0}) {
-      step = m * scale;
-      if (numVars / step <= 15.0) return step;
-    }
-  }
+// The variables' numbers in file order, ticks on multiples of a round step so
+// that every labelled tick is a stick's position. (Names under the axis were
+// tried: the category axis cuts any name wider than its slot down to "...", so
+// the names stand at the sticks and in the table instead.)
+QAbstractAxis* NumberAxis(const PcaResult& result) {
+  auto* axis = new QValueAxis;
+  axis->setTitleText(QStringLiteral("Variable (file order)"));
+  axis->setRange(0.5, result.NumVars + 0.5);
+  axis->setLabelFormat(QStringLiteral("%.0f"));
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(0.0);
+  axis->setTickInterval(std::max(1.0, RoundStep(result.NumVars, 8)));
+  axis->setMinorTickCount(0);
+  return axis;
+}
+
+QAbstractAxis* MassAxis(const std::vector<double>& masses) {
+  const auto [low, high] = std::minmax_element(masses.begin() + 1, masses.end());
+  const double margin = std::max((*high - *low) * 0.03, 0.5);
+  auto* axis = new QValueAxis;
+  axis->setTitleText(QStringLiteral("m/z (u)"));
+  axis->setRange(std::max(0.0, *low - margin), *high + margin);
+  FollowRoundTicks(axis);
+  axis->setMinorTickCount(0);
+  return axis;
 }
 
 }  // namespace
 
 QChart* MakeLoadingsChart(const PcaResult& result, int factor, int labelCount) {
   const TVector& row = result.Eigenvectors[factor];
+  const std::optional<std::vector<double>> masses = MassesOfVariables(result);
+  auto xOf = [&masses](int v) { return masses ? (*masses)[static_cast<size_t>(v)] : double(v); };
   auto* chart = new QChart;
   chart->setTitle(QStringLiteral("Loadings of %1").arg(FactorAxisTitle(result, factor)));
   chart->legend()->setVisible(false);
 
   auto* sticks = new QLineSeries;
   sticks->setName(QStringLiteral("Loadings"));
-  QPen pen(QColor(31, 119, 180));
+  QPen pen(QColor(0, 114, 178));
   pen.setWidthF(1.5);
   sticks->setPen(pen);
   double largest = 0.0;
   for (int v = 1; v <= result.NumVars; ++v) {
-    sticks->append(v, 0.0);
-    sticks->append(v, row[v]);
-    sticks->append(v, 0.0);
+    sticks->append(xOf(v), 0.0);
+    sticks->append(xOf(v), row[v]);
+    sticks->append(xOf(v), 0.0);
     largest = std::max(largest, std::fabs(row[v]));
   }
   chart->addSeries(sticks);
 
-  // Ticks stand on multiples of a round step, so that every labelled tick is a
-  // stick's position.
-  auto* xAxis = new QValueAxis;
-  xAxis->setTitleText(QStringLiteral("Variable (file order)"));
-  xAxis->setRange(0.5, result.NumVars + 0.5);
-  xAxis->setLabelFormat(QStringLiteral("%.0f"));
-  xAxis->setTickType(QValueAxis::TicksDynamic);
-  xAxis->setTickAnchor(0.0);
-  xAxis->setTickInterval(VariableTickStep(result.NumVars));
-  xAxis->setMinorTickCount(0);
+  QAbstractAxis* xAxis = masses ? MassAxis(*masses) : NumberAxis(result);
   // Symmetric about zero on round ticks, with head room for the names. The tick
   // texts are written here, so that zero never shows as "-0.00" from rounding.
   auto* yAxis = new QCategoryAxis;
   yAxis->setTitleText(QStringLiteral("Loading"));
-  const double step = largest <= 0.3 ? 0.05 : largest <= 0.6 ? 0.1 : 0.2;
+  // At most four ticks each side, so the tick texts have room at print size.
+  double step = largest <= 0.3 ? 0.05 : largest <= 0.6 ? 0.1 : 0.2;
+  while (largest * 1.15 / step > 4.0)
+    step *= 2.0;
   const int ticks = largest > 0.0 ? static_cast<int>(std::ceil(largest * 1.15 / step)) : 5;
   yAxis->setRange(-ticks * step, ticks * step);
   yAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -75,8 +92,8 @@ QChart* MakeLoadingsChart(const PcaResult& result, int factor, int labelCount) {
   sticks->attachAxis(yAxis);
 
   auto* labels = new ChartLabels(chart, true);
-  for (int v : LargestLoadings(result, factor, labelCount)) {
-    labels->add(sticks, QPointF(v, row[v]), DecodeBytes(result.VarNames[v]), row[v] < 0.0);
+  for (int v : NamedLoadings(result, factor, labelCount)) {
+    labels->add(sticks, QPointF(xOf(v), row[v]), DecodeBytes(result.VarNames[v]), row[v] < 0.0);
   }
   return chart;
 }

@@ -1,7 +1,9 @@
 // The loadings of one factor as a stick spectrum: one vertical line per
-// variable, in file order, from zero to the eigenvector's component, the way a
-// mass spectrum is read; the names of the largest components written at their
-// sticks.
+// variable from zero to the eigenvector's component, the way a mass spectrum is
+// read. The sticks stand at the variables' masses when every name carries one
+// (analysis/mass_from_name.h), else at their numbers in file order. The names
+// of the largest components of both signs (NamedLoadings) are written at their
+// sticks where they have room.
 #pragma once
 
 #include <QChart>
@@ -13,7 +15,8 @@ namespace vantor {
 inline constexpr int kDefaultLabelCount = 10;
 
 // A new chart (owned by the caller) for a result that HasPlots. The stick series
-// holds, for variable v, the points (v, 0), (v, loading), (v, 0) in that order.
+// holds, for variable v at x (its mass, or v), the points (x, 0), (x, loading),
+// (x, 0) in that order.
 QChart* MakeLoadingsChart(const PcaResult& result, int factor, int labelCount);
 
 }  // namespace vantor

@@ -1,5 +1,6 @@
 #include "ui/plots/loadings_model.h"
 
+#include "analysis/result_tables.h"
 #include "ui/text_decoding.h"
 
 namespace vantor {
@@ -34,7 +35,7 @@ QVariant LoadingsModel::data(const QModelIndex& index, int role) const {
   }
   const double value = index.column() == kLoading ? loadings_[row] : loadingsSD_[row];
   if (role == kSortRole) return value;
-  if (role == Qt::DisplayRole) return QString::number(value, 'g', 6);
+  if (role == Qt::DisplayRole) return QString::fromStdString(SignificantText(value, 6));
   if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
   return {};
 }

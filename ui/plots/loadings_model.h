@@ -1,4 +1,6 @@
-// The loadings of one factor as a table: variable, loading and loading x SD.
+// The loadings of one factor as a table: variable, loading and loading x SD,
+// every number to six significant digits in positional notation
+// (SignificantText), one rule for all cells; the exports keep full precision.
 // The two number columns give their doubles under kSortRole, so that a sort
 // proxy set to that role orders them numerically rather than as text.
 #pragma once

@@ -20,7 +20,7 @@ LoadingsView::LoadingsView(QWidget* parent) : PlotPage(new QWidget, parent) {
   labelCount_ = new QSpinBox(content);
   labelCount_->setObjectName(QStringLiteral("labelCount"));
   labelCount_->setRange(0, 0);
-  view_ = MakeChartView(content);
+  view_ = new ExploreChartView(content);
   view_->setObjectName(QStringLiteral("loadingsChart"));
 
   model_ = new LoadingsModel(this);
@@ -69,6 +69,16 @@ void LoadingsView::setResult(std::shared_ptr<const PcaResult> result) {
   if (first) labelCount_->setValue(kDefaultLabelCount);
   filling_ = false;
   redraw();
+}
+
+QChart* LoadingsView::makeChart() const {
+  if (!result_ || !HasPlots(*result_)) return nullptr;
+  return MakeLoadingsChart(*result_, factor(), labelCount_->value());
+}
+
+QString LoadingsView::viewName() const {
+  if (!result_ || !HasPlots(*result_)) return QStringLiteral("loadings");
+  return QStringLiteral("loadings-") + QString::fromStdString(result_->FactorNames[factor()]);
 }
 
 void LoadingsView::redraw() {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "analysis/pca_result.h"
+#include "ui/plots/chart_view.h"
 #include "ui/plots/loadings_model.h"
 #include "ui/plots/plot_page.h"
 
@@ -20,6 +21,8 @@ class LoadingsView : public PlotPage {
   explicit LoadingsView(QWidget* parent = nullptr);
   void setResult(std::shared_ptr<const PcaResult> result);
   QChartView* chartView() const { return view_; }
+  QChart* makeChart() const override;
+  QString viewName() const override;
   // The factor shown, 1-based.
   int factor() const { return factor_->currentIndex() + 1; }
 
@@ -29,7 +32,7 @@ class LoadingsView : public PlotPage {
   std::shared_ptr<const PcaResult> result_;
   QComboBox* factor_;
   QSpinBox* labelCount_;
-  QChartView* view_;
+  ExploreChartView* view_;
   QTableView* table_;
   LoadingsModel* model_;
   QSortFilterProxyModel* proxy_;

@@ -1,10 +1,14 @@
-// Export of the plots. Pictures are rendered from a widget (PNG at the widget's
-// size, SVG with the widget's size as view box); the tables come from the core
+// Export of the plots. A chart is laid out at the printed size in points (1 pt a
+// layout unit, texts at 7–9 pt, white, no frame) and drawn into PNG (at the
+// chosen DPI, which the file records), SVG (width and height in mm, view box in
+// pt) or PDF (a page of exactly the picture's size). Widgets that are no chart
+// are rendered at their own size. The tables come from the core
 // (analysis/result_tables.h). Every writer raises EInOutError when the file
 // cannot be written.
 #pragma once
 
 #include <QByteArray>
+#include <QChart>
 #include <QString>
 #include <QWidget>
 #include <string>
@@ -16,6 +20,28 @@ namespace vantor {
 
 // Writes bytes to a file, replacing it; EInOutError with the code of the failure.
 void WriteFileBytes(const QString& path, const QByteArray& bytes);
+
+enum class PictureFormat { Png, Svg, Pdf };
+
+// Journal figure widths; the height is kPictureAspect of the width.
+inline constexpr double kSingleColumnMm = 85.0;
+inline constexpr double kDoubleColumnMm = 180.0;
+inline constexpr double kPictureAspect = 0.75;
+inline constexpr int kDefaultDpi = 300;
+
+struct PictureSize {
+  double widthMm = kSingleColumnMm;
+  int dpi = kDefaultDpi;  // for PNG only
+  double heightMm() const { return widthMm * kPictureAspect; }
+};
+
+// The format a file name's extension asks for; PNG when it names none of the three.
+PictureFormat FormatOfPath(const QString& path);
+QString SuffixOf(PictureFormat format);
+
+// Renders `chart`, which this takes over and deletes.
+QByteArray RenderChart(QChart* chart, PictureFormat format, const PictureSize& size,
+                       const QString& title);
 
 QByteArray RenderPng(QWidget* widget);
 QByteArray RenderSvg(QWidget* widget, const QString& title);

@@ -1,9 +1,8 @@
 #include "ui/plots/plot_files.h"
 
-#include <QChartView>
 #include <QDir>
-#include <QLabel>
 #include <algorithm>
+#include <string>
 
 #include "numeric/errors.h"
 #include "ui/plots/descriptor_groups.h"
@@ -18,41 +17,54 @@ namespace vantor {
 
 namespace {
 
-// The size of every file's picture, in SVG user units.
-constexpr int kWidth = 900;
-constexpr int kHeight = 600;
-
-void WriteChart(QChart* chart, const QString& path, const QString& title) {
-  QChartView view(chart);  // owns the chart from here on
-  view.setRenderHint(QPainter::Antialiasing);
-  view.resize(kWidth, kHeight);
-  WriteFileBytes(path, RenderSvg(&view, title));
+PictureFormat FormatOf(PlotFormat format) {
+  switch (format) {
+    case PlotFormat::Pdf:
+      return PictureFormat::Pdf;
+    case PlotFormat::Png:
+      return PictureFormat::Png;
+    case PlotFormat::Svg:
+      break;
+  }
+  return PictureFormat::Svg;
 }
 
 }  // namespace
 
-void WritePlotFiles(const PcaResult& result, const std::string& dir) {
+void WritePlotFiles(const PcaResult& result, const std::string& dir,
+                    const PlotFileOptions& options) {
   const QDir folder(QString::fromStdString(dir));
+  const PictureFormat format = FormatOf(options.Format);
+  PictureSize size;
+  size.widthMm = options.WidthMm;
+  auto write = [&](QChart* chart, const QString& name, const QString& title) {
+    WriteFileBytes(folder.filePath(name + QLatin1Char('.') + SuffixOf(format)),
+                   RenderChart(chart, format, size, title));
+  };
   if (!HasPlots(result)) {
     // The two pictures that need no factor say why they are empty, as the window does.
-    QLabel nothing(QString::fromLatin1(kNothingToPlot));
-    nothing.setAlignment(Qt::AlignCenter);
-    nothing.resize(kWidth, kHeight);
     for (const char* name : {"scree", "scores"}) {
-      WriteFileBytes(folder.filePath(QStringLiteral("%1.svg").arg(QLatin1String(name))),
-                     RenderSvg(&nothing, QString::fromLatin1(name)));
+      auto* nothing = new QChart;
+      nothing->setTitle(QString::fromLatin1(kNothingToPlot));
+      write(nothing, QString::fromLatin1(name), QString::fromLatin1(name));
     }
     return;
   }
-  WriteChart(MakeScreeChart(result), folder.filePath(QStringLiteral("scree.svg")),
-             QStringLiteral("Scree"));
-  WriteChart(MakeScoresChart(result, 1, std::min(2, result.NumVars), Descriptor::None, false),
-             folder.filePath(QStringLiteral("scores.svg")), QStringLiteral("Scores"));
+  const bool single = result.NumVars == 1;
+  for (int factor : {options.XFactor, single ? 1 : options.YFactor}) {
+    if (factor < 1 || factor > result.NumVars) {
+      throw Exception("--plot-factors: the calculation has no factor F" + std::to_string(factor) +
+                      " (it has " + std::to_string(result.NumVars) + ")");
+    }
+  }
+  write(MakeScreeChart(result), QStringLiteral("scree"), QStringLiteral("Scree"));
+  write(MakeScoresChart(result, options.XFactor, single ? 1 : options.YFactor,
+                        static_cast<Descriptor>(options.ColourBy), false),
+        QStringLiteral("scores"), QStringLiteral("Scores"));
   for (int f = 1; f <= std::min(3, result.NumVars); ++f) {
     const QString name = QString::fromStdString(result.FactorNames[f]);
-    WriteChart(MakeLoadingsChart(result, f, kDefaultLabelCount),
-               folder.filePath(QStringLiteral("loadings-%1.svg").arg(name)),
-               QStringLiteral("Loadings of %1").arg(name));
+    write(MakeLoadingsChart(result, f, kDefaultLabelCount), QStringLiteral("loadings-%1").arg(name),
+          QStringLiteral("Loadings of %1").arg(name));
   }
 }
 

@@ -17,6 +17,12 @@ class PlotPage : public QStackedWidget {
   PlotPage(QWidget* content, QWidget* parent);
   void showPlot(bool available);
   bool plotShown() const { return currentIndex() == 1; }
+
+  // A new chart (owned by the caller) of what the page shows, for an export to
+  // lay out at the picture's own size; nullptr when the page cannot make one.
+  virtual QChart* makeChart() const { return nullptr; }
+  // The view's part of an export's suggested file name, e.g. "scores-F1-F2".
+  virtual QString viewName() const { return QStringLiteral("plot"); }
 };
 
 // A chart view that antialiases; its chart is replaced by ReplaceChart.

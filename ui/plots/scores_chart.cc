@@ -1,15 +1,19 @@
 #include "ui/plots/scores_chart.h"
 
-#include <QCursor>
 #include <QScatterSeries>
-#include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
+#include "ui/plots/axis_scales.h"
 #include "ui/plots/chart_labels.h"
+#include "ui/plots/chart_view.h"
+#include "ui/plots/group_legend.h"
 #include "ui/plots/plot_numbers.h"
+#include "ui/plots/plot_style.h"
 #include "ui/text_decoding.h"
 
 namespace vantor {
@@ -43,7 +47,7 @@ QString ScoreToolTip(const PcaResult& result, int sample, int xFactor, int yFact
 }
 
 QChart* MakeScoresChart(const PcaResult& result, int xFactor, int yFactor, Descriptor colourBy,
-                        bool labelBySample) {
+                        bool labelBySample, bool equalScales) {
   const bool single = result.NumVars == 1;
   auto* chart = new QChart;
   chart->setTitle(QStringLiteral("Scores"));
@@ -57,49 +61,50 @@ QChart* MakeScoresChart(const PcaResult& result, int xFactor, int yFactor, Descr
 
   auto yOf = [&](int j) { return single ? double(j) : result.Scores[yFactor][j]; };
   double xLow = std::numeric_limits<double>::infinity(), xHigh = -xLow, yLow = xLow, yHigh = -xLow;
-  auto* labels = labelBySample ? new ChartLabels(chart) : nullptr;
-  for (const SampleGroup& group : GroupSamples(result, colourBy)) {
+  int group = 0;
+  std::vector<std::pair<QScatterSeries*, const SampleGroup*>> made;
+  const std::vector<SampleGroup> groups = GroupSamples(result, colourBy);
+  for (const SampleGroup& g : groups) {
     auto* series = new QScatterSeries;
-    series->setName(group.name);
+    series->setName(g.name);
     series->setMarkerSize(9);
-    for (int j : group.samples) {
+    StyleGroupSeries(series, group++);
+    // The texts are made now, so the chart needs nothing of the result later on.
+    QStringList tips;
+    for (int j : g.samples) {
       const double x = result.Scores[xFactor][j], y = yOf(j);
       series->append(x, y);
+      tips << ScoreToolTip(result, j, xFactor, yFactor);
       xLow = std::min(xLow, x), xHigh = std::max(xHigh, x);
       yLow = std::min(yLow, y), yHigh = std::max(yHigh, y);
     }
+    series->setProperty(kPointTipsProperty, tips);
     chart->addSeries(series);
     series->attachAxis(xAxis);
     series->attachAxis(yAxis);
-    // The texts are made now, so the chart needs nothing of the result later on.
-    // A hovered point is found by its coordinates; equal points share one text.
-    QStringList tips;
-    for (int j : group.samples)
-      tips << ScoreToolTip(result, j, xFactor, yFactor);
-    QObject::connect(series, &QScatterSeries::hovered, chart,
-                     [series, tips](QPointF point, bool state) {
-                       if (!state) {
-                         QToolTip::hideText();
-                         return;
-                       }
-                       for (int i = 0; i < series->count(); ++i) {
-                         if (series->at(i) == point) {
-                           QToolTip::showText(QCursor::pos(), tips[i]);
-                           return;
-                         }
-                       }
-                     });
-    if (labels) {
-      for (int j : group.samples) {
+    made.emplace_back(series, &g);
+  }
+  SetPaddedRange(xAxis, xLow, xHigh);
+  SetPaddedRange(yAxis, yLow, yHigh);
+  FollowRoundTicks(xAxis);
+  FollowRoundTicks(yAxis);
+  if (equalScales && !single) {
+    KeepEqualScales(
+        chart, xAxis, yAxis,
+        QRectF(QPointF(xAxis->min(), yAxis->min()), QPointF(xAxis->max(), yAxis->max())));
+  }
+  AddZeroLines(chart, xAxis, yAxis);
+  if (labelBySample) {
+    auto* labels = new ChartLabels(chart);
+    for (const auto& [series, g] : made) {
+      for (int j : g->samples) {
         labels->add(series, QPointF(result.Scores[xFactor][j], yOf(j)),
                     DecodeBytes(result.Samples[j]));
       }
     }
   }
-  SetPaddedRange(xAxis, xLow, xHigh);
-  SetPaddedRange(yAxis, yLow, yHigh);
-  chart->legend()->setAlignment(Qt::AlignRight);
-  chart->legend()->setVisible(colourBy != Descriptor::None);
+  chart->legend()->setVisible(false);
+  if (colourBy != Descriptor::None) new GroupLegend(chart);
   return chart;
 }
 

@@ -21,7 +21,13 @@ ScoresView::ScoresView(QWidget* parent) : PlotPage(new QWidget, parent) {
   colourBy_->addItems(DescriptorCaptions());
   labels_ = new QCheckBox(QStringLiteral("Label by Sample"), content);
   labels_->setObjectName(QStringLiteral("labelBySample"));
-  view_ = MakeChartView(content);
+  equal_ = new QCheckBox(QStringLiteral("Equal scales"), content);
+  equal_->setObjectName(QStringLiteral("equalScales"));
+  reset_ = new QPushButton(QStringLiteral("Reset view"), content);
+  reset_->setObjectName(QStringLiteral("resetView"));
+  reset_->setToolTip(
+      QStringLiteral("Drag a rectangle to zoom, drag with the middle button to pan"));
+  view_ = new ExploreChartView(content);
   view_->setObjectName(QStringLiteral("scoresChart"));
 
   auto* controls = controls_ = new QHBoxLayout;
@@ -30,11 +36,13 @@ ScoresView::ScoresView(QWidget* parent) : PlotPage(new QWidget, parent) {
   controls->addWidget(new QLabel(QStringLiteral("Vertical"), content));
   controls->addWidget(yFactor_);
   controls->addSpacing(12);
-  controls->addWidget(new QLabel(QStringLiteral("Colour by"), content));
+  controls->addWidget(new QLabel(QStringLiteral("Group by"), content));
   controls->addWidget(colourBy_);
   controls->addSpacing(12);
   controls->addWidget(labels_);
+  controls->addWidget(equal_);
   controls->addStretch();
+  controls->addWidget(reset_);
   auto* layout = new QVBoxLayout(content);
   layout->addLayout(controls);
   layout->addWidget(view_, 1);
@@ -42,7 +50,9 @@ ScoresView::ScoresView(QWidget* parent) : PlotPage(new QWidget, parent) {
   for (QComboBox* box : {xFactor_, yFactor_, colourBy_}) {
     connect(box, &QComboBox::currentIndexChanged, this, [this] { redraw(); });
   }
-  connect(labels_, &QCheckBox::toggled, this, [this] { redraw(); });
+  for (QCheckBox* box : {labels_, equal_})
+    connect(box, &QCheckBox::toggled, this, [this] { redraw(); });
+  connect(reset_, &QPushButton::clicked, view_, &ExploreChartView::resetView);
   showPlot(false);
 }
 
@@ -62,19 +72,34 @@ void ScoresView::setResult(std::shared_ptr<const PcaResult> result) {
   redraw();
 }
 
+QChartView* ScoresView::chartView() const {
+  return view_;
+}
+
+QChart* ScoresView::makeChart() const {
+  if (!result_ || !HasPlots(*result_)) return nullptr;
+  const int x = xFactor_->currentIndex() + 1;
+  const int y = std::max(yFactor_->currentIndex() + 1, 1);
+  const auto colourBy = static_cast<Descriptor>(colourBy_->currentIndex());
+  QChart* chart =
+      MakeScoresChart(*result_, x, y, colourBy, labels_->isChecked(), equal_->isChecked());
+  // Ellipses and applied samples belong to the picture, in the window and in exports.
+  if (overlay_) overlay_(chart, x, y, colourBy);
+  return chart;
+}
+
+QString ScoresView::viewName() const {
+  if (!result_ || result_->NumVars < 2) return QStringLiteral("scores-F1");
+  return QStringLiteral("scores-%1-%2")
+      .arg(QString::fromStdString(result_->FactorNames[xFactor_->currentIndex() + 1]),
+           QString::fromStdString(result_->FactorNames[yFactor_->currentIndex() + 1]));
+}
+
 void ScoresView::redraw() {
   if (filling_ || !result_) return;
-  const bool available = HasPlots(*result_);
-  QChart* chart = available ? MakeScoresChart(*result_, xFactor_->currentIndex() + 1,
-                                              std::max(yFactor_->currentIndex() + 1, 1),
-                                              static_cast<Descriptor>(colourBy_->currentIndex()),
-                                              labels_->isChecked())
-                            : new QChart;
-  if (available && overlay_) {
-    overlay_(chart, xFactor_->currentIndex() + 1, std::max(yFactor_->currentIndex() + 1, 1),
-             static_cast<Descriptor>(colourBy_->currentIndex()));
-  }
-  ReplaceChart(view_, chart);
+  QChart* chart = makeChart();
+  const bool available = chart != nullptr;
+  ReplaceChart(view_, available ? chart : new QChart);
   showPlot(available);
 }
 

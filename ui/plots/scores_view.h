@@ -1,15 +1,18 @@
 // The "Scores" tab: the factor of each axis (default F1 and F2), the descriptor
-// that colours the points, and whether each point carries its Sample name.
+// that groups the points (colour and marker), whether each point carries its
+// Sample name, equal scales, and a reset of zoom and pan.
 #pragma once
 
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <functional>
 #include <memory>
 
 #include "analysis/pca_result.h"
+#include "ui/plots/chart_view.h"
 #include "ui/plots/descriptor_groups.h"
 #include "ui/plots/plot_page.h"
 
@@ -19,7 +22,9 @@ class ScoresView : public PlotPage {
  public:
   explicit ScoresView(QWidget* parent = nullptr);
   void setResult(std::shared_ptr<const PcaResult> result);
-  QChartView* chartView() const { return view_; }
+  QChartView* chartView() const;
+  QChart* makeChart() const override;
+  QString viewName() const override;
 
   // Series drawn over each new chart (ellipses, applied samples), and the
   // controls that choose them, added after the view's own.
@@ -36,7 +41,9 @@ class ScoresView : public PlotPage {
   QComboBox* yFactor_;
   QComboBox* colourBy_;
   QCheckBox* labels_;
-  QChartView* view_;
+  QCheckBox* equal_;
+  QPushButton* reset_;
+  ExploreChartView* view_;
   QHBoxLayout* controls_;
   Overlay overlay_;
   bool filling_ = false;

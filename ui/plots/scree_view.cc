@@ -11,7 +11,12 @@ ScreeView::ScreeView(QWidget* parent) : PlotPage(MakeChartView(nullptr), parent)
   showPlot(false);
 }
 
+QChart* ScreeView::makeChart() const {
+  return result_ && HasPlots(*result_) ? MakeScreeChart(*result_) : nullptr;
+}
+
 void ScreeView::setResult(std::shared_ptr<const PcaResult> result) {
+  result_ = result;
   const bool available = HasPlots(*result);
   ReplaceChart(view_, available ? MakeScreeChart(*result) : new QChart);
   showPlot(available);

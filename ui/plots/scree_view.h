@@ -14,9 +14,12 @@ class ScreeView : public PlotPage {
   explicit ScreeView(QWidget* parent = nullptr);
   void setResult(std::shared_ptr<const PcaResult> result);
   QChartView* chartView() const { return view_; }
+  QChart* makeChart() const override;
+  QString viewName() const override { return QStringLiteral("scree"); }
 
  private:
   QChartView* view_;
+  std::shared_ptr<const PcaResult> result_;
 };
 
 }  // namespace vantor

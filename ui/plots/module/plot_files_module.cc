@@ -11,10 +11,9 @@
 
 namespace vantor {
 
-extern "C" __attribute__((visibility("default"))) int VantorWritePlotFiles(const PcaResult* result,
-                                                                           const char* dir,
-                                                                           char* error,
-                                                                           std::size_t errorSize) {
+extern "C" __attribute__((visibility("default"))) int VantorWritePlotFiles(
+    const PcaResult* result, const char* dir, const PlotFileOptions* options, char* error,
+    std::size_t errorSize) {
   try {
     // The charts are widgets: they need an application object, on a platform
     // that needs no display.
@@ -25,7 +24,7 @@ extern "C" __attribute__((visibility("default"))) int VantorWritePlotFiles(const
       static char* argv[] = {arg0, arg1, arg2, nullptr};
       app = std::make_unique<QApplication>(argc, argv);
     }
-    WritePlotFiles(*result, dir);
+    WritePlotFiles(*result, dir, *options);
     return 0;
   } catch (const std::exception& e) {
     std::snprintf(error, errorSize, "%s", e.what());

@@ -1,0 +1,15 @@
+// The file names an export suggests: the data's name, the view and its choices,
+// and the extension, e.g. "ions-scores-F1-F2.svg". The data's name is that of the
+// report (written next to the data file with the data's stem); "vantor" before
+// any report exists.
+#pragma once
+
+#include <QString>
+
+#include "analysis/pca_result.h"
+
+namespace vantor {
+
+QString SuggestedFileName(const PcaResult& result, const QString& view, const QString& suffix);
+
+}  // namespace vantor
