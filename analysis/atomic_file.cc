@@ -8,6 +8,7 @@
 #include <ctime>
 #include <utility>
 
+#include "data/file_errors.h"
 #include "numeric/errors.h"
 
 namespace vantor {

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/file_errors.h"
+
 namespace vantor {
 
 class AtomicFile {

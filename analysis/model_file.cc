@@ -1,4 +1,5 @@
 #include "analysis/model_file.h"
+#include "data/file_errors.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -26,6 +26,7 @@
 #include "analysis/components.h"
 #include "analysis/outliers.h"
 #include "analysis/preprocess.h"
+#include "data/file_errors.h"
 #include "numeric/errors.h"
 
 namespace vantor {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "analysis/report_target.h"
+#include "data/file_errors.h"
 #include "numeric/errors.h"
 
 namespace vantor {

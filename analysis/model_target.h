@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "data/file_errors.h"
+
 namespace vantor {
 
 void CheckModelTarget(const std::string& dataPath, const std::string& reportPath,

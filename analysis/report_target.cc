@@ -1,4 +1,5 @@
 #include "analysis/report_target.h"
+#include "data/file_errors.h"
 
 #include <sys/stat.h>
 

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "data/file_errors.h"
 #include "numeric/errors.h"
 
 namespace vantor {

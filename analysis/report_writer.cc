@@ -9,6 +9,7 @@
 #include "analysis/atomic_file.h"
 #include "analysis/number_cell.h"
 #include "analysis/report_target.h"
+#include "data/file_errors.h"
 #include "numeric/errors.h"
 #include "numeric/side_thread.h"
 

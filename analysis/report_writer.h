@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/file_errors.h"
 #include "numeric/matrices.h"
 
 namespace vantor {

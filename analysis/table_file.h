@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "data/file_errors.h"
+
 namespace vantor {
 
 // `dir` with "/" and `name` appended: "out" + "t2q.tsv" is "out/t2q.tsv".

@@ -27,12 +27,6 @@ constexpr int TabbedSampleCapacity = 1000;
 // log transform maps it to 0 while without one it stays visible in the data.
 constexpr double MissingValue = 9.9E-9;
 
-// EInOutError code of a file refused because it asks for more room than a read
-// gives (too many names, data lines or values, or too many bytes). The message
-// names the limit. 8 is the system code for "not enough memory" on the platform
-// whose codes EInOutError carries, and no file operation here reports it.
-constexpr int kDataTooLarge = 8;
-
 struct DataSet {
   std::string DataPath;
   std::string ReportPath;

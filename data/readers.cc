@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/fields.h"
+#include "data/file_errors.h"
 #include "data/memory_budget.h"
 #include "data/number_syntax.h"
 #include "data/text_cursor.h"

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "data/dataset.h"
+#include "data/file_errors.h"
 #include "data/progress.h"
 #include "data/read_notes.h"
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "data/dataset.h"
+#include "data/file_errors.h"
 #include "data/number_syntax.h"
 #include "numeric/errors.h"
 

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/file_errors.h"
+
 namespace vantor {
 
 // The largest file a cursor reads into memory.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "data/file_errors.h"
 #include "numeric/errors.h"
 
 namespace vantor {

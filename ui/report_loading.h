@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "data/file_errors.h"
+
 namespace vantor {
 
 // The most bytes of a report the view shows.

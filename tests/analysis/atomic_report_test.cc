@@ -15,6 +15,7 @@
 
 #include "analysis/atomic_file.h"
 #include "analysis/report_writer.h"
+#include "data/file_errors.h"
 #include "numeric/errors.h"
 #include "tests/analysis/test_files.h"
 #include "tests/support/error_checks.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/file_errors.h"
 #include "numeric/errors.h"
 #include "numeric/jacobi.h"
 #include "tests/analysis/test_files.h"

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "data/file_errors.h"
 #include "numeric/eigen_precise.h"
 
 namespace vantor {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "data/file_errors.h"
 #include "tests/analysis/test_files.h"
 #include "tests/support/error_checks.h"
 #include "tests/support/unprivileged.h"

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "analysis/number_cell.h"
+#include "data/file_errors.h"
 #include "numeric/errors.h"
 #include "tests/analysis/test_files.h"
 #include "tests/support/error_checks.h"

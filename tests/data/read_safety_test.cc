@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/dataset.h"
+#include "data/file_errors.h"
 #include "data/memory_budget.h"
 #include "data/read_notes.h"
 #include "data/readers.h"

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "data/dataset.h"
+#include "data/file_errors.h"
 #include "data/memory_budget.h"
 #include "data/readers.h"
 #include "numeric/errors.h"

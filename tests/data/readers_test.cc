@@ -8,6 +8,7 @@
 
 #include "data/dataset.h"
 #include "data/fields.h"
+#include "data/file_errors.h"
 #include "numeric/errors.h"
 #include "temp_files.h"
 #include "tests/support/error_checks.h"

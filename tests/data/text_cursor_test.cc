@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "data/file_errors.h"
 #include "numeric/errors.h"
 #include "temp_files.h"
 #include "tests/support/error_checks.h"

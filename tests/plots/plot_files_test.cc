@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "analysis/calculate.h"
+#include "data/file_errors.h"
 #include "numeric/errors.h"
 #include "sample_result.h"
 #include "ui/plots/descriptor_groups.h"

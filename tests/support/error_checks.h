@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "data/file_errors.h"
 #include "numeric/errors.h"
 
 namespace vantor {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "data/file_errors.h"
 #include "numeric/errors.h"
 
 namespace vantor {

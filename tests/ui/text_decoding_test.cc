@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 
+#include "data/file_errors.h"
 #include "numeric/errors.h"
 #include "ui/messages.h"
 #include "ui/report_loading.h"

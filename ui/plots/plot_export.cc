@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "data/file_errors.h"
 #include "numeric/errors.h"
 #include "ui/plots/plot_numbers.h"
 #include "ui/plots/plot_style.h"

@@ -15,6 +15,7 @@
 
 #include "analysis/pca_result.h"
 #include "analysis/result_tables.h"
+#include "data/file_errors.h"
 
 namespace vantor {
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/pca_result.h"
+#include "data/file_errors.h"
 #include "ui/plots/plot_file_options.h"
 
 namespace vantor {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/dataset.h"
+#include "data/file_errors.h"
 #include "data/memory_budget.h"
 #include "data/readers.h"
 #include "numeric/errors.h"

@@ -1,3 +1,4 @@
+#include "data/file_errors.h"
 #include "numeric/errors.h"
 
 #include <gtest/gtest.h>
