@@ -14,7 +14,7 @@
 #include "analysis/prepare.h"
 #include "analysis/result_outliers.h"
 #include "data/readers.h"
-#include "tests/analysis/test_files.h"
+#include "tests/support/scratch_dir.h"
 
 namespace vantor {
 

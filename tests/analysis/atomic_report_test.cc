@@ -17,8 +17,8 @@
 #include "analysis/report_writer.h"
 #include "data/file_errors.h"
 #include "numeric/errors.h"
-#include "tests/analysis/test_files.h"
 #include "tests/support/error_checks.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/unprivileged.h"
 
 namespace vantor {

@@ -11,7 +11,7 @@
 #include "data/file_errors.h"
 #include "numeric/errors.h"
 #include "numeric/jacobi.h"
-#include "tests/analysis/test_files.h"
+#include "tests/support/scratch_dir.h"
 
 namespace vantor {
 

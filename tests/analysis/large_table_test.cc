@@ -13,7 +13,7 @@
 #include "analysis/commands.h"
 #include "analysis/report.h"
 #include "data/readers.h"
-#include "test_files.h"
+#include "tests/support/scratch_dir.h"
 
 namespace vantor {
 namespace {

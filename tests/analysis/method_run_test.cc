@@ -9,7 +9,7 @@
 #include "analysis/commands.h"
 #include "analysis/preprocess.h"
 #include "analysis/variance_share.h"
-#include "tests/analysis/test_files.h"
+#include "tests/support/scratch_dir.h"
 
 namespace vantor {
 namespace {

@@ -18,7 +18,7 @@
 #include "analysis/calculate.h"
 #include "analysis/prepare.h"
 #include "data/readers.h"
-#include "test_files.h"
+#include "tests/support/scratch_dir.h"
 
 namespace vantor {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "data/file_errors.h"
-#include "tests/analysis/test_files.h"
 #include "tests/support/error_checks.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/unprivileged.h"
 
 namespace vantor {

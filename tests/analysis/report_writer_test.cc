@@ -14,8 +14,8 @@
 #include "analysis/number_cell.h"
 #include "data/file_errors.h"
 #include "numeric/errors.h"
-#include "tests/analysis/test_files.h"
 #include "tests/support/error_checks.h"
+#include "tests/support/scratch_dir.h"
 
 namespace vantor {
 

@@ -105,6 +105,17 @@ TEST(ScreeChart, ShowsTheFirstFactorsOfALongResult) {
   EXPECT_TRUE(chart->title().contains(QStringLiteral("first 20 of 25")));
 }
 
+// Centred scores on correlation eigenvectors: the percentages are not theirs.
+TEST(ScoresChart, TitleSaysWhoseVarianceWhenTheSDWasNotNormalised) {
+  PcaResult r = SampleResult();
+  std::unique_ptr<QChart> normalised(MakeScoresChart(r, 1, 2, Descriptor::None, false));
+  EXPECT_EQ(normalised->title(), QStringLiteral("Scores"));
+  r.NormaliseSD = false;
+  std::unique_ptr<QChart> centred(MakeScoresChart(r, 1, 2, Descriptor::None, false));
+  EXPECT_EQ(centred->title(),
+            QStringLiteral("Scores (centred data; % of variance: correlation model)"));
+}
+
 TEST(ScoresChart, AxesCarryFactorAndPercentAndPointsTheScores) {
   const PcaResult r = SampleResult();
   std::unique_ptr<QChart> chart(MakeScoresChart(r, 3, 1, Descriptor::None, false));

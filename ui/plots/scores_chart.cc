@@ -50,7 +50,12 @@ QChart* MakeScoresChart(const PcaResult& result, int xFactor, int yFactor, Descr
                         bool labelBySample, bool equalScales) {
   const bool single = result.NumVars == 1;
   auto* chart = new QChart;
-  chart->setTitle(QStringLiteral("Scores"));
+  // With "normalise S.D" cleared the scores are centred data projected on the
+  // correlation eigenvectors: the axis percentages are the correlation model's,
+  // not the share of these scores' variance, and the title says so.
+  chart->setTitle(result.NormaliseSD
+                      ? QStringLiteral("Scores")
+                      : QStringLiteral("Scores (centred data; % of variance: correlation model)"));
   auto* xAxis = new QValueAxis;
   auto* yAxis = new QValueAxis;
   xAxis->setTitleText(FactorAxisTitle(result, xFactor));

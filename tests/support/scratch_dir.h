@@ -1,4 +1,6 @@
-// Scratch folders and whole-file reads for the analysis tests.
+// A fresh folder under the system's temporary folder for one test, removed with
+// its contents (made writable first, for tests that take permissions away), and
+// whole-file reads and writes of exact bytes.
 #pragma once
 
 #include <unistd.h>
@@ -8,10 +10,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace vantor {
 
-// A fresh folder under the system's temporary folder, removed with its contents.
 class ScratchDir {
  public:
   ScratchDir() {
@@ -25,8 +27,20 @@ class ScratchDir {
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
   }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
   const std::filesystem::path& Path() const { return path_; }
+  // The path of `name` in the folder.
+  std::string Path(const std::string& name) const { return (path_ / name).string(); }
+  std::string File(const std::string& name) const { return Path(name); }
+  // Writes `bytes` exactly to `name` in the folder and returns its path.
+  std::string Write(const std::string& name, std::string_view bytes) const {
+    const std::string path = Path(name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
 
  private:
   std::filesystem::path path_;
