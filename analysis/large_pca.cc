@@ -1,5 +1,7 @@
 #include "analysis/large_pca.h"
 
+#include "analysis/number_text.h"
+
 #include <cblas.h>
 #include <lapacke.h>
 
@@ -23,15 +25,6 @@ namespace {
 // Samples per block of the scaled table: 2048 x 500 variables is 8 MB, small
 // beside the table, large enough for the BLAS kernels to run at full speed.
 constexpr int kBlockRows = 2048;
-
-std::string Number(double value) {
-  char buffer[32];
-  for (int precision = 1; precision <= 17; ++precision) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
-    if (std::strtod(buffer, nullptr) == value) break;
-  }
-  return buffer;
-}
 
 // The variables kept and how each is centred and scaled.
 struct Columns {
@@ -67,9 +60,9 @@ Columns Statistics(const DataSet& data, const Method& method, const Progress& pr
       sd = std::sqrt(squares / n);
     }
     if (method.sdLimit ? sd < *method.sdLimit : sd == 0) {
-      c.dropped.push_back(
-          {data.VarNames[v], sd == 0 ? "S.D. 0 (constant)"
-                                     : "S.D. " + Number(sd) + " below " + Number(*method.sdLimit)});
+      c.dropped.push_back({data.VarNames[v], sd == 0 ? "S.D. 0 (constant)"
+                                                     : "S.D. " + ShortestText(sd) + " below " +
+                                                           ShortestText(*method.sdLimit)});
       continue;
     }
     if (method.scaling == Method::Scaling::Unit && sd == 0) {

@@ -1,5 +1,7 @@
 #include "analysis/method.h"
 
+#include "analysis/number_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,17 +10,6 @@
 
 namespace vantor {
 namespace {
-
-// Shortest text that reads back as the same double, so a report line states
-// exactly the offset or limit that was used.
-std::string Number(double value) {
-  char buffer[32];
-  for (int precision = 1; precision <= 17; ++precision) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
-    if (std::strtod(buffer, nullptr) == value) break;
-  }
-  return buffer;
-}
 
 // The whole text as a double; nullopt for anything else (a sign "+", spaces,
 // trailing characters), so that "log:1x" is refused rather than read as 1.
@@ -62,14 +53,14 @@ std::string DescribeTransform(const Method& method) {
     case Method::Transform::Sqrt:
       return "Transform\tsquare root";
     case Method::Transform::Log:
-      return "Transform\tlog10(x + " + Number(method.logOffset) + ")";
+      return "Transform\tlog10(x + " + ShortestText(method.logOffset) + ")";
   }
   return {};
 }
 
 std::string DescribeVariableFilter(const Method& method) {
   if (!method.sdLimit) return "Variable filter\tS.D. of 0 dropped (constant variables)";
-  return "Variable filter\tS.D. below " + Number(*method.sdLimit) + " dropped";
+  return "Variable filter\tS.D. below " + ShortestText(*method.sdLimit) + " dropped";
 }
 
 std::string DescribeScaling(const Method& method) {

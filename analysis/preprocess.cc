@@ -1,5 +1,7 @@
 #include "analysis/preprocess.h"
 
+#include "analysis/number_text.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,17 +9,6 @@
 
 namespace vantor {
 namespace {
-
-// Shortest text that reads back as the same double: a message shows the value
-// that failed, not a rounded neighbour that would not have.
-std::string Number(double value) {
-  char buffer[32];
-  for (int precision = 1; precision <= 17; ++precision) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
-    if (std::strtod(buffer, nullptr) == value) break;
-  }
-  return buffer;
-}
 
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
@@ -43,7 +34,7 @@ struct Samples {
 
 std::string TransformName(const Method& method) {
   if (method.transform == Method::Transform::Sqrt) return "square-root transform";
-  return "transform log10(x + " + Number(method.logOffset) + ")";
+  return "transform log10(x + " + ShortestText(method.logOffset) + ")";
 }
 
 std::string NormalisationName(const Method& method) {
@@ -57,10 +48,10 @@ void CheckMethod(const Method& method) {
     throw PreprocessError("Normalisation by sum: no variable named to sum");
   if (method.transform == Method::Transform::Log && !(method.logOffset > 0))
     throw PreprocessError("Transform log10(x + c): offset c must be greater than 0, not " +
-                          Number(method.logOffset));
+                          ShortestText(method.logOffset));
   if (method.sdLimit && !(*method.sdLimit >= 0 && std::isfinite(*method.sdLimit)))
     throw PreprocessError("Variable filter: S.D. limit must be a number of at least 0, not " +
-                          Number(*method.sdLimit));
+                          ShortestText(*method.sdLimit));
   // The Poisson weights are those of counts; a transformed value is no count.
   if (method.scaling == Method::Scaling::Poisson && method.transform != Method::Transform::None)
     throw PreprocessError("Poisson scaling applies to counts: it cannot follow the " +
@@ -126,7 +117,7 @@ Eigen::MatrixXd NormaliseAndTransform(const Eigen::MatrixXd& X,
       if (!(sum > 0))
         throw PreprocessError(NormalisationName(method) + ": " + samples.Ref(i) + " has " +
                               (method.norm == Method::SampleNorm::Total ? "a total" : "a sum") +
-                              " of " + Number(sum) + "; it must be greater than 0");
+                              " of " + ShortestText(sum) + "; it must be greater than 0");
       divisors(i) = sum;
       V.row(i) /= sum;
     }
@@ -137,7 +128,7 @@ Eigen::MatrixXd NormaliseAndTransform(const Eigen::MatrixXd& X,
       for (Eigen::Index j = 0; j < p; ++j)
         if (V(i, j) < 0)
           throw PreprocessError("Poisson scaling: " + samples.Ref(i) + ", variable " +
-                                Quoted(varNames[j]) + " is " + Number(X(i, j)) +
+                                Quoted(varNames[j]) + " is " + ShortestText(X(i, j)) +
                                 "; counts must not be negative");
   }
 
@@ -146,7 +137,7 @@ Eigen::MatrixXd NormaliseAndTransform(const Eigen::MatrixXd& X,
       for (Eigen::Index j = 0; j < p; ++j) {
         if (V(i, j) < 0)
           throw PreprocessError("Square-root transform: " + samples.Ref(i) + ", variable " +
-                                Quoted(varNames[j]) + " is " + Number(V(i, j)) +
+                                Quoted(varNames[j]) + " is " + ShortestText(V(i, j)) +
                                 "; it must not be negative");
         V(i, j) = std::sqrt(V(i, j));
       }
@@ -156,9 +147,10 @@ Eigen::MatrixXd NormaliseAndTransform(const Eigen::MatrixXd& X,
       for (Eigen::Index j = 0; j < p; ++j) {
         const double shifted = V(i, j) + c;
         if (!(shifted > 0))
-          throw PreprocessError("Transform log10(x + " + Number(c) + "): " + samples.Ref(i) +
-                                ", variable " + Quoted(varNames[j]) + " is " + Number(V(i, j)) +
-                                "; x + " + Number(c) + " must be greater than 0");
+          throw PreprocessError("Transform log10(x + " + ShortestText(c) + "): " + samples.Ref(i) +
+                                ", variable " + Quoted(varNames[j]) + " is " +
+                                ShortestText(V(i, j)) + "; x + " + ShortestText(c) +
+                                " must be greater than 0");
         V(i, j) = std::log10(shifted);
       }
   }
@@ -222,7 +214,7 @@ Preprocessed Preprocess(const Eigen::MatrixXd& X, const std::vector<std::string>
     };
     if (method.sdLimit ? sd < *method.sdLimit : sd == 0) {
       drop(sd == 0 ? "S.D. 0 (constant)"
-                   : "S.D. " + Number(sd) + " below " + Number(*method.sdLimit));
+                   : "S.D. " + ShortestText(sd) + " below " + ShortestText(*method.sdLimit));
       continue;
     }
     // An explicit limit of 0 lets constant variables through; the scalings
@@ -237,7 +229,7 @@ Preprocessed Preprocess(const Eigen::MatrixXd& X, const std::vector<std::string>
         break;
       case Method::Scaling::RootMean:
         if (!(mean > 0)) {
-          drop("mean " + Number(mean) + ": root-mean scaling needs a mean above 0");
+          drop("mean " + ShortestText(mean) + ": root-mean scaling needs a mean above 0");
           continue;
         }
         break;
