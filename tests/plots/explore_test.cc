@@ -14,6 +14,7 @@
 #include "ui/plots/chart_labels.h"
 #include "ui/plots/chart_view.h"
 #include "ui/plots/group_legend.h"
+#include "ui/plots/plot_page.h"
 #include "ui/plots/plot_style.h"
 #include "ui/plots/scores_chart.h"
 
@@ -45,7 +46,8 @@ PcaResult ManySamples(int n) {
 
 struct ShownChart {
   explicit ShownChart(QChart* chart, QSize size = {800, 500}) {
-    view.setChart(chart);
+    // The view gives up its own first chart without deleting it.
+    ReplaceChart(&view, chart);
     view.resize(size);
     view.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
