@@ -102,7 +102,17 @@ void AtomicFile::Write(std::string_view bytes) {
     // write() returns 0 for a regular file only when nothing more fits.
     if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
     done += static_cast<std::size_t>(n);
+    written_ += n;
   }
+#ifdef SYNC_FILE_RANGE_WRITE
+  // Start the write-back of every few MiB while the rest is still being
+  // formatted, so that the flush before the rename finds little left to wait for.
+  constexpr long long kWriteBackStep = 4 << 20;
+  if (written_ - started_ >= kWriteBackStep) {
+    ::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
+  }
+#endif
 }
 
 void AtomicFile::Commit() {

@@ -40,6 +40,8 @@ class AtomicFile {
   std::string target_;
   std::string temporary_;
   int fd_ = -1;
+  long long written_ = 0;  // bytes written so far
+  long long started_ = 0;  // bytes whose write-back to disk has been started
 };
 
 // The marker every temporary file's name carries.
