@@ -175,19 +175,32 @@ void WriteSampleTable(ReportFile& file, const std::string& title, const TStrVect
   file.Write("Filename\tIon\tSample\tComment\t");
   WriteNames(file, columnNames, numColumns);
   file.EndLine();
-  auto writeRows = [&](int first, int last) {
+  // Rows first..last (descriptors, cells, each followed by a tab) into `out`;
+  // `spill` empties `out` now and then so that a long table is not held twice.
+  auto formatRows = [&](int first, int last, std::string& out, auto spill) {
     for (int i = first; i <= last; ++i) {
       for (const TStrVector* descriptor : {&fileNames, &ions, &samples, &comments}) {
-        file.Write((*descriptor)[i]);
-        file.Write("\t");
+        out.append((*descriptor)[i]);
+        out.push_back('\t');
       }
-      for (int j = 1; j <= numColumns; ++j)
-        file.WriteNumberCell(matrix[j][i]);
-      file.EndLine();
+      for (int j = 1; j <= numColumns; ++j) {
+        AppendNumberCell(out, matrix[j][i]);
+        out.push_back('\t');
+      }
+      out.append(kLineEnd);
+      spill(out);
     }
   };
+  // The rows this thread formats go to the file in pieces.
+  auto toFile = [&file](std::string& out) {
+    if (out.size() < (1u << 16)) return;
+    file.Write(out);
+    out.clear();
+  };
+  std::string rows;
   if (static_cast<long>(numSamples) * numColumns < kSplitCells) {
-    writeRows(1, numSamples);
+    formatRows(1, numSamples, rows, toFile);
+    file.Write(rows);
     return;
   }
   // A large table: the second core formats the later half of the rows into
@@ -198,19 +211,12 @@ void WriteSampleTable(ReportFile& file, const std::string& title, const TStrVect
   RunSideBySide(
       [&] {
         later.reserve(static_cast<std::size_t>(numSamples - split) * (numColumns + 4) * 11);
-        for (int i = split + 1; i <= numSamples; ++i) {
-          for (const TStrVector* descriptor : {&fileNames, &ions, &samples, &comments}) {
-            later.append((*descriptor)[i]);
-            later.push_back('\t');
-          }
-          for (int j = 1; j <= numColumns; ++j) {
-            AppendNumberCell(later, matrix[j][i]);
-            later.push_back('\t');
-          }
-          later.append(kLineEnd);
-        }
+        formatRows(split + 1, numSamples, later, [](std::string&) {});
       },
-      [&] { writeRows(1, split); });
+      [&] {
+        formatRows(1, split, rows, toFile);
+        file.Write(rows);
+      });
   file.Write(later);
 }
 
