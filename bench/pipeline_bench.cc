@@ -13,6 +13,7 @@
 #include "analysis/commands.h"
 #include "analysis/number_cell.h"
 #include "analysis/prepare.h"
+#include "analysis/report.h"
 #include "analysis/report_writer.h"
 #include "data/readers.h"
 #include "numeric/jacobi.h"
@@ -178,23 +179,8 @@ void BM_Jacobi(benchmark::State& state) {
 void BM_WriteReport(benchmark::State& state) {
   if (!Ready(state)) return;
   const Stage& st = TheStage();
-  const PcaResult& r = st.result;
-  int n = r.NumVars, s = r.NumSamples;
-  for (auto _ : state) {
-    ReportFile file(st.reportPath);
-    WriteSampleTable(file, "Input data", r.VarNames, r.FileNames, r.Ions, r.Samples, r.Comments,
-                     r.Values, s, n);
-    WriteVectorLine(file, "Mean", r.Means, n);
-    WriteVectorLine(file, "SD", r.StdDevs, n);
-    WriteSampleTable(file, "Scaled data", r.VarNames, r.FileNames, r.Ions, r.Samples, r.Comments,
-                     r.ScaledData, s, n);
-    WriteSampleTable(file, "Principal factors", r.FactorNames, r.FileNames, r.Ions, r.Samples,
-                     r.Comments, r.Scores, s, n);
-    WriteVectorLine(file, "Eigenvalues of correlation matrix", r.Eigenvalues, n);
-    WriteFactorTable(file, "Eigenvectors in rows", r.VarNames, r.FactorNames, r.Eigenvectors, n);
-    WriteFactorTable(file, "Eigenvectors*SD", r.VarNames, r.FactorNames, r.EigenvectorsSD, n);
-    file.Close();
-  }
+  for (auto _ : state)
+    WriteReport(st.result, st.reportPath);
   state.counters["bytes"] = static_cast<double>(fs::file_size(st.reportPath));
 }
 

@@ -17,6 +17,7 @@
 #include "analysis/calculate.h"
 #include "analysis/prepare.h"
 #include "data/readers.h"
+#include "tests/cli/process.h"
 
 namespace vantor {
 
@@ -33,62 +34,19 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
+using Outcome = ProcessOutcome;
 
+// Each test runs the program in a scratch folder of its own (tests/cli/process.h).
 class CliTest : public ::testing::Test {
  protected:
-  CliTest() {
-    std::string pattern = (fs::temp_directory_path() / "vantor-cli-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir_ = pattern;
-  }
-  ~CliTest() override { fs::remove_all(dir_); }
-
-  fs::path File(const std::string& name) const { return dir_ / name; }
-
-  // Runs the program in the scratch folder with only the given environment.
+  fs::path File(const std::string& name) const { return folder_.File(name); }
   Outcome Run(const std::vector<std::string>& args,
               const std::vector<std::string>& env = {"LC_ALL=C"}) {
-    std::vector<char*> argv;
-    std::string exe = VANTOR_PCA_EXE;
-    argv.push_back(exe.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envCopies = env;
-    std::vector<char*> envp;
-    for (std::string& e : envCopies)
-      envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::string outPath = (dir_ / ".stdout").string(), errPath = (dir_ / ".stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-    pid_t pid = 0;
-    Outcome o;
-    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-      o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    o.out = ReadFile(outPath);
-    o.err = ReadFile(errPath);
-    fs::remove(outPath);
-    fs::remove(errPath);
-    return o;
+    return folder_.Run(args, env);
   }
 
-  fs::path dir_;
+ private:
+  ScratchProcessFolder folder_;
 };
 
 // A tabbed file: A and K vary a lot, B a little (S.D. 0.1), C is constant.
