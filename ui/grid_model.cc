@@ -99,8 +99,10 @@ DataGridView::DataGridView(QWidget* parent) : QTableView(parent), model_(new Dat
   setModel(model_);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setWordWrap(false);
-  setTextElideMode(Qt::ElideNone);  // a narrow cell cuts its text off, as grids do
-  setTabKeyNavigation(false);       // Tab moves on to the next control
+  // Numbers stand right-aligned: a cell too narrow for one shows "…" where its
+  // leading digits would be, never a shorter number that looks whole.
+  setTextElideMode(Qt::ElideLeft);
+  setTabKeyNavigation(false);  // Tab moves on to the next control
   for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
     header->setMinimumSectionSize(1);
     header->setSectionsClickable(false);

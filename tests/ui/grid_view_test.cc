@@ -66,6 +66,12 @@ TEST_F(GridViewTest, ValueCellsAreRightAlignedWithTheFullValueAsTooltip) {
   }
 }
 
+// A number too wide for its cell is shown cut where its leading digits are, with
+// the ellipsis saying so, not as a shorter number.
+TEST_F(GridViewTest, NarrowCellsElideTheLeadingDigits) {
+  EXPECT_EQ(grid->textElideMode(), Qt::ElideLeft);
+}
+
 TEST_F(GridViewTest, ColumnsCanBeWidened) {
   EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
   grid->horizontalHeader()->resizeSection(1, 90);
