@@ -38,6 +38,10 @@ struct DataSet {
   TStrVector Ions;       // "Ion"
   TStrVector Samples;    // "Sample"
   TStrVector Comments;   // "Comment"
+  // Per sample, as the descriptor columns: the line of the data file where the
+  // sample starts (its values for a plain file), so that a message can send the
+  // user to it. Never part of an analysis or a report.
+  TIntVector SampleLines;
 };
 
 }  // namespace vantor
