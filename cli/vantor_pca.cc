@@ -38,6 +38,7 @@
 #include "data/readers.h"
 #include "data/regional.h"
 #include "numeric/errors.h"
+#include "numeric/heap_pages.h"
 
 namespace vantor {
 
@@ -152,6 +153,7 @@ int RunApply(const Options& options, char separator) {
 using namespace vantor;
 
 int main(int argc, char** argv) {
+  ReserveLargePageHeap();
   char regional = RegionalDecimalSeparator();
   Options options;
   try {

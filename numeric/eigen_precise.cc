@@ -184,7 +184,35 @@ SymmetricEigen GramRouteEigen(const MatrixXd& Z, int maxComponents) {
   return result;
 }
 
+namespace {
+
+// OpenBLAS's threads spin on their cores for a while after each call before they
+// sleep. On a table of classic size the whole decomposition takes a few
+// milliseconds on one core, and the spinning would then take the second core
+// from what follows (the tables and reports are formatted on two threads): on
+// 1000 x 300 one thread halved the run's CPU time and shortened its wall time.
+// Only work of about a second's worth of flops on one core gets the threads.
+constexpr double kThreadedFlops = 2e9;
+
+class BlasThreadsFor {
+ public:
+  explicit BlasThreadsFor(const MatrixXd& Z) : before_(openblas_get_num_threads()) {
+    const double n = static_cast<double>(Z.rows()), p = static_cast<double>(Z.cols());
+    const double m = std::min(n, p);
+    if (n * p * m + m * m * m < kThreadedFlops) openblas_set_num_threads(1);
+  }
+  ~BlasThreadsFor() { openblas_set_num_threads(before_); }
+  BlasThreadsFor(const BlasThreadsFor&) = delete;
+  BlasThreadsFor& operator=(const BlasThreadsFor&) = delete;
+
+ private:
+  int before_;
+};
+
+}  // namespace
+
 SymmetricEigen PreciseCovarianceEigen(const MatrixXd& Z, int maxComponents) {
+  const BlasThreadsFor threads(Z);
   return Z.cols() > Z.rows() ? GramRouteEigen(Z, maxComponents)
                              : CovarianceRouteEigen(Z, maxComponents);
 }

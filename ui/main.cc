@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <clocale>
 
+#include "numeric/heap_pages.h"
 #include "ui/VantorMainWin.h"
 
 int main(int argc, char** argv) {
+  vantor::ReserveLargePageHeap();
   QApplication application(argc, argv);
   // The application object adopts the environment's locale for the C library;
   // the core's text routines use "." whatever the regional settings say, so

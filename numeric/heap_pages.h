@@ -1,0 +1,25 @@
+// Large pages for the heap where the analysis keeps its arrays.
+//
+// A run touches tens of megabytes of fresh memory (the table, its preprocessed
+// copy, scores, the text of reports and tables), and on the machines measured
+// every first touch of a 4 KiB page costs a fault in the kernel: at 1000 x 300
+// these faults took more time than the decomposition. ReserveLargePageHeap grows
+// the heap once by `bytes` and asks the kernel for transparent huge pages over
+// it (2 MiB each, 512 times fewer faults), keeps freed memory there for reuse
+// instead of handing it back, and leaves blocks of kMappedFrom bytes or more to
+// separate mappings as before, so that a large table's arrays are still given
+// back whole when they go. Only the address range is reserved: what is never
+// touched costs no memory. Called once at start-up, before any thread is
+// started; does nothing where the C library or the kernel does not offer it,
+// and under the sanitizers, whose allocators keep their own heaps.
+#pragma once
+
+#include <cstddef>
+
+namespace vantor {
+
+constexpr std::size_t kLargePageHeapBytes = std::size_t{128} << 20;
+
+void ReserveLargePageHeap(std::size_t bytes = kLargePageHeapBytes);
+
+}  // namespace vantor
