@@ -1,5 +1,7 @@
 #include "numeric/heap_pages.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -37,12 +39,16 @@ void ReserveLargePageHeap(std::size_t bytes) {
   // A fixed threshold (the default one moves up as blocks are freed) and no
   // trimming below the reserve, so the reserved pages are reused, not refaulted.
   if (mallopt(M_MMAP_THRESHOLD, kMappedFrom) == 0) return;
-  mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * bytes));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(
+                                bytes + 2 * static_cast<std::size_t>(kMappedFrom), INT_MAX)));
   // One block just under the threshold, freed at once, leaves the heap that
   // much larger; the top pad adds the rest of the reserve to that growth.
-  mallopt(M_TOP_PAD, static_cast<int>(bytes));
+  mallopt(M_TOP_PAD, static_cast<int>(std::min<std::size_t>(bytes, INT_MAX)));
   void* block = std::malloc(static_cast<std::size_t>(kMappedFrom) - 4096);
-  if (block == nullptr) return;
+  if (block == nullptr) {  // no room for the reserve: the C library's own settings
+    mallopt(M_TOP_PAD, kDefaultTopPad);
+    return;
+  }
   const auto from = (reinterpret_cast<std::uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
   const auto to = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(kHugePage - 1);
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);

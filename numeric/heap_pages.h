@@ -18,7 +18,7 @@
 
 namespace vantor {
 
-constexpr std::size_t kLargePageHeapBytes = std::size_t{128} << 20;
+constexpr std::size_t kLargePageHeapBytes = std::size_t{1} << 30;
 
 void ReserveLargePageHeap(std::size_t bytes = kLargePageHeapBytes);
 
