@@ -28,6 +28,7 @@ struct Fresh {
   TStrVector Ions;
   TStrVector Samples;
   TStrVector Comments;
+  std::vector<DescriptorColumn> DescriptorColumns;
 };
 
 [[noreturn]] void RaiseTooLarge(const std::string& what, long long limit, const std::string& unit) {
@@ -115,6 +116,15 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
   SizeStrVector(out.Comments, slots);
   for (int k = 1; k <= names; ++k)
     out.VarNames[k] = fields[LeadingColumns + k - 1];
+  // Descriptor columns 5..13 that the header names, and the field each stands in.
+  std::vector<int> moreFields;
+  for (int c = 4; c < std::min(LeadingColumns, static_cast<int>(fields.size())); ++c) {
+    if (fields[c].empty()) continue;
+    moreFields.push_back(c);
+    DescriptorColumn& column = out.DescriptorColumns.emplace_back();
+    column.Heading = fields[c];
+    SizeStrVector(column.Values, slots);
+  }
 
   std::size_t released = cursor.Position();
   int j = 1;
@@ -141,6 +151,8 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
     out.Ions[j] = leading[1];
     out.Samples[j] = leading[2];
     out.Comments[j] = leading[3];
+    for (std::size_t m = 0; m < moreFields.size(); ++m)
+      out.DescriptorColumns[m].Values[j] = leading[moreFields[m]];
     // The value fields, converted where they stand: a number that ends at a TAB or
     // at the end of the line is the whole field; anything else goes through
     // ConvertField with the field cut out. The file's line is j + 1 (the header is
@@ -294,6 +306,7 @@ ReadNotes ReadDataFile(DataSet& data, const ReadOptions& options) {
   ReadNotes notes = ReadBoth(data.DataPath, fresh, options);
   Commit(fresh, data.Values, data.VarNames, data.NumSamples, data.NumVars, data.FileNames,
          data.Ions, data.Samples, data.Comments);
+  data.DescriptorColumns.swap(fresh.DescriptorColumns);
   return notes;
 }
 

@@ -55,9 +55,11 @@ void AddZeroLines(QChart* chart, QValueAxis* x, QValueAxis* y) {
 
 void KeepEqualScales(QChart* chart, QValueAxis* x, QValueAxis* y, const QRectF& data) {
   auto busy = std::make_shared<bool>(false);
-  auto apply = [chart, x, y, data, busy](const QRectF& area) {
+  chart->setProperty(kEqualScalesRegion, data);
+  auto apply = [chart, x, y, busy](const QRectF& area) {
     if (*busy || !(area.width() > 0.0) || !(area.height() > 0.0)) return;
     *busy = true;
+    const QRectF data = chart->property(kEqualScalesRegion).toRectF();
     // The larger of the two lengths per pixel serves both axes.
     const double perPixel = std::max(data.width() / area.width(), data.height() / area.height());
     const QPointF centre = data.center();
