@@ -198,7 +198,9 @@ TEST(ReadTabbed, NamedDescriptorColumnsBeyondTheFourAreKept) {
       EXPECT_EQ(d.DescriptorColumns.back().Values[1], "n");
       EXPECT_EQ(d.DescriptorColumns.back().Values[2], "");
     }
-    if (c.headings.size() == 9) EXPECT_EQ(d.DescriptorColumns[1].Values[2], "10:00");
+    if (c.headings.size() == 9) {
+      EXPECT_EQ(d.DescriptorColumns[1].Values[2], "10:00");
+    }
 
     d.DataPath = folder.Write("plain.txt", "T\n1\nA\n1\n5\n");
     ReadDataFile(d, '.');

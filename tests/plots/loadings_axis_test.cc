@@ -148,8 +148,13 @@ TEST(LoadingsAxis, NamesStandUnderTheirSticksWithoutOverlap) {
       ASSERT_NE(axis, nullptr);
       const std::vector<AxisName> names = AxisNames(chart);
       ASSERT_FALSE(names.empty()) << c.variables;
-      if (c.all && !zoomed) EXPECT_EQ(names.size(), size_t(c.variables));
-      if (!c.all && !zoomed) EXPECT_LT(names.size(), size_t(c.variables) / 2);
+      if (!zoomed) {
+        if (c.all) {
+          EXPECT_EQ(names.size(), size_t(c.variables));
+        } else {
+          EXPECT_LT(names.size(), size_t(c.variables) / 2);
+        }
+      }
       int shownBefore = 0;
       double rightBefore = -1e9;
       for (const AxisName& n : names) {

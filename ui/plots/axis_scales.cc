@@ -57,7 +57,9 @@ void KeepEqualScales(QChart* chart, QValueAxis* x, QValueAxis* y, const QRectF& 
   auto busy = std::make_shared<bool>(false);
   chart->setProperty(kEqualScalesRegion, data);
   auto apply = [chart, x, y, busy](const QRectF& area) {
-    if (*busy || !(area.width() > 0.0) || !(area.height() > 0.0)) return;
+    // A zoomed or panned view shows the ranges the user chose; setting them here
+    // as well would fight the zoom, range for range, without end.
+    if (*busy || chart->isZoomed() || !(area.width() > 0.0) || !(area.height() > 0.0)) return;
     *busy = true;
     const QRectF data = chart->property(kEqualScalesRegion).toRectF();
     // The larger of the two lengths per pixel serves both axes.
