@@ -149,8 +149,10 @@ QString DataGridView::SelectionText() const {
 void DataGridView::FitColumns() {
   const int columns = model_->columnCount();
   if (columns == 0) return;
-  // Qt measures the rows in view and then those around them up to this count.
-  verticalHeader()->setResizeContentsPrecision(std::clamp(kFittedCells / columns, 1, kFittedRows));
+  // Qt measures a column's rows in view, then those around them, up to the
+  // horizontal header's count.
+  horizontalHeader()->setResizeContentsPrecision(
+      std::clamp(kFittedCells / columns, 1, kFittedRows));
   QHeaderView* header = horizontalHeader();
   for (int c = 0; c < columns; ++c) {
     const int wanted = std::max(sizeHintForColumn(c), header->sectionSizeHint(c));

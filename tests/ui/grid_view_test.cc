@@ -120,16 +120,17 @@ TEST_F(WindowTest, ReadDataFitsColumnsToNamesAndFirstRows) {
   EXPECT_EQ(grid->columnWidth(2), 60);
 }
 
-// A long table is fitted from its first rows only: a wide number far down does
-// not widen its column, one at the top does.
+// A long table is fitted from its first rows only: a wide number beyond them
+// (row 200, within the thousand rows Qt would measure by itself) does not widen
+// its column, one at the top does.
 TEST_F(WindowTest, LongTablesFitColumnsFromTheirFirstRows) {
   constexpr int kRows = 65536;
   std::string text = "long\n2\nx\ny\n" + std::to_string(kRows) + "\n1 1e17\n";
   for (int row = 2; row <= kRows; ++row)
-    text += row == 60000 ? "1e17 1\n" : "1 1\n";
+    text += row == 200 ? "1e17 1\n" : "1 1\n";
   ReadData(WriteFile("long.txt", text));
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
-  ASSERT_EQ(Cell(1, 60000), QStringLiteral("100000000000000000"));
+  ASSERT_EQ(Cell(1, 200), QStringLiteral("100000000000000000"));
   QTableView* grid = form->StringGrid1;
   EXPECT_EQ(grid->columnWidth(0), kNarrowestFittedColumn);
   EXPECT_GE(grid->columnWidth(1),
