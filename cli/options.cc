@@ -406,10 +406,6 @@ std::string UsageText() {
          "3 no convergence.\n";
 }
 
-}  // namespace vantor
-
-namespace vantor {
-
 void ResolvePlotColour(PlotFileOptions& plot, const std::vector<DescriptorColumn>& columns) {
   if (plot.ColourHeading.empty()) return;
   plot.ColourColumn = FindDescriptorColumn(columns, plot.ColourHeading);
