@@ -2,6 +2,7 @@
 
 #include "analysis/result_outliers.h"
 #include "analysis/result_tables.h"
+#include "analysis/sample_reference.h"
 #include "analysis/table_file.h"
 
 namespace vantor {
@@ -37,15 +38,14 @@ ApplyResult ApplySavedModel(const SavedModel& model, const DataSet& data) {
   out.Samples = Column(data.Samples, s);
   out.Comments = Column(data.Comments, s);
   for (int j = 1; j <= s; ++j)
-    sampleNames[j - 1] =
-        out.FileNames[j].empty() ? "sample " + std::to_string(j) : out.FileNames[j];
+    sampleNames[j - 1] = SampleNameOf(data, j);
 
   const ColumnMatch match = MatchVariables(model, names);
   out.Ignored = match.ignored;
   // One preprocessing gives both the scores on every factor and T² and Q on the
   // model's A, exactly as ScoreNewSamples computes them.
-  const Eigen::MatrixXd z =
-      ApplyPreprocessing(model.preprocessing, ArrangeColumns(match, raw), sampleNames);
+  const Eigen::MatrixXd z = ApplyPreprocessing(model.preprocessing, ArrangeColumns(match, raw),
+                                               sampleNames, SampleLinesOf(data));
   out.Scores = z * model.eigenvectors;
   out.Outliers = ScoreScaledSamples(z, model.eigenvectors, model.eigenvalues,
                                     model.components.count, model.sampleCount, SampleOrigin::New);

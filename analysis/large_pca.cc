@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/preprocess.h"
+#include "analysis/sample_reference.h"
 #include "numeric/eigen_precise.h"
 
 namespace vantor {
@@ -45,7 +46,7 @@ Columns Statistics(const DataSet& data, const Method& method, const Progress& pr
     const double* x = data.Values[v].data() + 1;
     for (int j = 0; j < n; ++j)
       if (!std::isfinite(x[j]))
-        throw PreprocessError("Input data: sample " + std::to_string(j + 1) + ", variable \"" +
+        throw PreprocessError("Input data: " + SampleReference(data, j + 1) + ", variable \"" +
                               data.VarNames[v] + "\" is not a finite number");
     double mean = n > 0 ? x[0] : 0, sd = 0;
     // A constant column gets an S.D. of exactly 0, as Preprocess gives it.

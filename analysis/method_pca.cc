@@ -7,17 +7,12 @@
 #include <vector>
 
 #include "analysis/preprocess.h"
+#include "analysis/sample_reference.h"
 #include "numeric/eigen_precise.h"
 
 namespace vantor {
 
 namespace {
-
-std::string SampleName(const DataSet& data, int sample) {
-  const bool named =
-      static_cast<int>(data.FileNames.size()) > sample && !data.FileNames[sample].empty();
-  return named ? data.FileNames[sample] : "sample " + std::to_string(sample);
-}
 
 TStrVector Slice(const TStrVector& v, int last) {
   if (static_cast<int>(v.size()) <= last) return TStrVector(static_cast<std::size_t>(last) + 1);
@@ -49,9 +44,10 @@ PcaComputation ComputeMethodPca(const DataSet& data, const Method& method) {
       raw(j - 1, c) = data.Values[v][j];
   }
   for (int j = 1; j <= s; ++j)
-    sampleNames[j - 1] = SampleName(data, j);
+    sampleNames[j - 1] = SampleNameOf(data, j);
 
-  auto shared = std::make_shared<Preprocessed>(Preprocess(raw, names, sampleNames, method));
+  auto shared = std::make_shared<Preprocessed>(
+      Preprocess(raw, names, sampleNames, method, SampleLinesOf(data)));
   const Preprocessed& pre = *shared;
   const Eigen::MatrixXd& z = pre.data;
   const int n = static_cast<int>(z.cols());

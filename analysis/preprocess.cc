@@ -1,6 +1,7 @@
 #include "analysis/preprocess.h"
 
 #include "analysis/number_text.h"
+#include "analysis/sample_reference.h"
 
 #include <cmath>
 #include <cstdio>
@@ -27,8 +28,8 @@ struct Samples {
   const std::vector<int>& lines;
 
   std::string Ref(Eigen::Index i) const {
-    if (lines.empty()) return "sample " + std::to_string(i + 1) + " " + Quoted(names[i]);
-    return "sample " + Quoted(names[i]) + " on line " + std::to_string(lines[i]);
+    return SampleReference(static_cast<int>(i) + 1, names[i],
+                           lines.empty() ? 0 : lines[static_cast<std::size_t>(i)]);
   }
 };
 

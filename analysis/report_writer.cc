@@ -9,9 +9,9 @@
 #include "analysis/atomic_file.h"
 #include "analysis/number_cell.h"
 #include "analysis/report_target.h"
+#include "analysis/row_writer.h"
 #include "data/file_errors.h"
 #include "numeric/errors.h"
-#include "numeric/side_thread.h"
 
 namespace vantor {
 
@@ -25,9 +25,6 @@ constexpr int kFileNotOpen = 103;
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kBlankCells = "\t \t \t \t";
-
-// Sample tables of at least this many cells are formatted on two threads.
-constexpr long kSplitCells = 1L << 16;
 
 [[noreturn]] void RaiseCreateError(int errnum) {
   // A missing folder on the way to the file is a bad file name, not a missing
@@ -175,49 +172,17 @@ void WriteSampleTable(ReportFile& file, const std::string& title, const TStrVect
   file.Write("Filename\tIon\tSample\tComment\t");
   WriteNames(file, columnNames, numColumns);
   file.EndLine();
-  // Rows first..last (descriptors, cells, each followed by a tab) into `out`;
-  // `spill` empties `out` now and then so that a long table is not held twice.
-  auto formatRows = [&](int first, int last, std::string& out, auto spill) {
-    for (int i = first; i <= last; ++i) {
-      for (const TStrVector* descriptor : {&fileNames, &ions, &samples, &comments}) {
-        out.append((*descriptor)[i]);
-        out.push_back('\t');
-      }
-      for (int j = 1; j <= numColumns; ++j) {
-        AppendNumberCell(out, matrix[j][i]);
-        out.push_back('\t');
-      }
-      out.append(kLineEnd);
-      spill(out);
+  WriteRows(file, 1, numSamples, numColumns, [&](int i, std::string& out) {
+    for (const TStrVector* descriptor : {&fileNames, &ions, &samples, &comments}) {
+      out.append((*descriptor)[i]);
+      out.push_back('\t');
     }
-  };
-  // The rows this thread formats go to the file in pieces.
-  auto toFile = [&file](std::string& out) {
-    if (out.size() < (1u << 16)) return;
-    file.Write(out);
-    out.clear();
-  };
-  std::string rows;
-  if (static_cast<long>(numSamples) * numColumns < kSplitCells) {
-    formatRows(1, numSamples, rows, toFile);
-    file.Write(rows);
-    return;
-  }
-  // A large table: the second core formats the later half of the rows into
-  // memory while this thread writes the first half; the bytes and their order
-  // in the file are the same.
-  const int split = numSamples / 2;
-  std::string later;
-  RunSideBySide(
-      [&] {
-        later.reserve(static_cast<std::size_t>(numSamples - split) * (numColumns + 4) * 11);
-        formatRows(split + 1, numSamples, later, [](std::string&) {});
-      },
-      [&] {
-        formatRows(1, split, rows, toFile);
-        file.Write(rows);
-      });
-  file.Write(later);
+    for (int j = 1; j <= numColumns; ++j) {
+      AppendNumberCell(out, matrix[j][i]);
+      out.push_back('\t');
+    }
+    out.append(kLineEnd);
+  });
 }
 
 void WriteFactorTable(ReportFile& file, const std::string& title, const TStrVector& columnNames,

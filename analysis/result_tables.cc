@@ -3,18 +3,26 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 
 #include "analysis/report_writer.h"
+#include "analysis/row_writer.h"
 #include "analysis/variance_share.h"
 
 namespace vantor {
 
+void AppendNumberText(std::string& out, double v) {
+  char buffer[32];
+  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+}
+
 std::string NumberText(double v) {
-  char buffer[64];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-  return std::string(buffer, end);
+  std::string text;
+  AppendNumberText(text, v);
+  return text;
 }
 
 std::string SignificantText(double v, int digits) {
@@ -36,6 +44,8 @@ std::string SignificantText(double v, int digits) {
 
 namespace {
 
+constexpr std::string_view kLineEnd = "\r\n";
+
 // Appends cells separated by tabs and ends the line with CR LF.
 void AppendLine(std::string& text, std::initializer_list<std::string_view> cells) {
   bool first = true;
@@ -44,29 +54,94 @@ void AppendLine(std::string& text, std::initializer_list<std::string_view> cells
     text += cell;
     first = false;
   }
-  text += "\r\n";
+  text += kLineEnd;
+}
+
+// One table as a header and a row formatter, so that the text for the window and
+// the file for the command line are the same bytes from the same code.
+struct Table {
+  std::string header;
+  int rows = 0;
+  long cellsPerRow = 0;
+  std::function<void(int row, std::string& out)> row;  // rows 1..rows
+};
+
+void AppendFactorNames(std::string& text, const PcaResult& result, int factors) {
+  for (int f = 1; f <= factors; ++f) {
+    text += '\t';
+    text += result.FactorNames[f];
+  }
+  text += kLineEnd;
+}
+
+Table Scores(const PcaResult& result) {
+  const int factors = result.FactorRows();
+  Table table{"Filename\tIon\tSample\tComment", result.NumSamples, factors + 4, {}};
+  AppendFactorNames(table.header, result, factors);
+  table.row = [&result, factors](int j, std::string& out) {
+    for (const TStrVector* descriptor :
+         {&result.FileNames, &result.Ions, &result.Samples, &result.Comments}) {
+      if (descriptor != &result.FileNames) out += '\t';
+      out += (*descriptor)[j];
+    }
+    for (int f = 1; f <= factors; ++f) {
+      out += '\t';
+      AppendNumberText(out, result.Scores[f][j]);
+    }
+    out += kLineEnd;
+  };
+  return table;
+}
+
+Table AllLoadings(const PcaResult& result) {
+  const int factors = result.FactorRows();
+  Table table{"Variable", result.NumVars, factors + 1, {}};
+  AppendFactorNames(table.header, result, factors);
+  table.row = [&result, factors](int v, std::string& out) {
+    out += result.VarNames[v];
+    for (int f = 1; f <= factors; ++f) {
+      out += '\t';
+      AppendNumberText(out, result.Eigenvectors[f][v]);
+    }
+    out += kLineEnd;
+  };
+  return table;
+}
+
+Table Eigenvalues(const PcaResult& result) {
+  Table table{{}, result.NumVars, 4, {}};
+  AppendLine(table.header, {"Factor", "Eigenvalue", "% of variance", "Cumulative %"});
+  auto percent = std::make_shared<TVector>(PercentOfVariance(result));
+  auto cumulative = std::make_shared<TVector>(CumulativePercent(*percent, result.NumVars));
+  table.row = [&result, percent, cumulative](int f, std::string& out) {
+    out += result.FactorNames[f];
+    for (double v : {result.Eigenvalues[f], (*percent)[f], (*cumulative)[f]}) {
+      out += '\t';
+      AppendNumberText(out, v);
+    }
+    out += kLineEnd;
+  };
+  return table;
+}
+
+std::string TableText(const Table& table) {
+  std::string text = table.header;
+  for (int i = 1; i <= table.rows; ++i)
+    table.row(i, text);
+  return text;
+}
+
+void WriteTable(const Table& table, const std::string& path) {
+  ReportFile file(path);
+  file.Write(table.header);
+  WriteRows(file, 1, table.rows, table.cellsPerRow, table.row);
+  file.Close();
 }
 
 }  // namespace
 
 std::string ScoresTable(const PcaResult& result) {
-  std::string text = "Filename\tIon\tSample\tComment";
-  const int factors = result.FactorRows();
-  for (int f = 1; f <= factors; ++f) {
-    text += '\t';
-    text += result.FactorNames[f];
-  }
-  text += "\r\n";
-  for (int j = 1; j <= result.NumSamples; ++j) {
-    AppendLine(text, {result.FileNames[j], result.Ions[j], result.Samples[j], result.Comments[j]});
-    text.resize(text.size() - 2);  // the scores follow on the same line
-    for (int f = 1; f <= factors; ++f) {
-      text += '\t';
-      text += NumberText(result.Scores[f][j]);
-    }
-    text += "\r\n";
-  }
-  return text;
+  return TableText(Scores(result));
 }
 
 std::string LoadingsTable(const PcaResult& result, int factor) {
@@ -81,48 +156,18 @@ std::string LoadingsTable(const PcaResult& result, int factor) {
 }
 
 std::string AllLoadingsTable(const PcaResult& result) {
-  std::string text = "Variable";
-  const int factors = result.FactorRows();
-  for (int f = 1; f <= factors; ++f) {
-    text += '\t';
-    text += result.FactorNames[f];
-  }
-  text += "\r\n";
-  for (int v = 1; v <= result.NumVars; ++v) {
-    text += result.VarNames[v];
-    for (int f = 1; f <= factors; ++f) {
-      text += '\t';
-      text += NumberText(result.Eigenvectors[f][v]);
-    }
-    text += "\r\n";
-  }
-  return text;
+  return TableText(AllLoadings(result));
 }
 
 std::string EigenvaluesTable(const PcaResult& result) {
-  const TVector percent = PercentOfVariance(result);
-  const TVector cumulative = CumulativePercent(percent, result.NumVars);
-  std::string text;
-  AppendLine(text, {"Factor", "Eigenvalue", "% of variance", "Cumulative %"});
-  for (int f = 1; f <= result.NumVars; ++f) {
-    AppendLine(text, {result.FactorNames[f], NumberText(result.Eigenvalues[f]),
-                      NumberText(percent[f]), NumberText(cumulative[f])});
-  }
-  return text;
+  return TableText(Eigenvalues(result));
 }
 
 void WriteResultTables(const PcaResult& result, const std::string& dir) {
   const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
-  const std::pair<const char*, std::string> files[] = {
-      {"eigenvalues.tsv", EigenvaluesTable(result)},
-      {"loadings.tsv", AllLoadingsTable(result)},
-      {"scores.tsv", ScoresTable(result)},
-  };
-  for (const auto& [name, text] : files) {
-    ReportFile file(folder + name);
-    file.Write(text);
-    file.Close();
-  }
+  WriteTable(Eigenvalues(result), folder + "eigenvalues.tsv");
+  WriteTable(AllLoadings(result), folder + "loadings.tsv");
+  WriteTable(Scores(result), folder + "scores.tsv");
 }
 
 std::vector<int> LargestLoadings(const PcaResult& result, int factor, int count) {

@@ -13,6 +13,7 @@ namespace vantor {
 
 // Shortest round-trip text of v ("0.1", "-2.5e-07", "nan", "inf").
 std::string NumberText(double v);
+void AppendNumberText(std::string& out, double v);  // the same text, appended
 
 // v rounded to `digits` significant digits, always in positional notation with
 // "." and without trailing zeros ("0.154094", "-461.59", "0.0000123457", "12"),

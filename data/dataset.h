@@ -44,6 +44,10 @@ struct DataSet {
   // Columns 5..13 of a tabbed read that have a heading, in file order, sized as
   // the four above; a plain read has none.
   std::vector<DescriptorColumn> DescriptorColumns;
+  // Per sample, as the descriptor columns: the line of the data file where the
+  // sample starts (its values for a plain file), so that a message can send the
+  // user to it. Never part of an analysis or a report.
+  TIntVector SampleLines;
 };
 
 }  // namespace vantor

@@ -29,6 +29,7 @@ struct Fresh {
   TStrVector Samples;
   TStrVector Comments;
   std::vector<DescriptorColumn> DescriptorColumns;
+  TIntVector SampleLines;
 };
 
 [[noreturn]] void RaiseTooLarge(const std::string& what, long long limit, const std::string& unit) {
@@ -114,6 +115,7 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
   SizeStrVector(out.Ions, slots);
   SizeStrVector(out.Samples, slots);
   SizeStrVector(out.Comments, slots);
+  out.SampleLines.assign(static_cast<std::size_t>(slots) + 1, 0);
   for (int k = 1; k <= names; ++k)
     out.VarNames[k] = fields[LeadingColumns + k - 1];
   // Descriptor columns 5..13 that the header names, and the field each stands in.
@@ -153,6 +155,7 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
     out.Comments[j] = leading[3];
     for (std::size_t m = 0; m < moreFields.size(); ++m)
       out.DescriptorColumns[m].Values[j] = leading[moreFields[m]];
+    out.SampleLines[j] = j + 1;
     // The value fields, converted where they stand: a number that ends at a TAB or
     // at the end of the line is the whole field; anything else goes through
     // ConvertField with the field cut out. The file's line is j + 1 (the header is
@@ -220,6 +223,23 @@ void ReadPlain(TextCursor& cursor, Fresh& out, std::uint64_t budget, ReadNotes& 
   SizeStrVector(out.Ions, numSamples);
   SizeStrVector(out.Samples, numSamples);
   SizeStrVector(out.Comments, numSamples);
+  out.SampleLines.assign(static_cast<std::size_t>(numSamples) + 1, 0);
+
+  // The line a sample starts on: the line ends passed since the last sample, up
+  // to its first value (a sample's values may span lines).
+  std::size_t counted = 0;
+  int line = 1;
+  auto lineOfNextToken = [&] {
+    const std::string_view rest = cursor.Rest();
+    std::size_t first = 0;
+    while (first < rest.size() && static_cast<unsigned char>(rest[first]) <= 32)
+      ++first;
+    const std::size_t at = cursor.Position() + first;
+    const std::string_view passed = cursor.Text().substr(counted, at - counted);
+    line += static_cast<int>(std::count(passed.begin(), passed.end(), '\n'));
+    counted = at;
+    return line;
+  };
 
   std::size_t released = cursor.Position();
   for (int j = 1; j <= numSamples; ++j) {
@@ -230,6 +250,7 @@ void ReadPlain(TextCursor& cursor, Fresh& out, std::uint64_t budget, ReadNotes& 
         released = cursor.Position();
       }
     }
+    out.SampleLines[j] = lineOfNextToken();
     for (int k = 1; k <= numVars; ++k)
       out.Values[k][j] = cursor.ReadRealToken();
     if (j < numSamples) cursor.SkipPastLineEnd();
@@ -242,7 +263,8 @@ void ReadPlain(TextCursor& cursor, Fresh& out, std::uint64_t budget, ReadNotes& 
 // Only a read that succeeded gets here; the swap cannot fail, and the arrays of
 // the data set replaced go with `fresh`.
 void Commit(Fresh& fresh, TMatrix& Values, TStrVector& VarNames, int& NumSamples, int& NumVars,
-            TStrVector& FileNames, TStrVector& Ions, TStrVector& Samples, TStrVector& Comments) {
+            TStrVector& FileNames, TStrVector& Ions, TStrVector& Samples, TStrVector& Comments,
+            TIntVector* SampleLines = nullptr) {
   NumSamples = fresh.NumSamples;
   NumVars = fresh.NumVars;
   Values.swap(fresh.Values);
@@ -251,6 +273,7 @@ void Commit(Fresh& fresh, TMatrix& Values, TStrVector& VarNames, int& NumSamples
   Ions.swap(fresh.Ions);
   Samples.swap(fresh.Samples);
   Comments.swap(fresh.Comments);
+  if (SampleLines != nullptr) SampleLines->swap(fresh.SampleLines);
 }
 
 // One read of the file serves both readers: the plain reader starts again from
@@ -305,7 +328,7 @@ ReadNotes ReadDataFile(DataSet& data, const ReadOptions& options) {
   Fresh fresh;
   ReadNotes notes = ReadBoth(data.DataPath, fresh, options);
   Commit(fresh, data.Values, data.VarNames, data.NumSamples, data.NumVars, data.FileNames,
-         data.Ions, data.Samples, data.Comments);
+         data.Ions, data.Samples, data.Comments, &data.SampleLines);
   data.DescriptorColumns.swap(fresh.DescriptorColumns);
   return notes;
 }

@@ -60,6 +60,7 @@ class TextCursor {
   std::size_t Size() const { return text_.size(); }
   // The text from the cursor to its end, for scans that do not move it.
   std::string_view Rest() const { return text_.substr(pos_); }
+  std::string_view Text() const { return text_; }
   // Gives the memory of a mapped file's whole pages within bytes [from, upTo)
   // back to the system; they read the same afterwards (from the file again), and
   // views into them stay valid. Nothing for a file read into a buffer.

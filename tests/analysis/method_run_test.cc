@@ -9,6 +9,7 @@
 #include "analysis/commands.h"
 #include "analysis/preprocess.h"
 #include "analysis/variance_share.h"
+#include "data/readers.h"
 #include "tests/support/scratch_dir.h"
 
 namespace vantor {
@@ -203,6 +204,37 @@ TEST(MethodRun, PreprocessingErrorsLeaveTheDataSetAndTheReport) {
   EXPECT_EQ(ReadWholeFile(dir.File("z.out")), "earlier report");
   EXPECT_EQ(data.NumVars, 4);
   EXPECT_EQ(data.Values[1][3], 0.0);
+}
+
+TEST(MethodRun, ErrorsNameTheSampleAndItsLineInTheDataFile) {
+  ScratchDir dir;
+  // A tabbed file: its header, 13 descriptor fields per line, then the counts.
+  std::string text = "Filename\tIon\tSample\tComment";
+  for (int c = 5; c <= 13; ++c)
+    text += "\tD" + std::to_string(c);
+  text += "\tA\tB\tC\n";
+  const char* counts[] = {"5\t3\t1", "4\t2\t2", "0\t0\t0", "6\t1\t3"};
+  for (int j = 0; j < 4; ++j) {
+    text += "s" + std::to_string(j + 1) + ".ita\t+\tS\tC";
+    for (int c = 5; c <= 13; ++c)
+      text += "\t";
+    text += std::string("\t") + counts[j] + "\n";
+  }
+  WriteWholeFile(dir.File("t.dat"), text);
+  DataSet data;
+  data.DataPath = dir.File("t.dat");
+  ReadDataFile(data, ReadOptions{'.', 0});
+  CalculateRequest request;
+  request.Pca.Analysis = Method{};
+  request.Pca.Analysis->norm = Method::SampleNorm::Total;
+  try {
+    RunCalculate(data, request);
+    ADD_FAILURE() << "a zero total was accepted";
+  } catch (const PreprocessError& e) {
+    EXPECT_NE(std::string(e.what()).find("sample \"s3.ita\" on line 4 has a total of 0"),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 }  // namespace

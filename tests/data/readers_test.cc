@@ -156,6 +156,8 @@ TEST(ReadTabbed, ReadsNamesDescriptorsAndValuesWithEitherLineEnd) {
       EXPECT_EQ(d.Values[3][2], MissingValue);  // the other separator
       EXPECT_EQ(d.Values[5][2], 8.0);           // a variable without a name
       EXPECT_EQ(d.Values[1][3], 4.0);
+      for (int j = 1; j <= 3; ++j)
+        EXPECT_EQ(d.SampleLines[j], j + 1);  // below the header
     }
   }
 }
@@ -456,6 +458,7 @@ TEST(ReadPlain, LayoutVariations) {
     int numSamples;
     TStrVector names;
     TMatrix values;
+    TIntVector lines;  // where each sample's first value stands
   };
   const Case cases[] = {
       // values of one sample over several lines; numbers after the last skipped;
@@ -464,21 +467,23 @@ TEST(ReadPlain, LayoutVariations) {
        2,
        3,
        {"", " A ", "B"},
-       {{0, 0, 0, 0}, {0, 1, 3, 5}, {0, 2, 4, 6}}},
+       {{0, 0, 0, 0}, {0, 1, 3, 5}, {0, 2, 4, 6}},
+       {0, 9, 12, 13}},
       // an empty line among the names is an empty name, the one after the count too
-      {"T\n2\n\nB\n1\n1.5 -2e1\n", 2, 1, {"", "", "B"}, {{0, 0}, {0, 1.5}, {0, -20}}},
+      {"T\n2\n\nB\n1\n1.5 -2e1\n", 2, 1, {"", "", "B"}, {{0, 0}, {0, 1.5}, {0, -20}}, {0, 6}},
       // the file ends right after the names
-      {"T\n2\nA\nB", 2, 0, {"", "A", "B"}, {{0}, {0}, {0}}},
+      {"T\n2\nA\nB", 2, 0, {"", "A", "B"}, {{0}, {0}, {0}}, {0}},
       // the values stop early
       {"T\r\n2\r\nA\r\nB\r\n2\r\n1 2\r\n3",
        2,
        2,
        {"", "A", "B"},
-       {{0, 0, 0}, {0, 1, 3}, {0, 2, 0}}},
+       {{0, 0, 0}, {0, 1, 3}, {0, 2, 0}},
+       {0, 6, 7}},
       // an empty file
-      {"", 0, 0, {""}, {{0}}},
+      {"", 0, 0, {""}, {{0}}, {0}},
       // no variables, but samples
-      {"T\n0\n2\n", 0, 2, {""}, {{0, 0, 0}}},
+      {"T\n0\n2\n", 0, 2, {""}, {{0, 0, 0}}, {0, 4, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -489,6 +494,7 @@ TEST(ReadPlain, LayoutVariations) {
     EXPECT_EQ(d.VarNames, c.names);
     EXPECT_EQ(d.Values, c.values);
     EXPECT_EQ(d.Comments.size(), c.numSamples + 1u);
+    EXPECT_EQ(d.SampleLines, c.lines);
   }
 }
 
