@@ -64,21 +64,24 @@ struct Shown {
 }  // namespace
 
 // A fresh chart takes the view's ranges only once the user moved them, by a
-// zoom or by a pan alone; a reset view leaves the fresh chart its own.
+// zoom or by a pan alone; Reset view undoes either and leaves the fresh chart
+// its own.
 TEST(ViewRanges, FreshChartsFollowZoomAndPanOnly) {
   const PcaResult r = SampleResult();
-  enum class Move { None, Zoom, Pan, ZoomThenReset };
-  for (Move move : {Move::None, Move::Zoom, Move::Pan, Move::ZoomThenReset}) {
+  enum class Move { None, Zoom, Pan, ZoomThenReset, PanThenReset };
+  for (Move move : {Move::None, Move::Zoom, Move::Pan, Move::ZoomThenReset, Move::PanThenReset}) {
     Shown shown(MakeScoresChart(r, 1, 2, Descriptor::None, false));
     QChart* chart = shown.view.chart();
     const QRectF own = Ranges(chart);
     const QRectF area = chart->plotArea();
     if (move == Move::Zoom || move == Move::ZoomThenReset)
       chart->zoomIn(QRectF(area.topLeft(), QSizeF(area.width() / 2, area.height() / 3)));
-    if (move == Move::Pan) QTest::keyClick(&shown.view, Qt::Key_Right);
-    if (move == Move::ZoomThenReset) shown.view.resetView();
+    if (move == Move::Pan || move == Move::PanThenReset)
+      QTest::keyClick(&shown.view, Qt::Key_Right);
+    const bool reset = move == Move::ZoomThenReset || move == Move::PanThenReset;
+    if (reset) shown.view.resetView();
     const QRectF onScreen = Ranges(chart);
-    EXPECT_EQ(onScreen == own, move == Move::None || move == Move::ZoomThenReset);
+    EXPECT_EQ(onScreen == own, move == Move::None || reset) << static_cast<int>(move);
 
     std::unique_ptr<QChart> fresh(MakeScoresChart(r, 1, 2, Descriptor::None, false));
     FollowView(fresh.get(), chart);
