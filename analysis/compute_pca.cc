@@ -86,6 +86,7 @@ PcaComputation ComputePca(const DataSet& data, const PcaOptions& options) {
   r.Ions = UsedPart(data.Ions, s);
   r.Samples = UsedPart(data.Samples, s);
   r.Comments = UsedPart(data.Comments, s);
+  r.DescriptorColumns = FirstSamples(data.DescriptorColumns, s);
   r.Values = UsedPart(values, n, s);
   out.Outcome = PcaOutcome::Converged;
   return out;

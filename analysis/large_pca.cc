@@ -215,6 +215,7 @@ PcaComputation ComputeLargePca(const DataSet& data, const Method& method, int co
   r.Ions = Slice(data.Ions, s);
   r.Samples = Slice(data.Samples, s);
   r.Comments = Slice(data.Comments, s);
+  r.DescriptorColumns = FirstSamples(data.DescriptorColumns, s);
   for (int v = 1; v <= n; ++v) {
     const int column = c.kept[v - 1];
     r.VarNames[v] = data.VarNames[column];

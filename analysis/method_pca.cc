@@ -79,6 +79,7 @@ PcaComputation ComputeMethodPca(const DataSet& data, const Method& method) {
   r.Ions = Slice(data.Ions, s);
   r.Samples = Slice(data.Samples, s);
   r.Comments = Slice(data.Comments, s);
+  r.DescriptorColumns = FirstSamples(data.DescriptorColumns, s);
 
   long double total = 0;  // the trace of the covariance: the variance shared out
   for (int v = 1; v <= n; ++v) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/preprocess.h"
+#include "data/descriptor_columns.h"
 #include "numeric/matrices.h"
 
 namespace vantor {
@@ -28,12 +29,15 @@ struct PcaResult {
   std::string ReportPath;                         // empty until a report was written
   TStrVector VarNames, FactorNames;               // 1..NumVars
   TStrVector FileNames, Ions, Samples, Comments;  // 1..NumSamples
-  TVector Means, StdDevs, Eigenvalues;            // 1..NumVars
-  TMatrix Values;                                 // the prepared input, [variable][sample]
-  TMatrix ScaledData;                             // [variable][sample]
-  TMatrix Scores;                                 // [factor][sample]
-  TMatrix Eigenvectors;                           // [factor][variable]
-  TMatrix EigenvectorsSD;                         // [factor][variable]
+  // The further named descriptors of a tabbed file, each 1..NumSamples; for the
+  // plots' grouping only (the report shows the four above).
+  std::vector<DescriptorColumn> DescriptorColumns;
+  TVector Means, StdDevs, Eigenvalues;  // 1..NumVars
+  TMatrix Values;                       // the prepared input, [variable][sample]
+  TMatrix ScaledData;                   // [variable][sample]
+  TMatrix Scores;                       // [factor][sample]
+  TMatrix Eigenvectors;                 // [factor][variable]
+  TMatrix EigenvectorsSD;               // [factor][variable]
   // The variance the eigenvalues share out: NumVars for a correlation matrix,
   // whose trace is the number of variables.
   double TotalVariance = 0;

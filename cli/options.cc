@@ -13,6 +13,8 @@
 #include <system_error>
 #include <utility>
 
+#include "numeric/errors.h"
+
 namespace vantor {
 
 namespace {
@@ -156,6 +158,15 @@ int ParseChoice(const char* option, std::string_view text,
   throw UsageError(std::string(option) + " needs " + list + ", not \"" + std::string(text) + "\"");
 }
 
+// The descriptors --plot-colour names without the data file, in the order of
+// PlotColour; -1 for any other word.
+const std::string_view kFixedPlotColours[] = {"none", "ion", "sample", "comment"};
+int FixedPlotColour(std::string_view text) {
+  for (int i = 0; i < static_cast<int>(std::size(kFixedPlotColours)); ++i)
+    if (SameHeading(kFixedPlotColours[i], text)) return i;
+  return -1;
+}
+
 // Millimetres between 20 and 500, written with ".".
 double ParsePlotWidth(std::string_view text) {
   double value = 0;
@@ -215,8 +226,15 @@ const OptionRow kOptions[] = {
     {"--plot-factors", true, [](Options& o, std::string_view v) { ParsePlotFactors(v, o.Plot); }},
     {"--plot-colour", true,
      [](Options& o, std::string_view v) {
-       o.Plot.ColourBy = static_cast<PlotColour>(
-           ParseChoice("--plot-colour", v, {"none", "ion", "sample", "comment"}));
+       // Any other word may be a heading of the data file, known once it is read.
+       o.Plot.ColourHeading.clear();
+       if (v.empty())
+         throw UsageError("--plot-colour needs none|ion|sample|comment or a column heading");
+       const int fixed = FixedPlotColour(v);
+       if (fixed >= 0)
+         o.Plot.ColourBy = static_cast<PlotColour>(fixed);
+       else
+         o.Plot.ColourHeading = std::string(v);
      }},
     {"--plot-format", true,
      [](Options& o, std::string_view v) {
@@ -333,8 +351,10 @@ std::string UsageText() {
          "                          (first three factors) into DIR, an existing folder that\n"
          "                          may be written\n"
          "  --plot-factors X,Y      factors of scores.svg (default 1,2)\n"
-         "  --plot-colour none|ion|sample|comment\n"
-         "                          colour and marker of the scores by this descriptor\n"
+         "  --plot-colour none|ion|sample|comment|HEADING\n"
+         "                          colour and marker of the scores by this descriptor, or\n"
+         "                          by the descriptor column of the data file with this\n"
+         "                          heading (columns 5 to 13; any letter case)\n"
          "  --plot-format svg|pdf|png\n"
          "                          format of the plot files (default svg; png at 300 dpi)\n"
          "  --plot-width MM         width of the plot files, 20 to 500 mm (default 85)\n"
@@ -384,6 +404,20 @@ std::string UsageText() {
          "\n"
          "Exit status: 0 report written (or model applied), 1 error, 2 usage error,\n"
          "3 no convergence.\n";
+}
+
+void ResolvePlotColour(PlotFileOptions& plot, const std::vector<DescriptorColumn>& columns) {
+  if (plot.ColourHeading.empty()) return;
+  plot.ColourColumn = FindDescriptorColumn(columns, plot.ColourHeading);
+  if (plot.ColourColumn >= 0) return;
+  std::string headings;
+  for (const DescriptorColumn& column : columns)
+    headings += (headings.empty() ? "" : ", ") + column.Heading;
+  throw Exception("--plot-colour: the data file has no descriptor column headed \"" +
+                  plot.ColourHeading + "\" (" +
+                  (headings.empty() ? std::string("columns 5 to 13 have no headings")
+                                    : "columns 5 to 13 are headed " + headings) +
+                  ")");
 }
 
 }  // namespace vantor

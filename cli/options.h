@@ -13,9 +13,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "analysis/method.h"
 #include "analysis/pca_options.h"
+#include "data/descriptor_columns.h"
 #include "ui/plots/plot_file_options.h"
 
 namespace vantor {
@@ -57,6 +59,12 @@ class UsageError : public std::runtime_error {
 };
 
 Options ParseOptions(int argc, const char* const* argv);
+
+// Finds the descriptor column that a --plot-colour heading names among the
+// columns of the data read, and records it in plot.ColourColumn; nothing to do
+// when no heading was given. Exception, naming the headings there are, when no
+// column is headed so: checked before the analysis, so nothing is written.
+void ResolvePlotColour(PlotFileOptions& plot, const std::vector<DescriptorColumn>& columns);
 
 // The text of --help.
 std::string UsageText();

@@ -65,6 +65,8 @@ int Run(const Options& options, char separator) {
   const ReadNotes notes = ReadDataFile(data, reading);
   PrintReadNotes(stderr, notes);
   const int varsRead = data.NumVars;
+  PlotFileOptions plot = options.Plot;
+  if (options.PlotsDir) ResolvePlotColour(plot, data.DescriptorColumns);
 
   std::vector<DroppedVariables> dropped;
   if (options.RunsPrepare()) {
@@ -101,7 +103,7 @@ int Run(const Options& options, char separator) {
     if (outliers)
       WriteTableFile(*options.TablesDir, "t2q.tsv", OutlierTableText(result, *outliers));
   }
-  if (options.PlotsDir) WritePlotFilesByModule(result, *options.PlotsDir, options.Plot);
+  if (options.PlotsDir) WritePlotFilesByModule(result, *options.PlotsDir, plot);
   if (!options.Quiet) {
     PrintSummary(stdout, result, varsRead, dropped);
     for (const std::string& note : {result.PathNote, result.ReportNote})

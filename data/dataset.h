@@ -1,6 +1,7 @@
 // The one in-memory data set: the measurements, indexed Values[variable][sample],
-// the variable names, four descriptor columns per sample, the two counts in use
-// and the paths of the data and report files.
+// the variable names, four descriptor columns per sample (and the further named
+// ones of a tabbed file), the two counts in use and the paths of the data and
+// report files.
 //
 // Invariants: 0 <= NumVars <= last index of VarNames = last row index of Values;
 // 0 <= NumSamples <= last index of every row of Values and of each descriptor
@@ -10,7 +11,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "data/descriptor_columns.h"
 #include "numeric/matrices.h"
 
 namespace vantor {
@@ -38,6 +41,9 @@ struct DataSet {
   TStrVector Ions;       // "Ion"
   TStrVector Samples;    // "Sample"
   TStrVector Comments;   // "Comment"
+  // Columns 5..13 of a tabbed read that have a heading, in file order, sized as
+  // the four above; a plain read has none.
+  std::vector<DescriptorColumn> DescriptorColumns;
   // Per sample, as the descriptor columns: the line of the data file where the
   // sample starts (its values for a plain file), so that a message can send the
   // user to it. Never part of an analysis or a report.

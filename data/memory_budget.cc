@@ -22,8 +22,10 @@ constexpr std::uint64_t kSquareMatrices = 6;
 constexpr std::uint64_t kSampleMatrices = 4;
 // The bytes of one formatted number cell and its tab.
 constexpr std::uint64_t kCellBytes = 11;
-// Descriptor and name strings: four per sample and one per variable.
+// Descriptor and name strings: one per variable and up to 13 per sample (the
+// four, and the nine further columns a tabbed header may name).
 constexpr std::uint64_t kStringBytes = sizeof(std::string);
+constexpr std::uint64_t kDescriptorsPerSample = 13;
 
 std::uint64_t Add(std::uint64_t a, std::uint64_t b) {
   return a > kMax - b ? kMax : a + b;
@@ -70,7 +72,7 @@ std::uint64_t EstimateAnalysisBytes(long long samples, long long variables) {
   const std::uint64_t n = static_cast<std::uint64_t>(std::max(variables, 0LL)) + 1;
   std::uint64_t bytes = Times(Times(kSquareMatrices, Times(n, n)), sizeof(double));
   bytes = Add(bytes, Times(Times(kSampleMatrices, Times(n, s)), sizeof(double)));
-  bytes = Add(bytes, Times(Add(Times(4, s), n), kStringBytes));
+  bytes = Add(bytes, Times(Add(Times(kDescriptorsPerSample, s), n), kStringBytes));
   // A large sample table is formatted half into memory while the other half is
   // written; each row holds its four descriptors besides the number cells.
   bytes = Add(bytes, Times(Times(s / 2 + 1, n + 4), kCellBytes));

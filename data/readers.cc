@@ -28,6 +28,7 @@ struct Fresh {
   TStrVector Ions;
   TStrVector Samples;
   TStrVector Comments;
+  std::vector<DescriptorColumn> DescriptorColumns;
   TIntVector SampleLines;
 };
 
@@ -117,6 +118,15 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
   out.SampleLines.assign(static_cast<std::size_t>(slots) + 1, 0);
   for (int k = 1; k <= names; ++k)
     out.VarNames[k] = fields[LeadingColumns + k - 1];
+  // Descriptor columns 5..13 that the header names, and the field each stands in.
+  std::vector<int> moreFields;
+  for (int c = 4; c < std::min(LeadingColumns, static_cast<int>(fields.size())); ++c) {
+    if (fields[c].empty()) continue;
+    moreFields.push_back(c);
+    DescriptorColumn& column = out.DescriptorColumns.emplace_back();
+    column.Heading = fields[c];
+    SizeStrVector(column.Values, slots);
+  }
 
   std::size_t released = cursor.Position();
   int j = 1;
@@ -143,6 +153,8 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
     out.Ions[j] = leading[1];
     out.Samples[j] = leading[2];
     out.Comments[j] = leading[3];
+    for (std::size_t m = 0; m < moreFields.size(); ++m)
+      out.DescriptorColumns[m].Values[j] = leading[moreFields[m]];
     out.SampleLines[j] = j + 1;
     // The value fields, converted where they stand: a number that ends at a TAB or
     // at the end of the line is the whole field; anything else goes through
@@ -317,6 +329,7 @@ ReadNotes ReadDataFile(DataSet& data, const ReadOptions& options) {
   ReadNotes notes = ReadBoth(data.DataPath, fresh, options);
   Commit(fresh, data.Values, data.VarNames, data.NumSamples, data.NumVars, data.FileNames,
          data.Ions, data.Samples, data.Comments, &data.SampleLines);
+  data.DescriptorColumns.swap(fresh.DescriptorColumns);
   return notes;
 }
 

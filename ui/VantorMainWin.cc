@@ -328,6 +328,7 @@ void TForm1::ShowMethodChoice() {
 
 void TForm1::ShowDataInGrid() {
   StringGrid1->gridModel()->ShowData(LoadedData, RegionalDecimalSeparator());
+  StringGrid1->FitColumns();
 }
 
 }  // namespace vantor

@@ -22,7 +22,7 @@ namespace {
 // The start-up grid, header row and column included.
 constexpr int kInitialColumns = 300;
 constexpr int kInitialRows = 1000;
-constexpr int kColumnWidth = 36;
+constexpr int kColumnWidth = kNarrowestFittedColumn;
 constexpr int kRowHeight = 14;
 
 }  // namespace
@@ -144,6 +144,20 @@ QString DataGridView::SelectionText() const {
     text += QLatin1Char('\n');
   }
   return text;
+}
+
+void DataGridView::FitColumns() {
+  const int columns = model_->columnCount();
+  if (columns == 0) return;
+  // Qt measures a column's rows in view, then those around them, up to the
+  // horizontal header's count.
+  horizontalHeader()->setResizeContentsPrecision(
+      std::clamp(kFittedCells / columns, 1, kFittedRows));
+  QHeaderView* header = horizontalHeader();
+  for (int c = 0; c < columns; ++c) {
+    const int wanted = std::max(sizeHintForColumn(c), header->sectionSizeHint(c));
+    header->resizeSection(c, std::clamp(wanted, kNarrowestFittedColumn, kWidestFittedColumn));
+  }
 }
 
 void DataGridView::keyPressEvent(QKeyEvent* event) {

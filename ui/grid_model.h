@@ -59,6 +59,15 @@ class DataGridModel : public QAbstractTableModel {
   TMatrix values_;     // [variable][sample] as shown
 };
 
+// Columns fitted to their contents are kept within these widths, in pixels: the
+// grid's own column width and a cap, so one long name cannot push the rest away.
+inline constexpr int kNarrowestFittedColumn = 36;
+inline constexpr int kWidestFittedColumn = 160;
+// At most this many rows, and this many cells in all, are measured to fit the
+// columns: a 65 536-row table fits as fast as a small one.
+inline constexpr int kFittedRows = 50;
+inline constexpr int kFittedCells = 20000;
+
 // The view of the grid: header sections of the grid's sizes, columns the user can
 // widen, the corner cell showing the number of variables, nothing editable. The
 // copy key puts the selected cells on the clipboard as tab-separated lines of
@@ -71,6 +80,10 @@ class DataGridView : public QTableView {
   DataGridModel* gridModel() const { return model_; }
   // What the copy key puts on the clipboard; empty when nothing is selected.
   QString SelectionText() const;
+  // Widens each column to its name and the texts of its first rows (at most
+  // kFittedRows of them, fewer when the columns are many), within
+  // kNarrowestFittedColumn..kWidestFittedColumn; the user may resize them after.
+  void FitColumns();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

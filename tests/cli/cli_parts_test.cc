@@ -14,6 +14,7 @@
 #include "cli/options.h"
 #include "cli/summary.h"
 #include "cli/terminal_text.h"
+#include "numeric/errors.h"
 
 namespace vantor {
 
@@ -179,12 +180,22 @@ TEST(Options, PlotFileChoices) {
   const struct {
     const char* option;
     PlotColour colour;
-  } colours[] = {{"none", PlotColour::None},
-                 {"ion", PlotColour::Ion},
-                 {"sample", PlotColour::Sample},
-                 {"comment", PlotColour::Comment}};
-  for (const auto& c : colours)
-    EXPECT_EQ(Parse({"--plot-colour", c.option}).Plot.ColourBy, c.colour) << c.option;
+    const char* heading;  // left for the data file to resolve
+  } colours[] = {{"none", PlotColour::None, ""},
+                 {"ion", PlotColour::Ion, ""},
+                 {"Ion", PlotColour::Ion, ""},
+                 {"sample", PlotColour::Sample, ""},
+                 {"COMMENT", PlotColour::Comment, ""},
+                 {"Polarity", PlotColour::None, "Polarity"},
+                 {"Primary ion", PlotColour::None, "Primary ion"}};
+  for (const auto& c : colours) {
+    const Options parsed = Parse({"--plot-colour", c.option});
+    EXPECT_EQ(parsed.Plot.ColourBy, c.colour) << c.option;
+    EXPECT_EQ(parsed.Plot.ColourHeading, c.heading) << c.option;
+    EXPECT_EQ(parsed.Plot.ColourColumn, -1) << c.option;
+  }
+  // The last choice stands, a fixed one after a heading too.
+  EXPECT_EQ(Parse({"--plot-colour", "Date", "--plot-colour", "ion"}).Plot.ColourHeading, "");
 
   const struct {
     std::vector<std::string> args;
@@ -195,13 +206,52 @@ TEST(Options, PlotFileChoices) {
        "--plot-factors needs two factor numbers such as 1,3, not \"0,2\""},
       {{"--plot-factors", "1,x"},
        "--plot-factors needs two factor numbers such as 1,3, not \"1,x\""},
-      {{"--plot-colour", "Ion"}, "--plot-colour needs none|ion|sample|comment, not \"Ion\""},
+      {{"--plot-colour", ""}, "--plot-colour needs none|ion|sample|comment or a column heading"},
       {{"--plot-format", "jpg"}, "--plot-format needs svg|pdf|png, not \"jpg\""},
       {{"--plot-width", "10"}, "--plot-width needs millimetres from 20 to 500, not \"10\""},
       {{"--plot-width", "85mm"}, "--plot-width needs millimetres from 20 to 500, not \"85mm\""},
   };
   for (const auto& c : refused)
     ExpectUsageError(c.args, c.message);
+}
+
+// A heading is found among the data's columns in any letter case; one the data
+// does not have is refused with the headings it has.
+TEST(Options, PlotColourHeadingsResolveAgainstTheData) {
+  std::vector<DescriptorColumn> columns(2);
+  columns[0].Heading = "Date";
+  columns[1].Heading = "Polarity";
+  const struct {
+    const char* typed;
+    int column;
+  } found[] = {{"polarity", 1}, {"DATE", 0}, {"", -1}};
+  for (const auto& c : found) {
+    PlotFileOptions plot;
+    plot.ColourHeading = c.typed;
+    ResolvePlotColour(plot, columns);
+    EXPECT_EQ(plot.ColourColumn, c.column) << c.typed;
+  }
+  const struct {
+    std::vector<DescriptorColumn> columns;
+    std::string message;
+  } refused[] = {
+      {columns,
+       "--plot-colour: the data file has no descriptor column headed \"Phase\" (columns 5 to 13 "
+       "are headed Date, Polarity)"},
+      {{},
+       "--plot-colour: the data file has no descriptor column headed \"Phase\" (columns 5 to 13 "
+       "have no headings)"},
+  };
+  for (const auto& c : refused) {
+    PlotFileOptions plot;
+    plot.ColourHeading = "Phase";
+    try {
+      ResolvePlotColour(plot, c.columns);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
 }
 
 }  // namespace vantor

@@ -322,4 +322,36 @@ TEST_F(CliTest, PlotsGoIntoTheFolderAsSvg) {
   EXPECT_FALSE(fs::exists(File("d.out")));
 }
 
+// The scores take colour and marker from a further descriptor column named by
+// its heading; a heading the file lacks stops the run before anything is written.
+TEST_F(CliTest, PlotColourByAHeadingOfTheDataFile) {
+  std::string text = "Filename\tIon\tSample\tComment\tDate\tStage";
+  for (int d = 7; d <= 13; ++d)
+    text += "\tD" + std::to_string(d);
+  text += "\tA\tB\tK\r\n";
+  const char* rows[] = {"12.5\t3.1\t40", "20\t3.8\t10", "3\t3.1\t25", "9.25\t3.3\t2"};
+  for (int i = 1; i <= 4; ++i) {
+    text += "run" + std::to_string(i) + ".ita\t+\tS" + std::to_string(i) + "\t\t\t" +
+            (i % 2 ? "early-stage" : "late-stage") + "\t\t\t\t\t\t\t\t" + rows[i - 1] + "\r\n";
+  }
+  WriteFile(File("d.dat"), text);
+  fs::create_directory(File("pictures"));
+  Outcome o = Run({"--quiet", "--plots", "pictures", "--plot-colour", "STAGE", "d.dat"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string svg = ReadFile(File("pictures") / "scores.svg");
+  EXPECT_NE(svg.find("early-stage"), std::string::npos);
+  EXPECT_NE(svg.find("late-stage"), std::string::npos);
+
+  fs::remove(File("d.out"));
+  fs::remove_all(File("pictures"));
+  fs::create_directory(File("pictures"));
+  o = Run({"--quiet", "--plots", "pictures", "--plot-colour", "Phase", "d.dat"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err,
+            "--plot-colour: the data file has no descriptor column headed \"Phase\" (columns 5 to "
+            "13 are headed Date, Stage, D7, D8, D9, D10, D11, D12, D13)\n");
+  EXPECT_FALSE(fs::exists(File("d.out")));
+  EXPECT_TRUE(fs::is_empty(File("pictures")));
+}
+
 }  // namespace vantor

@@ -58,6 +58,7 @@ DataSet Previous() {
   }
   data.VarNames[1] = "A";
   data.VarNames[2] = "B";
+  data.DescriptorColumns.push_back({"Date", {"", "d1", "d2", "d3"}});
   data.Values[1][1] = 1.5;
   data.Values[2][3] = -0.0;
   data.Values[2][2] = 9.9E-9;
@@ -79,6 +80,11 @@ void ExpectSameDataSet(const DataSet& a, const DataSet& b) {
   EXPECT_EQ(a.Ions, b.Ions);
   EXPECT_EQ(a.Samples, b.Samples);
   EXPECT_EQ(a.Comments, b.Comments);
+  ASSERT_EQ(a.DescriptorColumns.size(), b.DescriptorColumns.size());
+  for (std::size_t c = 0; c < a.DescriptorColumns.size(); ++c) {
+    EXPECT_EQ(a.DescriptorColumns[c].Heading, b.DescriptorColumns[c].Heading);
+    EXPECT_EQ(a.DescriptorColumns[c].Values, b.DescriptorColumns[c].Values);
+  }
 }
 
 // The invariants every data set satisfies after a read that succeeded.
@@ -153,6 +159,54 @@ TEST(ReadTabbed, ReadsNamesDescriptorsAndValuesWithEitherLineEnd) {
       for (int j = 1; j <= 3; ++j)
         EXPECT_EQ(d.SampleLines[j], j + 1);  // below the header
     }
+  }
+}
+
+// Descriptor columns 5 to 13 are kept when the header names them, in file order,
+// sized as the four; a line too short for one gives it an empty value, and a
+// plain read that follows leaves none.
+TEST(ReadTabbed, NamedDescriptorColumnsBeyondTheFourAreKept) {
+  TempFolder folder;
+  const struct {
+    std::string header;
+    std::vector<std::string> headings;
+  } cases[] = {
+      {kHeading + "\tH",
+       {"Date", "Time", "Operator", "Source", "Polarity", "Primary", "Replicate", "Scans", "Note"}},
+      {"Filename\tIon\tSample\tComment\tDate\t\tOperator\t\t\t\t\t\tNote\tH",
+       {"Date", "Operator", "Note"}},
+      {"Filename\tIon\tSample\tComment\tDate", {"Date"}},  // a header cut short
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    DataSet d = ReadFile(folder.Write(
+        "more.dat",
+        Join({c.header, DataLine("r1", {"1"}), "r2\t-\ts\tc\t2024-05-06\t10:00"}, "\r\n")));
+    ExpectInvariants(d);
+    ASSERT_EQ(d.NumSamples, 2);
+    ASSERT_EQ(d.DescriptorColumns.size(), c.headings.size());
+    for (std::size_t k = 0; k < c.headings.size(); ++k) {
+      const DescriptorColumn& column = d.DescriptorColumns[k];
+      EXPECT_EQ(column.Heading, c.headings[k]);
+      EXPECT_EQ(column.Values.size(), d.FileNames.size());
+      EXPECT_EQ(column.Values[0], "");
+      EXPECT_EQ(column.Values[3], "");
+    }
+    // Sample 1 has every field (DataLine's fillers), sample 2 only Date and the next.
+    const DescriptorColumn& date = d.DescriptorColumns[0];
+    EXPECT_EQ(date.Values[1], "d");
+    EXPECT_EQ(date.Values[2], "2024-05-06");
+    if (c.headings.size() > 1) {
+      EXPECT_EQ(d.DescriptorColumns.back().Values[1], "n");
+      EXPECT_EQ(d.DescriptorColumns.back().Values[2], "");
+    }
+    if (c.headings.size() == 9) {
+      EXPECT_EQ(d.DescriptorColumns[1].Values[2], "10:00");
+    }
+
+    d.DataPath = folder.Write("plain.txt", "T\n1\nA\n1\n5\n");
+    ReadDataFile(d, '.');
+    EXPECT_TRUE(d.DescriptorColumns.empty());
   }
 }
 

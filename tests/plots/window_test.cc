@@ -21,6 +21,7 @@
 
 #include "sample_result.h"
 #include "ui/plots/chart_labels.h"
+#include "ui/plots/chart_view.h"
 #include "ui/plots/plot_page.h"
 
 namespace vantor {
@@ -137,6 +138,44 @@ TEST_F(PlotsWindowTest, ScoresChoicesDefaultToF1F2AndRedraw) {
   EXPECT_EQ(x->count(), 1);
   EXPECT_FALSE(y->isEnabled());
   EXPECT_EQ(view->chart()->axes(Qt::Vertical)[0]->titleText(), QStringLiteral("Sample number"));
+}
+
+// The grouping lists the result's further descriptor columns by their headings;
+// a new result keeps a heading it still has and otherwise starts at None.
+TEST_F(PlotsWindowTest, ScoresGroupByAnyNamedDescriptorColumn) {
+  PcaResult r = SampleResult();
+  r.DescriptorColumns.push_back({"Date", {"", "May", "June", "May", "May"}});
+  r.DescriptorColumns.push_back({"Operator", {"", "ab", "ab", "ab", "cd"}});
+  window.setResult(r);
+  auto* colour = child<QComboBox>("colourBy");
+  auto* view = child<QChartView>("scoresChart");
+  QStringList captions;
+  for (int i = 0; i < colour->count(); ++i)
+    captions << colour->itemText(i);
+  EXPECT_EQ(captions,
+            (QStringList{"None", "Ion", "Sample", "Comment", "File name", "Date", "Operator"}));
+  colour->setCurrentText(QStringLiteral("Date"));
+  QStringList groups;
+  for (QAbstractSeries* series : view->chart()->series())
+    groups << series->name();
+  EXPECT_EQ(groups, (QStringList{"May", "June"}));
+  auto* may = qobject_cast<QScatterSeries*>(view->chart()->series()[0]);
+  ASSERT_NE(may, nullptr);
+  EXPECT_EQ(may->count(), 3);
+  // Each point's tip names its further descriptors too.
+  const QStringList tips = may->property(kPointTipsProperty).toStringList();
+  ASSERT_EQ(tips.size(), 3);
+  EXPECT_TRUE(tips[2].contains(QStringLiteral("Date: May\nOperator: cd\n")))
+      << tips[2].toStdString();
+
+  std::swap(r.DescriptorColumns[0], r.DescriptorColumns[1]);
+  window.setResult(r);
+  EXPECT_EQ(colour->currentText(), QStringLiteral("Date"));
+  EXPECT_EQ(view->chart()->series().size(), 2);
+  window.setResult(SampleResult());
+  EXPECT_EQ(colour->count(), 5);
+  EXPECT_EQ(colour->currentText(), QStringLiteral("None"));
+  EXPECT_EQ(view->chart()->series().size(), 1);
 }
 
 TEST_F(PlotsWindowTest, LoadingsTableFollowsTheFactorAndSortsNumerically) {

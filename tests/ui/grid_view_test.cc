@@ -1,6 +1,7 @@
 // The grid's cells beyond their texts: alignment, the full value in a tooltip,
 // widening columns and copying a selection.
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -96,6 +97,44 @@ TEST_F(GridViewTest, CtrlCCopiesTheSelectionAsTabSeparatedFullValues) {
     Select(cells);
     EXPECT_EQ(CopiedWithCtrlC(), copied);
   }
+}
+
+// After Read data each column is as wide as its name and the texts of its first
+// rows need, never narrower than the grid's 36 pixels nor wider than the cap.
+TEST_F(WindowTest, ReadDataFitsColumnsToNamesAndFirstRows) {
+  const std::string longName(80, 'n');
+  ReadData(WriteFile("fit.txt", "fit\n4\nA\nB\n" + longName + "\nmass 27.023 u\n2\n" +
+                                    "1 123456789 0.5 1\n2 3 0.25 1\n"));
+  ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  QTableView* grid = form->StringGrid1;
+  const QFontMetrics cells(grid->font());
+  const QFontMetrics names(grid->horizontalHeader()->font());
+  EXPECT_EQ(grid->columnWidth(0), kNarrowestFittedColumn);
+  EXPECT_GE(grid->columnWidth(1), cells.horizontalAdvance(QStringLiteral("123456789")));
+  EXPECT_GT(grid->columnWidth(1), kNarrowestFittedColumn);
+  EXPECT_EQ(grid->columnWidth(2), kWidestFittedColumn);
+  EXPECT_GE(grid->columnWidth(3), names.horizontalAdvance(QStringLiteral("mass 27.023 u")));
+  EXPECT_LT(grid->columnWidth(3), kWidestFittedColumn);
+  // The user still decides.
+  grid->horizontalHeader()->resizeSection(2, 60);
+  EXPECT_EQ(grid->columnWidth(2), 60);
+}
+
+// A long table is fitted from its first rows only: a wide number beyond them
+// (row 200, within the thousand rows Qt would measure by itself) does not widen
+// its column, one at the top does.
+TEST_F(WindowTest, LongTablesFitColumnsFromTheirFirstRows) {
+  constexpr int kRows = 65536;
+  std::string text = "long\n2\nx\ny\n" + std::to_string(kRows) + "\n1 1e17\n";
+  for (int row = 2; row <= kRows; ++row)
+    text += row == 200 ? "1e17 1\n" : "1 1\n";
+  ReadData(WriteFile("long.txt", text));
+  ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  ASSERT_EQ(Cell(1, 200), QStringLiteral("100000000000000000"));
+  QTableView* grid = form->StringGrid1;
+  EXPECT_EQ(grid->columnWidth(0), kNarrowestFittedColumn);
+  EXPECT_GE(grid->columnWidth(1),
+            QFontMetrics(grid->font()).horizontalAdvance(QStringLiteral("100000000000000000")));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "ui/plots/scores_overlays.h"
 #include "ui/plots/scores_view.h"
 #include "ui/plots/scree_view.h"
+#include "ui/plots/view_ranges.h"
 
 namespace vantor {
 
@@ -183,6 +184,7 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window), d(new P
         QByteArray bytes;
         const QString title = d->tabs->tabText(d->tabs->currentIndex());
         QChart* chart = i < 3 ? d->currentPage()->makeChart() : nullptr;
+        if (chart) FollowView(chart, d->currentChart()->chart());
         switch (i) {
           case 0:
           case 1:

@@ -55,9 +55,13 @@ void AddZeroLines(QChart* chart, QValueAxis* x, QValueAxis* y) {
 
 void KeepEqualScales(QChart* chart, QValueAxis* x, QValueAxis* y, const QRectF& data) {
   auto busy = std::make_shared<bool>(false);
-  auto apply = [chart, x, y, data, busy](const QRectF& area) {
-    if (*busy || !(area.width() > 0.0) || !(area.height() > 0.0)) return;
+  chart->setProperty(kEqualScalesRegion, data);
+  auto apply = [chart, x, y, busy](const QRectF& area) {
+    // A zoomed or panned view shows the ranges the user chose; setting them here
+    // as well would fight the zoom, range for range, without end.
+    if (*busy || chart->isZoomed() || !(area.width() > 0.0) || !(area.height() > 0.0)) return;
     *busy = true;
+    const QRectF data = chart->property(kEqualScalesRegion).toRectF();
     // The larger of the two lengths per pixel serves both axes.
     const double perPixel = std::max(data.width() / area.width(), data.height() / area.height());
     const QPointF centre = data.center();

@@ -20,9 +20,13 @@ void FollowRoundTicks(QValueAxis* axis);
 // in place as the plot area and the ranges change (nothing when zero is outside).
 void AddZeroLines(QChart* chart, QValueAxis* x, QValueAxis* y);
 
-// From now on, whenever the plot area changes, widens one of the ranges about
-// the centre of `data` so that a unit has the same length on both axes and all
-// of `data` stays in view.
+// The QRectF property of a chart with equal scales: the region kept in view.
+inline constexpr const char* kEqualScalesRegion = "vantorEqualScalesRegion";
+
+// From now on, whenever the plot area changes while the chart is not zoomed or
+// panned, widens one of the ranges about the centre of the chart's
+// kEqualScalesRegion (at first `data`) so that a unit has the same length on
+// both axes and all of the region stays in view.
 void KeepEqualScales(QChart* chart, QValueAxis* x, QValueAxis* y, const QRectF& data);
 
 }  // namespace vantor

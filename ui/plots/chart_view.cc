@@ -2,9 +2,9 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScatterSeries>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <QXYSeries>
 #include <cmath>
 
 namespace vantor {
@@ -12,6 +12,15 @@ namespace vantor {
 namespace {
 // How near the mouse must be to a point's centre, in pixels.
 constexpr double kHoverReach = 7.0;
+
+// Qt's scroll does not record the ranges a reset returns to, nor count as a
+// zoom; a zoom into the whole plot area does both and changes no range, so a
+// pan can be undone and an export knows to follow it.
+void Pan(QChart* chart, double dx, double dy) {
+  if (!chart->isZoomed()) chart->zoomIn(chart->plotArea());
+  chart->scroll(dx, dy);
+}
+
 }  // namespace
 
 ExploreChartView::ExploreChartView(QWidget* parent) : QChartView(parent) {
@@ -30,7 +39,7 @@ QString ExploreChartView::toolTipAt(QPoint viewPos) const {
   QString best;
   double nearest = kHoverReach;
   for (QAbstractSeries* s : c->series()) {
-    auto* series = qobject_cast<QScatterSeries*>(s);
+    auto* series = qobject_cast<QXYSeries*>(s);
     if (!series || !series->isVisible()) continue;
     const QStringList tips = series->property(kPointTipsProperty).toStringList();
     for (int i = 0; i < series->count() && i < tips.size(); ++i) {
@@ -53,7 +62,7 @@ void ExploreChartView::mouseMoveEvent(QMouseEvent* event) {
   if (panning_ && chart()) {
     const QPoint delta = event->position().toPoint() - panFrom_;
     panFrom_ = event->position().toPoint();
-    chart()->scroll(-delta.x(), delta.y());
+    Pan(chart(), -delta.x(), delta.y());
     event->accept();
     return;
   }
@@ -100,16 +109,16 @@ void ExploreChartView::keyPressEvent(QKeyEvent* event) {
   const double stepX = c->plotArea().width() / 10, stepY = c->plotArea().height() / 10;
   switch (event->key()) {
     case Qt::Key_Left:
-      c->scroll(-stepX, 0);
+      Pan(c, -stepX, 0);
       break;
     case Qt::Key_Right:
-      c->scroll(stepX, 0);
+      Pan(c, stepX, 0);
       break;
     case Qt::Key_Up:
-      c->scroll(0, stepY);
+      Pan(c, 0, stepY);
       break;
     case Qt::Key_Down:
-      c->scroll(0, -stepY);
+      Pan(c, 0, -stepY);
       break;
     case Qt::Key_Home:
       resetView();

@@ -1,8 +1,9 @@
 // A chart view for exploring a plot: drag a rectangle to zoom into it, drag with
 // the middle button (or press the arrow keys) to pan, right-click to zoom out,
 // the wheel to zoom about the centre, and resetView() (or Home) to return. Over
-// a point of a scatter series that carries tool tips (kPointTipsProperty, one
-// text per point in series order) the view shows that point's text.
+// a point of a series that carries tool tips (kPointTipsProperty, one text per
+// point in series order: the scores' samples, the loadings' sticks) the view
+// shows that point's text.
 #pragma once
 
 #include <QChartView>
@@ -11,7 +12,7 @@
 
 namespace vantor {
 
-// The QStringList property of a scatter series holding its points' tool tips.
+// The QStringList property of a point series (QXYSeries) holding its points' tool tips.
 inline constexpr const char* kPointTipsProperty = "vantorPointTips";
 
 class ExploreChartView : public QChartView {

@@ -11,8 +11,20 @@ QStringList DescriptorCaptions() {
           QStringLiteral("Comment"), QStringLiteral("File name")};
 }
 
+QStringList DescriptorCaptions(const PcaResult& result) {
+  QStringList captions = DescriptorCaptions();
+  for (const DescriptorColumn& column : result.DescriptorColumns)
+    captions << DecodeBytes(column.Heading);
+  return captions;
+}
+
 const std::string& DescriptorOf(const PcaResult& result, Descriptor descriptor, int sample) {
   static const std::string kNone;
+  const int column = static_cast<int>(descriptor) - kFixedDescriptors;
+  if (column >= 0) {
+    if (column >= static_cast<int>(result.DescriptorColumns.size())) return kNone;
+    return result.DescriptorColumns[static_cast<std::size_t>(column)].Values[sample];
+  }
   switch (descriptor) {
     case Descriptor::Ion:
       return result.Ions[sample];

@@ -1,5 +1,7 @@
 // Grouping of the samples by one of their descriptors, for colouring the scores:
-// one group per distinct value, in the order of first appearance.
+// one group per distinct value, in the order of first appearance. Besides the
+// four every file has, a tabbed file's further named descriptor columns
+// (PcaResult::DescriptorColumns) group too.
 #pragma once
 
 #include <QString>
@@ -11,12 +13,22 @@
 namespace vantor {
 
 // File name comes last so that the first four keep the numbers they always had.
-enum class Descriptor { None, Ion, Sample, Comment, FileName };
+// The result's further descriptor columns follow: column c of
+// PcaResult::DescriptorColumns is ColumnDescriptor(c).
+enum class Descriptor : int { None, Ion, Sample, Comment, FileName };
+inline constexpr int kFixedDescriptors = 5;
+inline Descriptor ColumnDescriptor(int column) {
+  return static_cast<Descriptor>(kFixedDescriptors + column);
+}
 
 // The captions of the colour choice, in the order of the enum.
 QStringList DescriptorCaptions();
+// The same followed by the headings of the result's further columns, so that
+// caption i names static_cast<Descriptor>(i).
+QStringList DescriptorCaptions(const PcaResult& result);
 
-// The raw descriptor of a sample (1-based); empty for Descriptor::None.
+// The raw descriptor of a sample (1-based); empty for Descriptor::None and for
+// a column the result does not have.
 const std::string& DescriptorOf(const PcaResult& result, Descriptor descriptor, int sample);
 
 struct SampleGroup {

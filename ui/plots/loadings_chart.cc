@@ -13,6 +13,8 @@
 
 #include "ui/plots/axis_scales.h"
 #include "ui/plots/chart_labels.h"
+#include "ui/plots/chart_view.h"
+#include "ui/plots/name_axis.h"
 #include "ui/plots/plot_numbers.h"
 #include "ui/text_decoding.h"
 
@@ -20,23 +22,7 @@ namespace vantor {
 
 namespace {
 
-// The variables' numbers in file order, ticks on multiples of a round step so
-// that every labelled tick is a stick's position. (Names under the axis were
-// tried: the category axis cuts any name wider than its slot down to "...", so
-// the names stand at the sticks and in the table instead.)
-QAbstractAxis* NumberAxis(const PcaResult& result) {
-  auto* axis = new QValueAxis;
-  axis->setTitleText(QStringLiteral("Variable (file order)"));
-  axis->setRange(0.5, result.NumVars + 0.5);
-  axis->setLabelFormat(QStringLiteral("%.0f"));
-  axis->setTickType(QValueAxis::TicksDynamic);
-  axis->setTickAnchor(0.0);
-  axis->setTickInterval(std::max(1.0, RoundStep(result.NumVars, 8)));
-  axis->setMinorTickCount(0);
-  return axis;
-}
-
-QAbstractAxis* MassAxis(const std::vector<double>& masses) {
+QValueAxis* AddMassAxis(QChart* chart, const std::vector<double>& masses) {
   const auto [low, high] = std::minmax_element(masses.begin() + 1, masses.end());
   const double margin = std::max((*high - *low) * 0.03, 0.5);
   auto* axis = new QValueAxis;
@@ -44,6 +30,7 @@ QAbstractAxis* MassAxis(const std::vector<double>& masses) {
   axis->setRange(std::max(0.0, *low - margin), *high + margin);
   FollowRoundTicks(axis);
   axis->setMinorTickCount(0);
+  chart->addAxis(axis, Qt::AlignBottom);
   return axis;
 }
 
@@ -59,6 +46,9 @@ QChart* MakeLoadingsChart(const PcaResult& result, int factor, int labelCount) {
 
   auto* sticks = new QLineSeries;
   sticks->setName(QStringLiteral("Loadings"));
+  // Every point of a stick carries its variable's whole name, which the axis
+  // may have cut or left out.
+  QStringList tips;
   QPen pen(QColor(0, 114, 178));
   pen.setWidthF(1.5);
   sticks->setPen(pen);
@@ -68,10 +58,24 @@ QChart* MakeLoadingsChart(const PcaResult& result, int factor, int labelCount) {
     sticks->append(xOf(v), row[v]);
     sticks->append(xOf(v), 0.0);
     largest = std::max(largest, std::fabs(row[v]));
+    const QString tip =
+        QStringLiteral("%1\nLoading: %2")
+            .arg(DecodeBytes(result.VarNames[v]), QString::fromStdString(NumberText(row[v])));
+    tips << tip << tip << tip;
   }
+  sticks->setProperty(kPointTipsProperty, tips);
   chart->addSeries(sticks);
 
-  QAbstractAxis* xAxis = masses ? MassAxis(*masses) : NumberAxis(result);
+  QValueAxis* xAxis = nullptr;
+  if (masses) {
+    xAxis = AddMassAxis(chart, *masses);
+  } else {
+    QStringList names;
+    for (int v = 1; v <= result.NumVars; ++v)
+      names << DecodeBytes(result.VarNames[v]);
+    xAxis = AddNameAxis(chart, names);
+    xAxis->setTitleText(QStringLiteral("Variable (file order)"));
+  }
   // Symmetric about zero on round ticks, with head room for the names. The tick
   // texts are written here, so that zero never shows as "-0.00" from rounding.
   auto* yAxis = new QCategoryAxis;
@@ -86,7 +90,6 @@ QChart* MakeLoadingsChart(const PcaResult& result, int factor, int labelCount) {
   for (int i = -ticks; i <= ticks; ++i) {
     yAxis->append(QString::number(i * step, 'f', 2), i * step);
   }
-  chart->addAxis(xAxis, Qt::AlignBottom);
   chart->addAxis(yAxis, Qt::AlignLeft);
   sticks->attachAxis(xAxis);
   sticks->attachAxis(yAxis);

@@ -3,6 +3,8 @@
 // so that vantor-pca can fill it and hand it to the plot module.
 #pragma once
 
+#include <string>
+
 namespace vantor {
 
 // Numbered as the plots' Descriptor (ui/plots/descriptor_groups.h).
@@ -13,6 +15,11 @@ struct PlotFileOptions {
   int XFactor = 1;  // 1-based
   int YFactor = 2;  // ignored for a result with one variable
   PlotColour ColourBy = PlotColour::None;
+  // --plot-colour naming a further descriptor column by its heading, as typed;
+  // the command line finds it in the data read and sets ColourColumn, the
+  // column's index in PcaResult::DescriptorColumns, which wins over ColourBy.
+  std::string ColourHeading;
+  int ColourColumn = -1;
   PlotFormat Format = PlotFormat::Svg;
   double WidthMm = 85.0;  // the height is three quarters of it; PNG at 300 dpi
 };

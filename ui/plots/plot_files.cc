@@ -58,8 +58,11 @@ void WritePlotFiles(const PcaResult& result, const std::string& dir,
     }
   }
   write(MakeScreeChart(result), QStringLiteral("scree"), QStringLiteral("Scree"));
-  write(MakeScoresChart(result, options.XFactor, single ? 1 : options.YFactor,
-                        static_cast<Descriptor>(options.ColourBy), false),
+  const bool byColumn = options.ColourColumn >= 0 &&
+                        options.ColourColumn < static_cast<int>(result.DescriptorColumns.size());
+  const Descriptor colourBy =
+      byColumn ? ColumnDescriptor(options.ColourColumn) : static_cast<Descriptor>(options.ColourBy);
+  write(MakeScoresChart(result, options.XFactor, single ? 1 : options.YFactor, colourBy, false),
         QStringLiteral("scores"), QStringLiteral("Scores"));
   for (int f = 1; f <= std::min(3, result.NumVars); ++f) {
     const QString name = QString::fromStdString(result.FactorNames[f]);

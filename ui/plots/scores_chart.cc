@@ -35,6 +35,10 @@ QString ScoreToolTip(const PcaResult& result, int sample, int xFactor, int yFact
       QStringLiteral("Filename: %1\nIon: %2\nSample: %3\nComment: %4\n")
           .arg(DecodeBytes(result.FileNames[sample]), DecodeBytes(result.Ions[sample]),
                DecodeBytes(result.Samples[sample]), DecodeBytes(result.Comments[sample]));
+  for (const DescriptorColumn& column : result.DescriptorColumns) {
+    text += QStringLiteral("%1: %2\n")
+                .arg(DecodeBytes(column.Heading), DecodeBytes(column.Values[sample]));
+  }
   text += QStringLiteral("%1: %2").arg(
       DecodeBytes(result.FactorNames[xFactor]),
       QString::fromStdString(NumberText(result.Scores[xFactor][sample])));

@@ -21,7 +21,8 @@ namespace vantor {
 QChart* MakeScoresChart(const PcaResult& result, int xFactor, int yFactor, Descriptor colourBy,
                         bool labelBySample, bool equalScales = false);
 
-// The tool tip of one sample: its four descriptors and its coordinates.
+// The tool tip of one sample: its four descriptors, the further named ones and
+// its coordinates.
 QString ScoreToolTip(const PcaResult& result, int sample, int xFactor, int yFactor);
 
 // The vertical axis title with a single factor.

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/plots/plot_numbers.h"
 #include "ui/plots/scores_chart.h"
@@ -68,6 +69,11 @@ void ScoresView::setResult(std::shared_ptr<const PcaResult> result) {
   }
   if (result_->NumVars > 1) yFactor_->setCurrentIndex(1);
   yFactor_->setEnabled(result_->NumVars > 1);
+  // The grouping lists this result's columns; one that it still has stays chosen.
+  const QString grouping = colourBy_->currentText();
+  colourBy_->clear();
+  colourBy_->addItems(DescriptorCaptions(*result_));
+  colourBy_->setCurrentIndex(std::max(colourBy_->findText(grouping), 0));
   filling_ = false;
   redraw();
 }

@@ -1,5 +1,6 @@
 // The "Scores" tab: the factor of each axis (default F1 and F2), the descriptor
-// that groups the points (colour and marker), whether each point carries its
+// that groups the points (colour and marker: any of the four, or a further
+// descriptor column by its heading), whether each point carries its
 // Sample name, equal scales, and a reset of zoom and pan.
 #pragma once
 
