@@ -1,6 +1,7 @@
 #include "data/readers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "data/number_syntax.h"
 #include "data/text_cursor.h"
 #include "numeric/errors.h"
+#include "numeric/side_thread.h"
 
 namespace vantor {
 
@@ -59,26 +61,129 @@ const char* NextField(const char* p, const char* end, std::string_view& field) {
 constexpr std::size_t kReleaseBytes = std::size_t{8} << 20;
 constexpr int kProgressLines = 4096;
 
-// The data lines from the cursor to the end, as the read loop below will meet
-// them: one per line end, and one more for a last line without an end. Scans a
+// The line ends in `text`, which starts at byte `at` of the cursor's text. Scans a
 // mapped file in blocks and gives each back once counted, so the count never
 // holds the whole text.
-long long CountLines(TextCursor& cursor) {
-  const std::string_view rest = cursor.Rest();
-  long long lines = 0;
-  for (std::size_t from = 0; from < rest.size(); from += kReleaseBytes) {
-    const std::size_t upTo = std::min(rest.size(), from + kReleaseBytes);
-    const char* p = rest.data() + from;
-    const char* const end = rest.data() + upTo;
+long long CountLineEnds(TextCursor& cursor, std::size_t at, std::string_view text) {
+  long long ends = 0;
+  for (std::size_t from = 0; from < text.size(); from += kReleaseBytes) {
+    const std::size_t upTo = std::min(text.size(), from + kReleaseBytes);
+    const char* p = text.data() + from;
+    const char* const end = text.data() + upTo;
     while ((p = static_cast<const char*>(
                 std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr) {
-      ++lines;
+      ++ends;
       ++p;
     }
-    cursor.Release(cursor.Position() + from, cursor.Position() + upTo);
+    cursor.Release(at + from, at + upTo);
   }
+  return ends;
+}
+
+// The data lines from the cursor to the end, as the read loop below will meet
+// them: one per line end, and one more for a last line without an end.
+long long CountLines(TextCursor& cursor) {
+  const std::string_view rest = cursor.Rest();
+  long long lines = CountLineEnds(cursor, cursor.Position(), rest);
   if (!rest.empty() && rest.back() != '\n') ++lines;
   return lines;
+}
+
+// Data lines of this size and more are converted on two threads.
+constexpr std::size_t kSplitBytes = std::size_t{4} << 20;
+
+// One data line of a tabbed file into sample j of `out`.
+struct LineReader {
+  Fresh& out;
+  const std::vector<int>& moreFields;  // descriptor fields kept beyond the first four
+  int names;
+  char decimalSeparator;
+
+  void operator()(std::string_view line, int j, ReadNotes& notes) const {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    // The descriptor fields, split by the rule of SplitFields: a field follows while
+    // the rest of the line is not empty.
+    std::string_view leading[LeadingColumns];
+    int count = 0;
+    while (count < LeadingColumns && p != end) {
+      p = NextField(p, end, leading[count++]);
+    }
+    if (count < 4) throw EStringListError(count);
+    out.FileNames[j] = leading[0];
+    out.Ions[j] = leading[1];
+    out.Samples[j] = leading[2];
+    out.Comments[j] = leading[3];
+    for (std::size_t m = 0; m < moreFields.size(); ++m)
+      out.DescriptorColumns[m].Values[j] = leading[moreFields[m]];
+    out.SampleLines[j] = j + 1;
+    // The value fields, converted where they stand: a number that ends at a TAB or
+    // at the end of the line is the whole field; anything else goes through
+    // ConvertField with the field cut out. The file's line is j + 1 (the header is
+    // line 1) and value k stands in its field LeadingColumns + k.
+    int k = 1;
+    for (; k <= out.NumVars && p != end; ++k) {
+      const char* stop = nullptr;
+      double value = 0.0;
+      RealConversion result = ConvertDecimalRealPrefix(p, end, decimalSeparator, value, stop);
+      if (result != RealConversion::kSyntax && (stop == end || *stop == '\t')) {
+        if (result != RealConversion::kOk) {
+          value = MissingValue;
+          NoteUnreadable(notes, j + 1, LeadingColumns + k);
+        }
+        p = stop == end ? end : stop + 1;
+      } else {
+        std::string_view field;
+        p = NextField(p, end, field);
+        if (!ConvertField(field, decimalSeparator, value)) {
+          NoteUnreadable(notes, j + 1, LeadingColumns + k);
+        }
+      }
+      out.Values[k][j] = value;
+    }
+    if (k <= names && notes.paddedLines++ == 0) notes.firstPaddedLine = j + 1;
+  }
+};
+
+// The lines of `text` (which starts at byte `at` of the cursor's text) into
+// samples first, first + 1, ...; lines end at LF or CR LF as the cursor's do.
+// `carryOn` is asked every kProgressLines lines and stops the read when it says
+// no. Gives the pages passed back to the system as it goes. Returns the lines read.
+template <class CarryOn>
+int ReadLines(TextCursor& cursor, std::size_t at, std::string_view text, int first,
+              const LineReader& reader, ReadNotes& notes, CarryOn carryOn) {
+  std::size_t pos = 0, released = 0;
+  int j = first;
+  while (pos < text.size()) {
+    if (j % kProgressLines == 0) {
+      if (!carryOn(j - first)) break;
+      if (pos - released >= kReleaseBytes) {
+        cursor.Release(at + released, at + pos);
+        released = pos;
+      }
+    }
+    const std::size_t lf = text.find('\n', pos);
+    std::size_t lineEnd = lf == std::string_view::npos ? text.size() : lf;
+    const std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
+    if (lineEnd > pos && text[lineEnd - 1] == '\r') --lineEnd;
+    reader(text.substr(pos, lineEnd - pos), j, notes);
+    ++j;
+    pos = next;
+  }
+  return j - first;
+}
+
+// The notes of the later half of a read after those of the first: counts add up,
+// and a first place stays the earlier one.
+void MergeLaterNotes(ReadNotes& notes, const ReadNotes& later) {
+  if (notes.unreadableValues == 0 && later.unreadableValues > 0) {
+    notes.firstUnreadableLine = later.firstUnreadableLine;
+    notes.firstUnreadableColumn = later.firstUnreadableColumn;
+  }
+  notes.unreadableValues += later.unreadableValues;
+  if (notes.paddedLines == 0 && later.paddedLines > 0)
+    notes.firstPaddedLine = later.firstPaddedLine;
+  notes.paddedLines += later.paddedLines;
 }
 
 // False, with `out` untouched, when the first line holds no "File".
@@ -128,63 +233,51 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
     SizeStrVector(column.Values, slots);
   }
 
-  std::size_t released = cursor.Position();
-  int j = 1;
-  while (!cursor.AtEndOfText()) {
-    if (j % kProgressLines == 0) {
-      progress.Check(ProgressStage::Reading, static_cast<double>(j) / static_cast<double>(lines));
-      if (cursor.Position() - released >= kReleaseBytes) {
-        cursor.Release(released, cursor.Position());
-        released = cursor.Position();
-      }
-    }
-    std::string_view line = cursor.ReadRestOfLineView();
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    // The descriptor fields, split by the rule of SplitFields: a field follows while
-    // the rest of the line is not empty.
-    std::string_view leading[LeadingColumns];
-    int count = 0;
-    while (count < LeadingColumns && p != end) {
-      p = NextField(p, end, leading[count++]);
-    }
-    if (count < 4) throw EStringListError(count);
-    out.FileNames[j] = leading[0];
-    out.Ions[j] = leading[1];
-    out.Samples[j] = leading[2];
-    out.Comments[j] = leading[3];
-    for (std::size_t m = 0; m < moreFields.size(); ++m)
-      out.DescriptorColumns[m].Values[j] = leading[moreFields[m]];
-    out.SampleLines[j] = j + 1;
-    // The value fields, converted where they stand: a number that ends at a TAB or
-    // at the end of the line is the whole field; anything else goes through
-    // ConvertField with the field cut out. The file's line is j + 1 (the header is
-    // line 1) and value k stands in its field LeadingColumns + k.
-    int k = 1;
-    for (; k <= out.NumVars && p != end; ++k) {
-      const char* stop = nullptr;
-      double value = 0.0;
-      RealConversion result = ConvertDecimalRealPrefix(p, end, decimalSeparator, value, stop);
-      if (result != RealConversion::kSyntax && (stop == end || *stop == '\t')) {
-        if (result != RealConversion::kOk) {
-          value = MissingValue;
-          NoteUnreadable(notes, j + 1, LeadingColumns + k);
-        }
-        p = stop == end ? end : stop + 1;
-      } else {
-        std::string_view field;
-        p = NextField(p, end, field);
-        if (!ConvertField(field, decimalSeparator, value)) {
-          NoteUnreadable(notes, j + 1, LeadingColumns + k);
-        }
-      }
-      out.Values[k][j] = value;
-    }
-    if (k <= names && notes.paddedLines++ == 0) notes.firstPaddedLine = j + 1;
-    ++j;
-    cursor.SkipPastLineEnd();
+  const LineReader reader{out, moreFields, names, decimalSeparator};
+  const std::string_view text = cursor.Rest();
+  const std::size_t at = cursor.Position();
+  // A large table's lines are converted on both cores: the second thread takes
+  // the lines after the middle of the text. Each line goes to its own sample, so
+  // the values are those of a read in one piece; a classic-size table stays on
+  // one thread, as always.
+  std::size_t middle = text.size();
+  if (!classic && text.size() >= kSplitBytes) {
+    const std::size_t lf = text.find('\n', text.size() / 2);
+    if (lf != std::string_view::npos && lf + 1 < text.size()) middle = lf + 1;
   }
-  out.NumSamples = j - 1;
+  // Counted in blocks given back as they go, as the whole count was.
+  const int firstHalfLines = static_cast<int>(
+      middle == text.size() ? lines : CountLineEnds(cursor, at, text.substr(0, middle)));
+  auto firstHalf = [&](const std::atomic<bool>&) {
+    return ReadLines(cursor, at, text.substr(0, middle), 1, reader, notes, [&](int j) {
+      progress.Check(ProgressStage::Reading, static_cast<double>(j) / std::max(1, firstHalfLines));
+      return true;
+    });
+  };
+  int samples = 0;
+  if (middle == text.size()) {
+    samples = firstHalf(std::atomic<bool>{false});
+  } else {
+    ReadNotes laterNotes;
+    int laterSamples = 0;
+    std::atomic<bool> stop{false};
+    RunSideBySide(
+        [&] {
+          laterSamples = ReadLines(cursor, at + middle, text.substr(middle), firstHalfLines + 1,
+                                   reader, laterNotes, [&](int) { return !stop.load(); });
+        },
+        [&] {
+          try {
+            samples = firstHalf(stop);
+          } catch (...) {
+            stop = true;  // the later half is of no use any more
+            throw;
+          }
+        });
+    samples += laterSamples;
+    MergeLaterNotes(notes, laterNotes);
+  }
+  out.NumSamples = samples;
   progress.Check(ProgressStage::Reading, 1.0);
   notes.noSamples = out.NumSamples == 0;
   return true;

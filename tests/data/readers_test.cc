@@ -375,6 +375,76 @@ TEST(ReadTabbed, ALineOfFewerThanFourFieldsFails) {
   }
 }
 
+// A table of several megabytes beyond the classic sizes is converted on two
+// threads, the second taking the lines after the middle of the text. What it
+// reads must be what one thread would: every sample in its place, the notes'
+// first places the earliest in the file, and the first bad line in the file
+// the one reported.
+TEST(ReadTabbed, ALargeTableReadOnTwoThreadsKeepsEveryLineInItsPlace) {
+  TempFolder folder;
+  constexpr int kSamples = 2400, kVars = 400;  // about 7 MB of text
+  auto value = [](int j, int k) { return std::to_string(j * 1000 + k) + ".25"; };
+  std::vector<std::string> lines;
+  std::string header = kHeading;
+  for (int k = 1; k <= kVars; ++k)
+    header += "\tv" + std::to_string(k);
+  lines.push_back(header);
+  for (int j = 1; j <= kSamples; ++j) {
+    std::vector<std::string> values;
+    for (int k = 1; k <= kVars; ++k)
+      values.push_back(value(j, k));
+    if (j == 2000) values[4] = "x";           // unreadable, in the later half
+    if (j == 2100) values[7] = "y";           // another one after it
+    if (j == 1900) values.resize(kVars - 1);  // short, in the later half
+    lines.push_back(DataLine("r" + std::to_string(j), values));
+  }
+  const std::string text = Join(lines, "\r\n");
+  ASSERT_GT(text.size(), std::size_t{6} << 20);
+
+  DataSet d;
+  d.DataPath = folder.Write("large.dat", text);
+  const ReadNotes notes = ReadDataFile(d, ReadOptions{'.', 0});
+  ExpectInvariants(d);
+  ASSERT_EQ(d.NumSamples, kSamples);
+  ASSERT_EQ(d.NumVars, kVars);
+  int wrong = 0;
+  for (int j = 1; j <= kSamples; ++j) {
+    if (d.FileNames[j] != "r" + std::to_string(j) || d.SampleLines[j] != j + 1) ++wrong;
+    for (int k = 1; k <= kVars; ++k) {
+      double expected = std::stod(value(j, k));
+      if ((j == 2000 && k == 5) || (j == 2100 && k == 8)) expected = MissingValue;
+      if (j == 1900 && k == kVars) expected = 0.0;
+      if (d.Values[k][j] != expected) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(notes.unreadableValues, 2);
+  EXPECT_EQ(notes.firstUnreadableLine, 2001);
+  EXPECT_EQ(notes.firstUnreadableColumn, LeadingColumns + 5);
+  EXPECT_EQ(notes.paddedLines, 1);
+  EXPECT_EQ(notes.firstPaddedLine, 1901);
+
+  // Bad lines: one in the later half alone, then one in each half.
+  struct Case {
+    std::vector<int> badLines;  // samples replaced by a line of fewer than four fields
+    std::string message;
+  };
+  const Case cases[] = {
+      {{2300}, "List index out of bounds (2)"},
+      {{300, 2300}, "List index out of bounds (3)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> broken = lines;
+    for (int j : c.badLines)
+      broken[static_cast<std::size_t>(j)] = j < 1000 ? "a\tb\tc" : "a\tb";
+    DataSet kept = Previous();
+    kept.DataPath = folder.Write("broken.dat", Join(broken, "\r\n"));
+    const DataSet before = kept;
+    ExpectListError([&] { ReadDataFile(kept, '.'); }, c.message);
+    ExpectSameDataSet(kept, before);
+  }
+}
+
 // These files were once refused ("Too many variables", "Too many data lines");
 // beyond the classic capacities a file is read into arrays of its own size.
 TEST(ReadTabbed, BeyondTheClassicCapacitiesTheFileSetsTheSizes) {
