@@ -53,18 +53,25 @@ const char* NextField(const char* p, const char* end, std::string_view& field) {
 }
 
 // Bytes between two returns of a mapped file's passed pages to the system, and
-// lines between two progress reports.
+// values between two progress reports.
 constexpr std::size_t kReleaseBytes = std::size_t{8} << 20;
-constexpr int kProgressLines = 4096;
+constexpr long long kProgressValues = 1 << 20;
+
+// Lines between two progress reports: a wide table's few long lines are checked
+// one by one, so that a Cancel is answered as soon on it as on a tall one.
+int LinesPerProgress(int valuesPerLine) {
+  return static_cast<int>(std::max(1LL, kProgressValues / std::max(valuesPerLine, 1)));
+}
 
 // The data lines from the cursor to the end, as the read loop below will meet
 // them: one per line end, and one more for a last line without an end. Scans a
 // mapped file in blocks and gives each back once counted, so the count never
 // holds the whole text.
-long long CountLines(TextCursor& cursor) {
+long long CountLines(TextCursor& cursor, const Progress& progress) {
   const std::string_view rest = cursor.Rest();
   long long lines = 0;
   for (std::size_t from = 0; from < rest.size(); from += kReleaseBytes) {
+    progress.Check(ProgressStage::Reading, 0.0);
     const std::size_t upTo = std::min(rest.size(), from + kReleaseBytes);
     const char* p = rest.data() + from;
     const char* const end = rest.data() + upTo;
@@ -97,7 +104,7 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
   const int names = static_cast<int>(fields.size()) - LeadingColumns;
 
   progress.Check(ProgressStage::Reading, 0.0);
-  const long long lines = CountLines(cursor);
+  const long long lines = CountLines(cursor, progress);
   constexpr long long kMostLines = std::numeric_limits<std::int32_t>::max() - 1;
   if (lines > kMostLines) RaiseTooLarge("data lines", kMostLines, "samples");
   const bool classic = names <= TabbedVarCapacity && lines <= TabbedSampleCapacity;
@@ -117,9 +124,10 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
     out.VarNames[k] = fields[LeadingColumns + k - 1];
 
   std::size_t released = cursor.Position();
+  const int linesPerProgress = LinesPerProgress(vars);
   int j = 1;
   while (!cursor.AtEndOfText()) {
-    if (j % kProgressLines == 0) {
+    if (j % linesPerProgress == 0) {
       progress.Check(ProgressStage::Reading, static_cast<double>(j) / static_cast<double>(lines));
       if (cursor.Position() - released >= kReleaseBytes) {
         cursor.Release(released, cursor.Position());
@@ -210,8 +218,9 @@ void ReadPlain(TextCursor& cursor, Fresh& out, std::uint64_t budget, ReadNotes& 
   SizeStrVector(out.Comments, numSamples);
 
   std::size_t released = cursor.Position();
+  const int linesPerProgress = LinesPerProgress(numVars);
   for (int j = 1; j <= numSamples; ++j) {
-    if (j % kProgressLines == 0) {
+    if (j % linesPerProgress == 0) {
       progress.Check(ProgressStage::Reading, static_cast<double>(j) / numSamples);
       if (cursor.Position() - released >= kReleaseBytes) {
         cursor.Release(released, cursor.Position());
