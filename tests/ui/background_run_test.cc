@@ -89,29 +89,34 @@ void NoteAndCancel(QWidget* parent, SeenWhileRunning& seen) {
   if (cancel) cancel->click();
 }
 
-// Once the step has entered the gate, notes what is shown and presses Cancel.
+// Once the step has entered the gate, notes what is shown, presses Cancel and
+// opens the gate: a step that finds it open must find itself cancelled too.
 void CancelWhenRunning(QWidget* parent, Gate& gate, SeenWhileRunning& seen) {
   WhenReady(
       parent, [&gate] { return gate.entered.load(); },
-      [parent, &seen] { NoteAndCancel(parent, seen); });
+      [parent, &gate, &seen] {
+        NoteAndCancel(parent, seen);
+        gate.open = true;
+      });
 }
 
 // Stops a step at a chosen progress report: the first one `at` accepts waits
-// there, asking the window's callback again, until the user's Cancel makes it
-// answer false. The step is thus cancelled at a known point, with no timing.
+// there until the test has pressed Cancel, then answers what the window's
+// callback answers. The step is thus cancelled at a known point, with no timing;
+// a window that did not pass the Cancel on lets the step run on (and the test fail).
 struct CancelPoint {
   std::function<bool(ProgressStage, double)> at;
   std::atomic<bool> reached{false};
-  std::atomic<bool> release{false};  // lets the step go on when nobody cancels
+  std::atomic<bool> release{false};  // set once Cancel has been pressed
 
   Progress Around(const Progress& window) {
     return Progress{[this, window](ProgressStage stage, double done) {
       const bool go = !window.callback || window.callback(stage, done);
       if (!go || reached || !at(stage, done)) return go;
       reached = true;
-      while (!release && window.callback(stage, done))
+      while (!release)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      return bool(release);
+      return !window.callback || window.callback(stage, done);
     }};
   }
 };
@@ -125,7 +130,7 @@ void CancelAt(
       [parent, &point, &seen, inspect] {
         inspect();
         NoteAndCancel(parent, seen);
-        if (!seen.hasCancel) point.release = true;
+        point.release = true;
       });
 }
 
@@ -151,7 +156,7 @@ TEST(BackgroundRunner, ReportsFinishingThrowingAndCancelling) {
   // A step that reports half of its statistics done and goes on asking; after
   // Cancel it takes its time to unwind, and the dialog must stay meanwhile.
   Gate reported;
-  std::atomic<bool> cancelSeen{false}, mayUnwind{false}, stepEnded{false};
+  std::atomic<bool> cancelSeen{false}, mayUnwind{false}, stepEnded{false}, ranOn{false};
   SeenWhileRunning seen;
   WhenReady(
       &parent,
@@ -159,7 +164,10 @@ TEST(BackgroundRunner, ReportsFinishingThrowingAndCancelling) {
         auto* bar = DialogOf(&parent) ? DialogOf(&parent)->findChild<QProgressBar*>() : nullptr;
         return reported.entered && bar && bar->value() == 50;
       },
-      [&] { NoteAndCancel(&parent, seen); });
+      [&] {
+        NoteAndCancel(&parent, seen);
+        reported.open = true;
+      });
   QString labelWhileUnwinding;
   bool cancelEnabledWhileUnwinding = true;
   WhenReady(
@@ -174,8 +182,13 @@ TEST(BackgroundRunner, ReportsFinishingThrowingAndCancelling) {
   StepOutcome cancelled = runner.Run(&parent, "Waiting", [&](const Progress& progress) {
     try {
       for (;;) {
+        const bool pressed = reported.open;
         progress.Check(ProgressStage::Statistics, 0.5);
         reported.entered = true;
+        if (pressed) {
+          ranOn = true;  // the Check after Cancel did not stop the step
+          return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     } catch (const ECancelled&) {
@@ -186,6 +199,7 @@ TEST(BackgroundRunner, ReportsFinishingThrowingAndCancelling) {
       throw;
     }
   });
+  EXPECT_FALSE(ranOn);
   EXPECT_TRUE(cancelled.cancelled);
   EXPECT_FALSE(cancelled.error);
   EXPECT_TRUE(stepEnded) << "Run returns only when the step has ended";
@@ -286,7 +300,10 @@ TEST_F(CancelTest, CancelledCalculateLeavesDataGridReportAndPlotsAsTheyWere) {
     data.Values[1][1] = -1;
     gate.entered = true;
     for (;;) {
+      const bool pressed = gate.open;
       request.progress.Check(ProgressStage::Statistics, 0.0);
+      // Not stopped after Cancel: not converged, which the window would say.
+      if (pressed) return PcaComputation{};
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   };
