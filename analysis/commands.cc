@@ -105,7 +105,7 @@ PcaComputation Compute(DataSet& data, const CalculateRequest& request, ReportLay
   }
   progress.Check(ProgressStage::Statistics, 0.0);
   if (request.Pca.Analysis) {
-    PcaComputation computed = ComputePca(data, request.Pca);
+    PcaComputation computed = ComputePca(data, request.Pca, progress);
     progress.Check(ProgressStage::Decomposition, 1.0);
     return computed;
   }

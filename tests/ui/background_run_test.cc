@@ -407,6 +407,11 @@ TEST_F(CancelTest, CancelledCalculateKeepsTheOldReportAndLeavesNoTemporaryFile) 
        false},
       {"classic, before the report", kThreeVariables, std::nullopt,
        [](ProgressStage stage, double) { return stage == ProgressStage::Writing; }, false},
+      {"method run, after its decomposition", PlainTable(200, 40), Method{},
+       [](ProgressStage stage, double done) {
+         return stage == ProgressStage::Decomposition && done == 0.5;
+       },
+       false},
       {"method run, within the report", PlainTable(200, 40), Method{},
        [](ProgressStage stage, double done) { return stage == ProgressStage::Writing && done > 0; },
        true},
