@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -221,14 +222,26 @@ void WriteSampleTable(ReportFile& file, const std::string& title, const TStrVect
   // in the file are the same.
   const int split = numSamples / 2;
   std::string later;
+  // Once this thread's half fails (a write error, a cancel) the later half is
+  // not wanted: the second core stops formatting it, so the failure is not held
+  // up by seconds of rows on a large table.
+  std::atomic<bool> failed{false};
+  struct Abandoned {};
   RunSideBySide(
       [&] {
         later.reserve(static_cast<std::size_t>(numSamples - split) * (numColumns + 4) * 11);
-        formatRows(split + 1, numSamples, later, [](std::string&) {});
+        formatRows(split + 1, numSamples, later, [&failed](std::string&) {
+          if (failed.load(std::memory_order_relaxed)) throw Abandoned{};
+        });
       },
       [&] {
-        formatRows(1, split, rows, toFile);
-        file.Write(rows);
+        try {
+          formatRows(1, split, rows, toFile);
+          file.Write(rows);
+        } catch (...) {
+          failed = true;
+          throw;
+        }
       });
   file.Write(later);
 }
