@@ -161,8 +161,10 @@ TEST(BackgroundRunner, ReportsFinishingThrowingAndCancelling) {
   WhenReady(
       &parent,
       [&] {
-        auto* bar = DialogOf(&parent) ? DialogOf(&parent)->findChild<QProgressBar*>() : nullptr;
-        return reported.entered && bar && bar->value() == 50;
+        // Shown (after its delay) and at half: the state Cancel must not take down.
+        QProgressDialog* dialog = DialogOf(&parent);
+        auto* bar = dialog ? dialog->findChild<QProgressBar*>() : nullptr;
+        return reported.entered && bar && bar->value() == 50 && dialog->isVisible();
       },
       [&] {
         NoteAndCancel(&parent, seen);
@@ -170,11 +172,13 @@ TEST(BackgroundRunner, ReportsFinishingThrowingAndCancelling) {
       });
   QString labelWhileUnwinding;
   bool cancelEnabledWhileUnwinding = true;
+  bool shownWhileUnwinding = false;
   WhenReady(
       &parent, [&] { return cancelSeen.load(); },
       [&] {
         if (auto* dialog = DialogOf(&parent)) {
           labelWhileUnwinding = dialog->labelText();
+          shownWhileUnwinding = dialog->isVisible();
           cancelEnabledWhileUnwinding = dialog->findChild<QPushButton*>()->isEnabled();
         }
         mayUnwind = true;
@@ -212,6 +216,7 @@ TEST(BackgroundRunner, ReportsFinishingThrowingAndCancelling) {
   EXPECT_EQ(seen.barFormat, "Statistics %p%");
   EXPECT_EQ(labelWhileUnwinding, QString::fromUtf8("Cancelling\u2026"));
   EXPECT_FALSE(cancelEnabledWhileUnwinding);
+  EXPECT_TRUE(shownWhileUnwinding);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(DialogOf(&parent), nullptr);
 
