@@ -51,10 +51,11 @@ std::string CalculateStepName() {
   return "Calculate (S.D. limit " + LimitText(kCalculateSDLimit) + ")";
 }
 
-DroppedVariables RunPrepare(DataSet& data, const PrepareChoice& choice, const std::string& step) {
+DroppedVariables RunPrepare(DataSet& data, const PrepareChoice& choice, const std::string& step,
+                            const Progress& progress) {
   const std::vector<std::string> before = NamesInUse(data);
   PrepareData(data.NumSamples, data.NumVars, data.VarNames, data.Values, choice.SDLimit,
-              choice.LogTransform);
+              choice.LogTransform, progress);
   return {step, DroppedNames(before, NamesInUse(data))};
 }
 
@@ -78,10 +79,16 @@ std::string ReportNoteFor(const DataSet& data) {
          std::to_string(mb) + " MB, --report full asks for it";
 }
 
+// The large path: beyond the classic sizes, with no method or one the block-wise
+// analysis takes.
+bool TakesLargePath(const DataSet& data, const CalculateRequest& request) {
+  return BeyondClassic(data) && (!request.Pca.Analysis || LeanMethod(*request.Pca.Analysis));
+}
+
 PcaComputation Compute(DataSet& data, const CalculateRequest& request, ReportLayout layout,
                        std::vector<DroppedVariables>& dropped, std::string& pathNote) {
   const Progress& progress = request.progress;
-  if (BeyondClassic(data) && (!request.Pca.Analysis || LeanMethod(*request.Pca.Analysis))) {
+  if (TakesLargePath(data, request)) {
     // The classic Jacobi takes at most 300 variables and the classic layout a
     // few hundred thousand values; a larger table gets the precise analysis,
     // with the classic choices unless a method was asked for. The data set is
@@ -98,28 +105,23 @@ PcaComputation Compute(DataSet& data, const CalculateRequest& request, ReportLay
   }
   progress.Check(ProgressStage::Statistics, 0.0);
   if (request.Pca.Analysis) {
-    PcaComputation computed = ComputePca(data, request.Pca);
+    PcaComputation computed = ComputePca(data, request.Pca, progress);
     progress.Check(ProgressStage::Decomposition, 1.0);
     return computed;
   }
-  // The classic path prepares in place; a cancel after that puts the data set
-  // back (at most 300 x 1000 values, a copy costs nothing beside the analysis).
-  std::optional<DataSet> before;
-  if (progress.callback) before = data;
-  try {
-    dropped.push_back(
-        RunPrepare(data, PrepareChoice{kCalculateSDLimit, false}, CalculateStepName()));
-    progress.Check(ProgressStage::Decomposition, 0.0);
-    PcaComputation computed = ComputePca(data, request.Pca);
-    progress.Check(ProgressStage::Decomposition, 1.0);
-    return computed;
-  } catch (const ECancelled&) {
-    if (before) data = std::move(*before);
-    throw;
-  }
+  dropped.push_back(
+      RunPrepare(data, PrepareChoice{kCalculateSDLimit, false}, CalculateStepName(), progress));
+  progress.Check(ProgressStage::Decomposition, 0.0);
+  PcaComputation computed = ComputePca(data, request.Pca);
+  progress.Check(ProgressStage::Decomposition, 1.0);
+  return computed;
 }
 
 }  // namespace
+
+bool CalculateChangesData(const DataSet& data, const CalculateRequest& request) {
+  return !request.Pca.Analysis && !TakesLargePath(data, request);
+}
 
 PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
   const std::string reportPath = request.ReportPath.value_or(ReportPathFor(data.DataPath));
@@ -129,6 +131,11 @@ PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
       request.Report == ReportLayout::Automatic && layout == ReportLayout::Compact
           ? ReportNoteFor(data)
           : std::string();
+  // The classic path prepares in place; a cancel after that, up to the rename of
+  // the report, puts the data set back (at most 300 x 1000 values, a copy costs
+  // nothing beside the analysis).
+  std::optional<DataSet> before;
+  if (request.progress.callback && CalculateChangesData(data, request)) before = data;
   // A method run filters with its own rule, after its normalisation and
   // transform; only the classic path prepares at the fixed limit first.
   std::vector<DroppedVariables> dropped;
@@ -138,19 +145,22 @@ PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
   PcaComputation computed;
   try {
     computed = Compute(data, request, layout, dropped, pathNote);
-    // The last point where a cancel changes nothing: the report replaces the
-    // old one in a single step.
-    if (computed.Outcome == PcaOutcome::Converged)
-      request.progress.Check(ProgressStage::Writing, 0.0);
+    if (computed.Outcome != PcaOutcome::Converged) return computed;
+    // Until the report is renamed into place a cancel changes nothing: the
+    // writer drops its temporary file and the old report stays.
+    request.progress.Check(ProgressStage::Writing, 0.0);
+    if (layout == ReportLayout::Compact)
+      WriteCompactReport(computed.Result, data.ReportPath, request.Pca.Components,
+                         request.progress);
+    else
+      WriteReport(computed.Result, data.ReportPath, request.progress);
   } catch (const ECancelled&) {
-    data.ReportPath = earlierReportPath;
+    if (before)
+      data = std::move(*before);
+    else
+      data.ReportPath = earlierReportPath;
     throw;
   }
-  if (computed.Outcome != PcaOutcome::Converged) return computed;
-  if (layout == ReportLayout::Compact)
-    WriteCompactReport(computed.Result, data.ReportPath, request.Pca.Components);
-  else
-    WriteReport(computed.Result, data.ReportPath);
   computed.Result.ReportPath = data.ReportPath;
   computed.Result.PathNote = std::move(pathNote);
   computed.Result.ReportNote = reportNote;

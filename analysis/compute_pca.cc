@@ -27,8 +27,9 @@ TStrVector UsedPart(const TStrVector& v, int last) {
 
 }  // namespace
 
-PcaComputation ComputePca(const DataSet& data, const PcaOptions& options) {
-  if (options.Analysis) return ComputeMethodPca(data, *options.Analysis);
+PcaComputation ComputePca(const DataSet& data, const PcaOptions& options,
+                          const Progress& progress) {
+  if (options.Analysis) return ComputeMethodPca(data, *options.Analysis, progress);
   const int s = data.NumSamples;
   const int n = data.NumVars;
   const TMatrix& values = data.Values;

@@ -12,6 +12,7 @@
 #include "analysis/pca_options.h"
 #include "analysis/pca_result.h"
 #include "data/dataset.h"
+#include "data/progress.h"
 
 namespace vantor {
 
@@ -22,6 +23,9 @@ struct PcaComputation {
   PcaResult Result;  // filled only when the decomposition converged
 };
 
-PcaComputation ComputePca(const DataSet& data, const PcaOptions& options);
+// A method run asks `progress` (ComputeMethodPca); the classic analysis, of at
+// most TabbedVarCapacity x TabbedSampleCapacity values, runs to its end.
+PcaComputation ComputePca(const DataSet& data, const PcaOptions& options,
+                          const Progress& progress = {});
 
 }  // namespace vantor

@@ -135,12 +135,13 @@ SymmetricEigen CovarianceInBlocks(const DataSet& data, const Columns& c, int fac
 // The scores of the tall route, block by block straight into the result's
 // [factor][sample] rows: no n x k matrix besides them.
 void ScoresInBlocks(const DataSet& data, const Columns& c, const Eigen::MatrixXd& vectors,
-                    TMatrix& scores) {
+                    TMatrix& scores, const Progress& progress) {
   const int n = data.NumSamples;
   const int q = static_cast<int>(c.kept.size());
   const int factors = static_cast<int>(vectors.cols());
   Eigen::MatrixXd z, block(kBlockRows, factors);
   for (int first = 0; first < n; first += kBlockRows) {
+    progress.Check(ProgressStage::Decomposition, 0.5 + 0.5 * first / n);
     const int rows = std::min(kBlockRows, n - first);
     ScaledBlock(data, c, first, rows, z);
     cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, rows, factors, q, 1.0, z.data(), rows,
@@ -223,6 +224,7 @@ PcaComputation ComputeLargePca(const DataSet& data, const Method& method, int co
     r.Means[v] = c.means[v - 1];
     r.StdDevs[v] = c.sds[v - 1];
     if (keepData) {
+      if (v % 64 == 0) progress.Check(ProgressStage::Decomposition, tallRoute ? 0.4 : 1.0);
       for (int j = 1; j <= s; ++j) {
         r.Values[v][j] = data.Values[column][j];
         r.ScaledData[v][j] = (data.Values[column][j] - c.means[v - 1]) / c.scales[v - 1];
@@ -243,7 +245,7 @@ PcaComputation ComputeLargePca(const DataSet& data, const Method& method, int co
   }
   if (tallRoute && k > 0) {
     progress.Check(ProgressStage::Decomposition, 0.5);
-    ScoresInBlocks(data, c, eig.vectors, r.Scores);
+    ScoresInBlocks(data, c, eig.vectors, r.Scores, progress);
   }
 
   if (!c.dropped.empty()) {

@@ -21,8 +21,10 @@ TStrVector Slice(const TStrVector& v, int last) {
 
 }  // namespace
 
-PcaComputation ComputeMethodPca(const DataSet& data, const Method& method) {
+PcaComputation ComputeMethodPca(const DataSet& data, const Method& method,
+                                const Progress& progress) {
   const int s = data.NumSamples;
+  progress.Check(ProgressStage::Statistics, 0.0);
   // A tabbed read makes room for TabbedVarCapacity variables; the room beyond
   // the header's names holds no name and no value. It is no variable of the
   // data: a total is the same without it, and a saved model could not name it.
@@ -45,17 +47,20 @@ PcaComputation ComputeMethodPca(const DataSet& data, const Method& method) {
   }
   for (int j = 1; j <= s; ++j)
     sampleNames[j - 1] = SampleNameOf(data, j);
+  progress.Check(ProgressStage::Statistics, 0.5);
 
   auto shared = std::make_shared<Preprocessed>(
       Preprocess(raw, names, sampleNames, method, SampleLinesOf(data)));
   const Preprocessed& pre = *shared;
   const Eigen::MatrixXd& z = pre.data;
   const int n = static_cast<int>(z.cols());
+  progress.Check(ProgressStage::Decomposition, 0.0);
   SymmetricEigen eig;
   if (n > 0 && s > 0) {
     eig = method.eigen == Method::Eigen::Classic ? ClassicCovarianceEigen(z)
                                                  : PreciseCovarianceEigen(z);
   }
+  progress.Check(ProgressStage::Decomposition, 0.5);
   const int k = static_cast<int>(eig.values.size());
 
   PcaComputation out;
@@ -83,6 +88,7 @@ PcaComputation ComputeMethodPca(const DataSet& data, const Method& method) {
 
   long double total = 0;  // the trace of the covariance: the variance shared out
   for (int v = 1; v <= n; ++v) {
+    if (v % 64 == 0) progress.Check(ProgressStage::Decomposition, 0.5 + 0.5 * v / n);
     const int column = pre.keptColumns[v - 1];
     r.VarNames[v] = pre.names[v - 1];
     r.FactorNames[v] = "F" + std::to_string(v);

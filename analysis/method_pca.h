@@ -13,14 +13,18 @@
 // (PreprocessError) and of the decomposition leave as exceptions; the data set is
 // only read. Columns with no name and only zeros (a tabbed read's room beyond the
 // header) are not variables of the run: they are neither analysed nor listed as
-// dropped, and the result's RawNames leave them out.
+// dropped, and the result's RawNames leave them out. `progress` is asked
+// between the copy, the preprocessing, the decomposition and every 64 variables
+// of the result, and may cancel (ECancelled).
 #pragma once
 
 #include "analysis/compute_pca.h"
 #include "analysis/method.h"
+#include "data/progress.h"
 
 namespace vantor {
 
-PcaComputation ComputeMethodPca(const DataSet& data, const Method& method);
+PcaComputation ComputeMethodPca(const DataSet& data, const Method& method,
+                                const Progress& progress = {});
 
 }  // namespace vantor

@@ -78,7 +78,7 @@ void RemoveVariables(const std::vector<int>& removed, int numSamples, int& numVa
 }  // namespace
 
 void PrepareData(int numSamples, int& numVars, TStrVector& varNames, TMatrix& values, double limit,
-                 bool logTransform) {
+                 bool logTransform, const Progress& progress) {
   if (numVars <= 0) return;
   TVector means, sds;
   SizeVector(means, numVars);
@@ -88,15 +88,21 @@ void PrepareData(int numSamples, int& numVars, TStrVector& varNames, TMatrix& va
     // Transformed into a copy, and adopted only once its statistics exist: a
     // failure there (no samples) must not leave the data set half transformed.
     TMatrix transformed = values;
-    for (int v = 1; v <= numVars; ++v)
+    for (int v = 1; v <= numVars; ++v) {
+      progress.Check(ProgressStage::Statistics, 0.5 * (v - 1) / numVars);
       for (int s = 1; s <= numSamples; ++s) {
         double& x = transformed[v][s];
         x = x > 1.0 ? DecimalLog(x) : 0.0;
       }
+    }
     ComputeStatistics(transformed, numSamples, numVars, means, sds);
+    // The last point where a cancel changes nothing.
+    progress.Check(ProgressStage::Statistics, 1.0);
     values.swap(transformed);
   } else {
+    progress.Check(ProgressStage::Statistics, 0.0);
     ComputeStatistics(values, numSamples, numVars, means, sds);
+    progress.Check(ProgressStage::Statistics, 1.0);
   }
 
   RemoveVariables(RemovedVariables(sds, numVars, limit), numSamples, numVars, varNames, values);

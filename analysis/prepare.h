@@ -2,14 +2,18 @@
 // removal, one at a time from the front, of variables whose population standard
 // deviation is below a limit, while more than one variable is left. Variables keep
 // their order; capacities never change; vacated entries are cleared.
+//
+// `progress` (stage Statistics) may cancel up to the first change of the data:
+// a cancelled preparation leaves everything as it was.
 #pragma once
 
+#include "data/progress.h"
 #include "numeric/matrices.h"
 
 namespace vantor {
 
 void PrepareData(int numSamples, int& numVars, TStrVector& varNames, TMatrix& values, double limit,
-                 bool logTransform);
+                 bool logTransform, const Progress& progress = {});
 
 // Removes element `index` of the vector, moving the later ones down over the whole
 // allocated length; the last element becomes empty and the length stays.

@@ -4,10 +4,10 @@
 
 namespace vantor {
 
-void WriteReport(const PcaResult& r, const std::string& path) {
+void WriteReport(const PcaResult& r, const std::string& path, const Progress& progress) {
   const int s = r.NumSamples;
   const int n = r.NumVars;
-  ReportFile file(path);
+  ReportFile file(path, progress, EstimateFullReportBytes(s, n));
   WriteSampleTable(file, "Input data", r.VarNames, r.FileNames, r.Ions, r.Samples, r.Comments,
                    r.Values, s, n);
   WriteVectorLine(file, "Mean", r.Means, n);

@@ -1,6 +1,7 @@
 // The report of a result, full or compact, through the section writers of
 // report_writer.h. Errors are those of ReportFile; a failure leaves whatever
-// stood at `path` before.
+// stood at `path` before, and so does a cancel through `progress` (stage
+// Writing, asked between pieces of the file and before it is put in place).
 //
 // Full: eight sections, input data, mean, SD, scaled data, principal factors,
 // eigenvalues, eigenvectors and eigenvectors times SD, in this order, then a
@@ -28,8 +29,9 @@ std::uint64_t EstimateFullReportBytes(long long samples, long long variables);
 // Automatic is Full up to kFullReportDefaultLimit, Compact beyond.
 ReportLayout ChooseReportLayout(ReportLayout asked, long long samples, long long variables);
 
-void WriteReport(const PcaResult& result, const std::string& path);
+void WriteReport(const PcaResult& result, const std::string& path, const Progress& progress = {});
 // maxFactors > 0: at most that many factors.
-void WriteCompactReport(const PcaResult& result, const std::string& path, int maxFactors = 0);
+void WriteCompactReport(const PcaResult& result, const std::string& path, int maxFactors = 0,
+                        const Progress& progress = {});
 
 }  // namespace vantor

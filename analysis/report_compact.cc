@@ -58,12 +58,15 @@ ReportLayout ChooseReportLayout(ReportLayout asked, long long samples, long long
              : ReportLayout::Full;
 }
 
-void WriteCompactReport(const PcaResult& r, const std::string& path, int maxFactors) {
+void WriteCompactReport(const PcaResult& r, const std::string& path, int maxFactors,
+                        const Progress& progress) {
   const int s = r.NumSamples;
   const int n = r.NumVars;
   int factors = std::min(r.FactorRows(), r.NumFactors > 0 ? r.NumFactors : n);
   if (maxFactors > 0) factors = std::min(factors, maxFactors);
-  ReportFile file(path);
+  const std::uint64_t cells = static_cast<std::uint64_t>(std::max(s, 0)) * (factors + 4) +
+                              3 * static_cast<std::uint64_t>(n) * (factors + 1);
+  ReportFile file(path, progress, kCellBytes * cells);
   WriteVectorLine(file, "Mean", r.Means, n);
   WriteVectorLine(file, "SD", r.StdDevs, n);
   WriteSampleTable(file, "Principal factors", r.FactorNames, r.FileNames, r.Ions, r.Samples,

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "analysis/atomic_file.h"
 #include "analysis/number_cell.h"
@@ -100,7 +102,12 @@ class ReportFile::Sink {
   int device_ = -1;
 };
 
-ReportFile::ReportFile(const std::string& path) : sink_(std::make_unique<Sink>(path)) {
+ReportFile::ReportFile(const std::string& path) : ReportFile(path, Progress{}, 0) {}
+
+ReportFile::ReportFile(const std::string& path, Progress progress, std::uint64_t expectedBytes)
+    : sink_(std::make_unique<Sink>(path)),
+      progress_(std::move(progress)),
+      expected_(expectedBytes) {
   buffer_.reserve(kFlushThreshold + 4096);
 }
 
@@ -126,7 +133,13 @@ void ReportFile::EndLine() {
 
 void ReportFile::Flush() {
   try {
+    if (progress_.callback) {
+      const double done =
+          expected_ > 0 ? std::min(1.0, static_cast<double>(written_) / expected_) : 0.0;
+      progress_.Check(ProgressStage::Writing, done);
+    }
     sink_->Write(buffer_);
+    written_ += buffer_.size();
   } catch (...) {
     buffer_.clear();
     sink_.reset();

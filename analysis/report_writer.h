@@ -10,13 +10,18 @@
 // failure raises EInOutError with the code of the system error ("File access
 // denied", "Disk full", "Invalid filename", "I/O error <n>") and the file is
 // closed on every way out. Lines end with CR LF; every cell is followed by a tab.
+// A progress callback (stage Writing) is asked each time the gathered bytes go
+// to the file and once more before the report is put in place; a cancel there
+// (ECancelled) discards the new report like any other failure.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "data/file_errors.h"
+#include "data/progress.h"
 #include "numeric/matrices.h"
 
 namespace vantor {
@@ -24,6 +29,8 @@ namespace vantor {
 class ReportFile {
  public:
   explicit ReportFile(const std::string& path);  // starts a new report for `path`
+  // `expectedBytes`, when known, turns the bytes written into the share done.
+  ReportFile(const std::string& path, Progress progress, std::uint64_t expectedBytes);
   ~ReportFile();  // without Close(): discards the new report, the old one stays
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;
@@ -38,6 +45,9 @@ class ReportFile {
   void Flush();
   std::unique_ptr<Sink> sink_;  // null once closed or failed
   std::string buffer_;
+  Progress progress_;
+  std::uint64_t expected_ = 0;
+  std::uint64_t written_ = 0;
 };
 
 // An empty line, then the title, "\t \t \t \t" and one number cell per value 1..n.

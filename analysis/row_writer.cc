@@ -1,5 +1,7 @@
 #include "analysis/row_writer.h"
 
+#include <atomic>
+
 #include "numeric/side_thread.h"
 
 namespace vantor {
@@ -33,15 +35,26 @@ void WriteRows(ReportFile& file, int first, int last, long cellsPerRow,
   }
   const int split = first + static_cast<int>(rows / 2) - 1;
   std::string later;
+  // Once this thread's half fails (a write error, a cancel) the later half is
+  // not wanted: the second core stops formatting it, so the failure is not held
+  // up by seconds of rows on a large table.
+  std::atomic<bool> failed{false};
   RunSideBySide(
       [&] {
         // About 12 bytes a cell: enough that the string rarely grows.
         later.reserve(static_cast<std::size_t>(last - split) *
                       static_cast<std::size_t>(cellsPerRow + 4) * 12);
-        for (int i = split + 1; i <= last; ++i)
+        for (int i = split + 1; i <= last && !failed.load(std::memory_order_relaxed); ++i)
           formatRow(i, later);
       },
-      [&] { formatToFile(first, split); });
+      [&] {
+        try {
+          formatToFile(first, split);
+        } catch (...) {
+          failed = true;
+          throw;
+        }
+      });
   file.Write(later);
 }
 

@@ -57,16 +57,24 @@ const char* NextField(const char* p, const char* end, std::string_view& field) {
 }
 
 // Bytes between two returns of a mapped file's passed pages to the system, and
-// lines between two progress reports.
+// values between two progress reports.
 constexpr std::size_t kReleaseBytes = std::size_t{8} << 20;
-constexpr int kProgressLines = 4096;
+constexpr long long kProgressValues = 1 << 20;
+
+// Lines between two progress reports: a wide table's few long lines are checked
+// one by one, so that a Cancel is answered as soon on it as on a tall one.
+int LinesPerProgress(int valuesPerLine) {
+  return static_cast<int>(std::max(1LL, kProgressValues / std::max(valuesPerLine, 1)));
+}
 
 // The line ends in `text`, which starts at byte `at` of the cursor's text. Scans a
 // mapped file in blocks and gives each back once counted, so the count never
 // holds the whole text.
-long long CountLineEnds(TextCursor& cursor, std::size_t at, std::string_view text) {
+long long CountLineEnds(TextCursor& cursor, std::size_t at, std::string_view text,
+                        const Progress& progress) {
   long long ends = 0;
   for (std::size_t from = 0; from < text.size(); from += kReleaseBytes) {
+    progress.Check(ProgressStage::Reading, 0.0);
     const std::size_t upTo = std::min(text.size(), from + kReleaseBytes);
     const char* p = text.data() + from;
     const char* const end = text.data() + upTo;
@@ -82,9 +90,9 @@ long long CountLineEnds(TextCursor& cursor, std::size_t at, std::string_view tex
 
 // The data lines from the cursor to the end, as the read loop below will meet
 // them: one per line end, and one more for a last line without an end.
-long long CountLines(TextCursor& cursor) {
+long long CountLines(TextCursor& cursor, const Progress& progress) {
   const std::string_view rest = cursor.Rest();
-  long long lines = CountLineEnds(cursor, cursor.Position(), rest);
+  long long lines = CountLineEnds(cursor, cursor.Position(), rest, progress);
   if (!rest.empty() && rest.back() != '\n') ++lines;
   return lines;
 }
@@ -147,15 +155,15 @@ struct LineReader {
 
 // The lines of `text` (which starts at byte `at` of the cursor's text) into
 // samples first, first + 1, ...; lines end at LF or CR LF as the cursor's do.
-// `carryOn` is asked every kProgressLines lines and stops the read when it says
+// `carryOn` is asked every `linesPerProgress` lines and stops the read when it says
 // no. Gives the pages passed back to the system as it goes. Returns the lines read.
 template <class CarryOn>
 int ReadLines(TextCursor& cursor, std::size_t at, std::string_view text, int first,
-              const LineReader& reader, ReadNotes& notes, CarryOn carryOn) {
+              const LineReader& reader, ReadNotes& notes, int linesPerProgress, CarryOn carryOn) {
   std::size_t pos = 0, released = 0;
   int j = first;
   while (pos < text.size()) {
-    if (j % kProgressLines == 0) {
+    if ((j - first + 1) % linesPerProgress == 0) {
       if (!carryOn(j - first)) break;
       if (pos - released >= kReleaseBytes) {
         cursor.Release(at + released, at + pos);
@@ -204,7 +212,7 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
   const int names = static_cast<int>(fields.size()) - LeadingColumns;
 
   progress.Check(ProgressStage::Reading, 0.0);
-  const long long lines = CountLines(cursor);
+  const long long lines = CountLines(cursor, progress);
   constexpr long long kMostLines = std::numeric_limits<std::int32_t>::max() - 1;
   if (lines > kMostLines) RaiseTooLarge("data lines", kMostLines, "samples");
   const bool classic = names <= TabbedVarCapacity && lines <= TabbedSampleCapacity;
@@ -234,6 +242,7 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
   }
 
   const LineReader reader{out, moreFields, names, decimalSeparator};
+  const int linesPerProgress = LinesPerProgress(vars);
   const std::string_view text = cursor.Rest();
   const std::size_t at = cursor.Position();
   // A large table's lines are converted on both cores: the second thread takes
@@ -247,28 +256,31 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
   }
   // Counted in blocks given back as they go, as the whole count was.
   const int firstHalfLines = static_cast<int>(
-      middle == text.size() ? lines : CountLineEnds(cursor, at, text.substr(0, middle)));
-  auto firstHalf = [&](const std::atomic<bool>&) {
-    return ReadLines(cursor, at, text.substr(0, middle), 1, reader, notes, [&](int j) {
-      progress.Check(ProgressStage::Reading, static_cast<double>(j) / std::max(1, firstHalfLines));
-      return true;
-    });
+      middle == text.size() ? lines : CountLineEnds(cursor, at, text.substr(0, middle), progress));
+  auto firstHalf = [&] {
+    return ReadLines(cursor, at, text.substr(0, middle), 1, reader, notes, linesPerProgress,
+                     [&](int j) {
+                       progress.Check(ProgressStage::Reading,
+                                      static_cast<double>(j) / std::max(1, firstHalfLines));
+                       return true;
+                     });
   };
   int samples = 0;
   if (middle == text.size()) {
-    samples = firstHalf(std::atomic<bool>{false});
+    samples = firstHalf();
   } else {
     ReadNotes laterNotes;
     int laterSamples = 0;
     std::atomic<bool> stop{false};
     RunSideBySide(
         [&] {
-          laterSamples = ReadLines(cursor, at + middle, text.substr(middle), firstHalfLines + 1,
-                                   reader, laterNotes, [&](int) { return !stop.load(); });
+          laterSamples =
+              ReadLines(cursor, at + middle, text.substr(middle), firstHalfLines + 1, reader,
+                        laterNotes, linesPerProgress, [&](int) { return !stop.load(); });
         },
         [&] {
           try {
-            samples = firstHalf(stop);
+            samples = firstHalf();
           } catch (...) {
             stop = true;  // the later half is of no use any more
             throw;
@@ -335,8 +347,9 @@ void ReadPlain(TextCursor& cursor, Fresh& out, std::uint64_t budget, ReadNotes& 
   };
 
   std::size_t released = cursor.Position();
+  const int linesPerProgress = LinesPerProgress(numVars);
   for (int j = 1; j <= numSamples; ++j) {
-    if (j % kProgressLines == 0) {
+    if (j % linesPerProgress == 0) {
       progress.Check(ProgressStage::Reading, static_cast<double>(j) / numSamples);
       if (cursor.Position() - released >= kReleaseBytes) {
         cursor.Release(released, cursor.Position());

@@ -198,7 +198,7 @@ void TForm1::RunCommand(Command command) {
   commandRunning_ = false;
 }
 
-StepOutcome TForm1::RunStep(const QString& label, std::function<void()> step) {
+StepOutcome TForm1::RunStep(const QString& label, std::function<void(const Progress&)> step) {
   return runner_.Run(this, label, std::move(step));
 }
 
@@ -222,8 +222,13 @@ void TForm1::ButtonReadDataClick() {
     ReadOptions reading;
     reading.decimalSeparator = SeparatorFor(DecimalSeparatorChoice());
     auto notes = std::make_shared<ReadNotes>();
-    const StepOutcome outcome = RunStep(QStringLiteral("Reading data\u2026"),
-                                        [=] { *notes = ReadDataFile(*read, reading); });
+    const StepOutcome outcome =
+        RunStep(QStringLiteral("Reading data\u2026"),
+                [read, reading, notes, reader = Reader](const Progress& progress) {
+                  ReadOptions withProgress = reading;
+                  withProgress.progress = progress;
+                  *notes = reader(*read, withProgress);
+                });
     if (outcome.cancelled) return;
     if (outcome.error) std::rethrow_exception(outcome.error);
     LoadedData = std::move(*read);
@@ -250,11 +255,17 @@ void TForm1::Button1Click() {
     const std::optional<double> limit = RegionalTextToReal(text, RegionalDecimalSeparator());
     if (!limit) throw SDLimitError(text, RegionalDecimalSeparator());
     const PrepareChoice choice{*limit, cbLogTransform->isChecked()};
+    // The grid reads the data set while the step runs: the preparation, which
+    // works in place, gets a copy.
     auto work = std::make_shared<DataSet>(LoadedData);
-    const StepOutcome outcome = RunStep(QStringLiteral("Preparing data\u2026"), [=] {
-      RunPrepare(*work, choice, PrepareStepName(choice));
-    });
+    const StepOutcome outcome =
+        RunStep(QStringLiteral("Preparing data\u2026"), [=](const Progress& progress) {
+          RunPrepare(*work, choice, PrepareStepName(choice), progress);
+        });
     if (outcome.cancelled) return;
+    // What a failed step did stays done, but the grid goes on showing the data
+    // set of its last ShowData.
+    if (outcome.error) StringGrid1->gridModel()->KeepShownNumbers();
     LoadedData = std::move(*work);
     if (outcome.error) std::rethrow_exception(outcome.error);
     ShowDataInGrid();
@@ -266,14 +277,30 @@ void TForm1::ButtonCalculateClick() {
     CalculateRequest request;
     request.Pca.NormaliseSD = cbNormSD->isChecked();
     request.Pca.Analysis = MethodChoice;
-    auto work = std::make_shared<DataSet>(LoadedData);
+    // The grid reads the data set while the step runs. A Calculate that only
+    // reads it (every table beyond the classic sizes) works on the data set
+    // itself, so a large table is never held twice; of the report path it sets,
+    // nothing here reads while the step runs. One that prepares in place gets a
+    // copy of its few values and hands it back.
+    const bool changesData = CalculateChangesData(LoadedData, request);
+    std::shared_ptr<DataSet> work;
+    if (changesData) work = std::make_shared<DataSet>(LoadedData);
+    DataSet* data = changesData ? work.get() : &LoadedData;
     auto result = std::make_shared<std::optional<PcaComputation>>();
-    const StepOutcome outcome = RunStep(QStringLiteral("Calculating\u2026"),
-                                        [work, result, request, calculation = Calculation] {
-                                          *result = calculation(*work, request);
-                                        });
+    const StepOutcome outcome =
+        RunStep(QStringLiteral("Calculating\u2026"),
+                [data, result, request, calculation = Calculation](const Progress& progress) {
+                  CalculateRequest withProgress = request;
+                  withProgress.progress = progress;
+                  *result = calculation(*data, withProgress);
+                });
     if (outcome.cancelled) return;
-    LoadedData = std::move(*work);
+    if (changesData) {
+      // The grid shows the data set as it was read or prepared, not as
+      // Calculate's own preparation left it.
+      StringGrid1->gridModel()->KeepShownNumbers();
+      LoadedData = std::move(*work);
+    }
     if (outcome.error) std::rethrow_exception(outcome.error);
     PcaComputation& computed = **result;
     if (computed.Outcome == PcaOutcome::NonConvergence) {

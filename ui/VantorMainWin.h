@@ -3,15 +3,20 @@
 // The window owns the one data set of the process and the results of the last
 // calculation that wrote a report. It collects the user's choices and runs
 // three commands through the core (analysis/commands.h): Read data, Prepare data
-// and Calculate. Each runs its core step on a worker thread, on a copy of the data
-// set, behind a progress dialog whose Cancel drops the copy and leaves the data
-// set, the grid, the report view and the plots as they were. A step that ends
-// normally or by an error hands its copy back, so the data set keeps what the
-// step did before the error, as when the step works in place. An error ends the
-// running command; it is shown in an error box and the window goes on. A read
-// that fails leaves the data set, its path and the grid as they were; a read that
-// succeeds empties the report view, closes the plots and names the file in the
-// title; a Calculate that writes no report leaves the report view as it was.
+// and Calculate. Each runs its core step on a worker thread behind a progress
+// dialog (ui/background_run.h) whose Cancel stops the step through its progress
+// callback and leaves the data set, the grid, the report view, the plots and the
+// report file as they were. A read fills a fresh data set; a step that changes
+// the data set in place (Prepare data, Calculate's classic preparation) works on
+// a copy, which a step that ends normally or by an error hands back, so the data
+// set keeps what the step did before the error, as when the step works in place;
+// a Calculate that only reads the data set (a table beyond the classic sizes)
+// works on it directly while the grid reads it too, so a large table is held
+// once. An error ends the running command; it is shown in an error box and the
+// window goes on. A read that fails leaves the data set, its path and the grid as
+// they were; a read that succeeds empties the report view, closes the plots and
+// names the file in the title; a Calculate that writes no report leaves the
+// report view as it was.
 //
 // The window opens at its classic client size, which is also its smallest; a
 // larger window gives the room to the grid and the report view (ui/window_layout.h).
@@ -25,6 +30,7 @@
 #include "analysis/commands.h"
 #include "analysis/method.h"
 #include "data/dataset.h"
+#include "data/readers.h"
 #include "ui/background_run.h"
 #include "ui/grid_model.h"
 #include "ui/messages.h"
@@ -81,6 +87,11 @@ class TForm1 : public QWidget {
   // What the last Calculate that wrote a report found; fed to the plots.
   std::optional<PcaResult> LastResult;
 
+  // The read of Read data; ReadDataFile unless a test puts another in its place
+  // (one that stops at a chosen point to be cancelled). It runs on the worker thread.
+  std::function<ReadNotes(DataSet&, const ReadOptions&)> Reader =
+      [](DataSet& data, const ReadOptions& options) { return ReadDataFile(data, options); };
+
   // The Calculate sequence; RunCalculate unless a test puts another in its place
   // (one that does not converge, writes no report, or waits to be cancelled).
   // It runs on the worker thread.
@@ -116,7 +127,7 @@ class TForm1 : public QWidget {
   template <class Command>
   void RunCommand(Command command);
   // Runs `step` on the worker behind the progress dialog labelled `label`.
-  StepOutcome RunStep(const QString& label, std::function<void()> step);
+  StepOutcome RunStep(const QString& label, std::function<void(const Progress&)> step);
   // Empties the report view and drops the last result and the plots of it.
   void ForgetResult();
 

@@ -2,13 +2,19 @@
 // repainting while it works: a modal progress dialog with a Cancel button and a
 // busy cursor stand while the step runs.
 //
-// The core cannot be interrupted, so Cancel does not stop the step: Run returns
-// at once and the step runs on to its end on the worker, where what it made is
-// dropped. A step must therefore work only on what it owns (a copy of the data
-// set), which its caller drops when Run reports a cancel; files the step writes
-// itself (a report) may still be written after the cancel. Steps run one at a
-// time on the runner's own thread, so a new step waits, behind the progress
-// dialog, for a cancelled one still running. Destroying the runner waits for it.
+// The step gets a Progress (data/progress.h) to hand to the core. Its callback
+// moves the dialog's bar (the stage in the label, the share of it done in the
+// bar, passed to the window thread as a queued call) and returns false once the
+// user pressed Cancel, upon which the core's next Check throws ECancelled. Cancel
+// therefore stops the step itself: the dialog stays, saying it is cancelling,
+// and the window keeps serving its events until the step has unwound; Run
+// returns only when the step has ended, so a cancelled step leaves no work
+// behind and the next one starts at once. The step's own end decides the
+// outcome: ECancelled is a cancel, and a step that finished although Cancel came
+// late (past its last Check, a report already in place) counts as finished, so
+// that what the window shows is what the step left on disk. A step that never
+// asks its Progress runs to its end. Steps run one at a time on the runner's own
+// thread; destroying the runner waits for it.
 #pragma once
 
 #include <QString>
@@ -16,13 +22,15 @@
 #include <exception>
 #include <functional>
 
+#include "data/progress.h"
+
 class QWidget;
 
 namespace vantor {
 
 struct StepOutcome {
-  bool cancelled = false;
-  std::exception_ptr error;  // what the step threw, when it finished by throwing
+  bool cancelled = false;    // the step ended by ECancelled
+  std::exception_ptr error;  // what else the step threw, when it finished by throwing
 };
 
 class BackgroundRunner {
@@ -33,10 +41,10 @@ class BackgroundRunner {
   BackgroundRunner& operator=(const BackgroundRunner&) = delete;
 
   // Runs `step` on the worker with the progress dialog, labelled `label`, over
-  // `parent`; returns when the step has finished or the user cancelled.
-  StepOutcome Run(QWidget* parent, const QString& label, std::function<void()> step);
+  // `parent`; returns when the step has ended.
+  StepOutcome Run(QWidget* parent, const QString& label, std::function<void(const Progress&)> step);
 
-  // Waits until no step runs, a cancelled one included.
+  // Waits until no step runs.
   void WaitForIdle();
 
  private:

@@ -8,13 +8,17 @@
 // they stay in place while the cells scroll; the model's own rows and columns
 // are grid rows and columns 1 and up.
 //
-// Cell texts are made when the view asks for them, from the numbers kept at the
-// last ShowData: value cells are right-aligned and their tooltip is the full
-// value, the shortest text that reads back as the same double.
+// Cell texts are made when the view asks for them, from the numbers of the data
+// set given to the last ShowData, read where they stand: the grid holds no copy
+// of a table, whatever its size. Value cells are right-aligned and their tooltip
+// is the full value, the shortest text that reads back as the same double.
 //
-// The model shows the data set as it stood at the last ShowData: a later change
-// of the data set (the preparation inside "Calculate") shows only after the next
-// ShowData, as with a grid whose cells were written once.
+// The model shows the data set as it stood at the last ShowData, as with a grid
+// whose cells were written once. The data set must outlive the model's use of it
+// and stay unchanged until the next ShowData, unless KeepShownNumbers was called
+// first: the owner calls it before it changes the data set without showing it
+// again (the preparation inside "Calculate", which only tables of the classic
+// sizes get), and the model then copies the numbers it shows.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -31,6 +35,8 @@ class DataGridModel : public QAbstractTableModel {
 
   // Rebuilds the grid from `data`: NumSamples + 1 rows, NumVars + 1 columns.
   void ShowData(const DataSet& data, char decimalSeparator);
+  // Copies the numbers shown, so that the data set may change behind the grid.
+  void KeepShownNumbers();
 
   // Whether the grid still holds its start-up cells (300 x 1000, all empty).
   bool IsInitial() const { return initial_; }
@@ -56,7 +62,9 @@ class DataGridModel : public QAbstractTableModel {
   int columns_;  // variables shown
   char separator_ = '.';
   QStringList names_;  // decoded names, [0] unused
-  TMatrix values_;     // [variable][sample] as shown
+  // [variable][sample] as shown: the data set's own values, or kept_.
+  const TMatrix* values_ = nullptr;
+  TMatrix kept_;
 };
 
 // Columns fitted to their contents are kept within these widths, in pixels: the

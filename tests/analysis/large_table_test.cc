@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/atomic_file.h"
 #include "analysis/commands.h"
 #include "analysis/report.h"
 #include "data/readers.h"
@@ -273,6 +274,23 @@ TEST(LargeTable, ProgressComesInOrderAndACancelChangesNothing) {
       EXPECT_TRUE(SameData(target, d));
       EXPECT_FALSE(std::filesystem::exists(*request.ReportPath));
     }
+
+    // Stopped with part of the report written: the temporary file goes, and an
+    // older report keeps its bytes.
+    DataSet target = d;
+    request.ReportPath = dir.Write(std::string(shape.name) + "-older.out", "an older report\r\n");
+    bool stoppedWithin = false;
+    request.progress.callback = [&stoppedWithin](ProgressStage stage, double done) {
+      stoppedWithin = stage == ProgressStage::Writing && done > 0;
+      return !stoppedWithin;
+    };
+    EXPECT_THROW(RunCalculate(target, request), ECancelled);
+    EXPECT_TRUE(stoppedWithin);
+    EXPECT_TRUE(SameData(target, d));
+    EXPECT_EQ(ReadWholeFile(*request.ReportPath), "an older report\r\n");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      EXPECT_EQ(entry.path().filename().string().find(kPartialMarker), std::string::npos)
+          << entry.path();
   }
 }
 

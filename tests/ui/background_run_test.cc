@@ -1,16 +1,23 @@
 // The three commands' steps on the worker thread: the progress dialog, the busy
-// cursor, Cancel leaving everything as it was, and a normal run as before.
+// cursor, Cancel stopping the step and leaving everything as it was (the report
+// file on disk included), and a normal run as before.
 #include <QCheckBox>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <thread>
 
+#include "analysis/atomic_file.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/background_run.h"
 #include "ui/text_decoding.h"
@@ -43,40 +50,101 @@ struct SeenWhileRunning {
   bool hasCancel = false;
   bool busyCursor = false;
   QString label;
+  int barValue = -1;
+  QString barFormat;
 };
 
-// Once the step is running, notes what is shown and presses Cancel. The timer
-// firing at all shows the window's events are served while the step runs.
-void CancelWhenRunning(QWidget* parent, Gate& gate, SeenWhileRunning& seen) {
+QProgressDialog* DialogOf(QWidget* parent) {
+  return parent->findChild<QProgressDialog*>();
+}
+
+// Calls `act` on the window thread, from a timer, once `ready` holds. The timer
+// firing at all shows that the window's events are served while a step runs.
+void WhenReady(QWidget* parent, std::function<bool()> ready, std::function<void()> act) {
   auto* timer = new QTimer(parent);
-  QObject::connect(timer, &QTimer::timeout, parent, [timer, parent, &gate, &seen] {
-    if (!gate.entered) return;
+  QObject::connect(timer, &QTimer::timeout, parent, [timer, ready, act] {
+    if (!ready()) return;
     timer->stop();
     timer->deleteLater();
-    auto* dialog = parent->findChild<QProgressDialog*>();
-    seen.dialogFound = dialog != nullptr;
-    if (!dialog) return;
-    seen.windowModal = dialog->windowModality() == Qt::WindowModal;
-    auto* cancel = dialog->findChild<QPushButton*>();
-    seen.hasCancel = cancel != nullptr;
-    const QCursor* cursor = QGuiApplication::overrideCursor();
-    seen.busyCursor = cursor && cursor->shape() == Qt::BusyCursor;
-    seen.label = dialog->labelText();
-    if (cancel) cancel->click();
+    act();
   });
-  timer->start(5);
+  timer->start(2);
+}
+
+// Notes what the dialog shows, then presses its Cancel.
+void NoteAndCancel(QWidget* parent, SeenWhileRunning& seen) {
+  auto* dialog = DialogOf(parent);
+  seen.dialogFound = dialog != nullptr;
+  if (!dialog) return;
+  seen.windowModal = dialog->windowModality() == Qt::WindowModal;
+  auto* cancel = dialog->findChild<QPushButton*>();
+  seen.hasCancel = cancel != nullptr;
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  seen.busyCursor = cursor && cursor->shape() == Qt::BusyCursor;
+  seen.label = dialog->labelText();
+  if (auto* bar = dialog->findChild<QProgressBar*>()) {
+    seen.barValue = bar->value();
+    seen.barFormat = bar->format();
+  }
+  if (cancel) cancel->click();
+}
+
+// Once the step has entered the gate, notes what is shown, presses Cancel and
+// opens the gate: a step that finds it open must find itself cancelled too.
+void CancelWhenRunning(QWidget* parent, Gate& gate, SeenWhileRunning& seen) {
+  WhenReady(
+      parent, [&gate] { return gate.entered.load(); },
+      [parent, &gate, &seen] {
+        NoteAndCancel(parent, seen);
+        gate.open = true;
+      });
+}
+
+// Stops a step at a chosen progress report: the first one `at` accepts waits
+// there until the test has pressed Cancel, then answers what the window's
+// callback answers. The step is thus cancelled at a known point, with no timing;
+// a window that did not pass the Cancel on lets the step run on (and the test fail).
+struct CancelPoint {
+  std::function<bool(ProgressStage, double)> at;
+  std::atomic<bool> reached{false};
+  std::atomic<bool> release{false};  // set once Cancel has been pressed
+
+  Progress Around(const Progress& window) {
+    return Progress{[this, window](ProgressStage stage, double done) {
+      const bool go = !window.callback || window.callback(stage, done);
+      if (!go || reached || !at(stage, done)) return go;
+      reached = true;
+      while (!release)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return !window.callback || window.callback(stage, done);
+    }};
+  }
+};
+
+// Once the step stands at the point: `inspect`, then what the dialog shows, then Cancel.
+void CancelAt(
+    QWidget* parent, CancelPoint& point, SeenWhileRunning& seen,
+    std::function<void()> inspect = [] {}) {
+  WhenReady(
+      parent, [&point] { return point.reached.load(); },
+      [parent, &point, &seen, inspect] {
+        inspect();
+        NoteAndCancel(parent, seen);
+        point.release = true;
+      });
 }
 
 TEST(BackgroundRunner, ReportsFinishingThrowingAndCancelling) {
   QWidget parent;
   BackgroundRunner runner;
   int ran = 0;
-  StepOutcome finished = runner.Run(&parent, "step", [&ran] { ++ran; });
+  StepOutcome finished = runner.Run(&parent, "step", [&ran](const Progress&) { ++ran; });
   EXPECT_FALSE(finished.cancelled);
   EXPECT_FALSE(finished.error);
   EXPECT_EQ(ran, 1);
 
-  StepOutcome threw = runner.Run(&parent, "step", [] { throw std::runtime_error("failed"); });
+  StepOutcome threw =
+      runner.Run(&parent, "step", [](const Progress&) { throw std::runtime_error("failed"); });
   EXPECT_FALSE(threw.cancelled);
   ASSERT_TRUE(threw.error);
   try {
@@ -85,28 +153,92 @@ TEST(BackgroundRunner, ReportsFinishingThrowingAndCancelling) {
     EXPECT_STREQ(error.what(), "failed");
   }
 
-  Gate gate;
+  // A step that reports half of its statistics done and goes on asking; after
+  // Cancel it takes its time to unwind, and the dialog must stay meanwhile.
+  Gate reported;
+  std::atomic<bool> cancelSeen{false}, mayUnwind{false}, stepEnded{false}, ranOn{false};
   SeenWhileRunning seen;
-  std::atomic<bool> stepEnded{false};
-  CancelWhenRunning(&parent, gate, seen);
-  StepOutcome cancelled = runner.Run(&parent, "Waiting", [&] {
-    gate.Wait();
-    stepEnded = true;
+  WhenReady(
+      &parent,
+      [&] {
+        // Shown (after its delay) and at half: the state Cancel must not take down.
+        QProgressDialog* dialog = DialogOf(&parent);
+        auto* bar = dialog ? dialog->findChild<QProgressBar*>() : nullptr;
+        return reported.entered && bar && bar->value() == 50 && dialog->isVisible();
+      },
+      [&] {
+        NoteAndCancel(&parent, seen);
+        reported.open = true;
+      });
+  QString labelWhileUnwinding;
+  bool cancelEnabledWhileUnwinding = true;
+  bool shownWhileUnwinding = false;
+  WhenReady(
+      &parent, [&] { return cancelSeen.load(); },
+      [&] {
+        if (auto* dialog = DialogOf(&parent)) {
+          labelWhileUnwinding = dialog->labelText();
+          shownWhileUnwinding = dialog->isVisible();
+          cancelEnabledWhileUnwinding = dialog->findChild<QPushButton*>()->isEnabled();
+        }
+        mayUnwind = true;
+      });
+  StepOutcome cancelled = runner.Run(&parent, "Waiting", [&](const Progress& progress) {
+    try {
+      for (;;) {
+        const bool pressed = reported.open;
+        progress.Check(ProgressStage::Statistics, 0.5);
+        reported.entered = true;
+        if (pressed) {
+          ranOn = true;  // the Check after Cancel did not stop the step
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    } catch (const ECancelled&) {
+      cancelSeen = true;
+      while (!mayUnwind)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      stepEnded = true;
+      throw;
+    }
   });
+  EXPECT_FALSE(ranOn);
   EXPECT_TRUE(cancelled.cancelled);
-  EXPECT_FALSE(stepEnded) << "Run returned only when the step ended";
+  EXPECT_FALSE(cancelled.error);
+  EXPECT_TRUE(stepEnded) << "Run returns only when the step has ended";
   EXPECT_TRUE(seen.dialogFound);
   EXPECT_TRUE(seen.windowModal);
   EXPECT_TRUE(seen.hasCancel);
   EXPECT_TRUE(seen.busyCursor);
   EXPECT_EQ(seen.label, "Waiting");
+  EXPECT_EQ(seen.barValue, 50);
+  EXPECT_EQ(seen.barFormat, "Statistics %p%");
+  EXPECT_EQ(labelWhileUnwinding, QString::fromUtf8("Cancelling\u2026"));
+  EXPECT_FALSE(cancelEnabledWhileUnwinding);
+  EXPECT_TRUE(shownWhileUnwinding);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(parent.findChild<QProgressDialog*>(), nullptr);
-  // The cancelled step runs on to its end; the next step waits for it.
-  gate.open = true;
-  bool afterIt = false;
-  runner.Run(&parent, "next", [&] { afterIt = stepEnded; });
-  EXPECT_TRUE(afterIt);
+  EXPECT_EQ(DialogOf(&parent), nullptr);
+
+  // A step that never asks its Progress, or whose last question came before the
+  // Cancel, runs to its end and counts as finished.
+  Gate late;
+  SeenWhileRunning seenLate;
+  WhenReady(
+      &parent, [&late] { return late.entered.load(); },
+      [&] {
+        NoteAndCancel(&parent, seenLate);
+        late.open = true;
+      });
+  bool lateEnded = false;
+  StepOutcome finishedLate = runner.Run(&parent, "late", [&](const Progress&) {
+    late.Wait();
+    lateEnded = true;
+  });
+  EXPECT_TRUE(seenLate.hasCancel);
+  EXPECT_FALSE(finishedLate.cancelled);
+  EXPECT_FALSE(finishedLate.error);
+  EXPECT_TRUE(lateEnded);
 }
 
 class CancelTest : public WindowTest {
@@ -166,13 +298,19 @@ TEST_F(CancelTest, CancelledCalculateLeavesDataGridReportAndPlotsAsTheyWere) {
   const PcaResult earlier = *form->LastResult;
   const WindowState before = WindowState::Of(*form);
 
-  // A calculation that changes its data set, then waits to be let go.
-  form->Calculation = [this](DataSet& data, const CalculateRequest& request) {
+  // A calculation that changes its data set, then waits to be cancelled.
+  form->Calculation = [this](DataSet& data, const CalculateRequest& request) -> PcaComputation {
     data.NumVars = 1;
     data.VarNames[1] = "changed";
     data.Values[1][1] = -1;
-    gate.Wait();
-    return RunCalculate(data, request);
+    gate.entered = true;
+    for (;;) {
+      const bool pressed = gate.open;
+      request.progress.Check(ProgressStage::Statistics, 0.0);
+      // Not stopped after Cancel: not converged, which the window would say.
+      if (pressed) return PcaComputation{};
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   };
   CancelWhenRunning(form.get(), gate, seen);
   form->ButtonCalculate->click();
@@ -184,12 +322,150 @@ TEST_F(CancelTest, CancelledCalculateLeavesDataGridReportAndPlotsAsTheyWere) {
   ExpectSame(before, WindowState::Of(*form));
   EXPECT_EQ(form->LastResult->NumVars, earlier.NumVars);
 
-  // The window goes on: after the cancelled step ends, a new Calculate runs as before.
-  gate.open = true;
+  // The window goes on: a new Calculate runs as before.
   form->Calculation = RunCalculate;
   form->ButtonCalculate->click();
   EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   EXPECT_EQ(form->RichEdit2->toPlainText(), before.report);
+}
+
+// The temporary files of reports in the working directory, with their sizes.
+std::vector<std::uintmax_t> PartialFileSizes() {
+  std::vector<std::uintmax_t> sizes;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    if (entry.path().filename().string().find(kPartialMarker) != std::string::npos)
+      sizes.push_back(entry.file_size());
+  return sizes;
+}
+
+// A plain file of `vars` variables over `samples` samples, no variable constant.
+std::string PlainTable(int vars, int samples) {
+  std::string text = "table\n" + std::to_string(vars) + "\n";
+  for (int v = 1; v <= vars; ++v)
+    text += "V" + std::to_string(v) + "\n";
+  text += std::to_string(samples) + "\n";
+  for (int j = 1; j <= samples; ++j) {
+    for (int v = 1; v <= vars; ++v)
+      text += std::to_string((j * 7 + v * 13) % 17 + v) + " ";
+    text += "\n";
+  }
+  return text;
+}
+
+TEST_F(CancelTest, CancelledReadLeavesEverythingAsItWasAndTheNextReadWorks) {
+  ReadData(WriteFile("three.txt", kThreeVariables));
+  form->ButtonCalculate->click();  // a report and a result to keep
+  ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  const WindowState before = WindowState::Of(*form);
+
+  // Wide enough that the reader reports part of its lines done: it is stopped
+  // within the values, with fresh arrays half filled.
+  const std::string wide = WriteFile("wide.txt", PlainTable(1100, 1000));
+  CancelPoint point;
+  point.at = [](ProgressStage stage, double done) {
+    return stage == ProgressStage::Reading && done > 0 && done < 1;
+  };
+  form->Reader = [&point](DataSet& data, const ReadOptions& options) {
+    ReadOptions stopped = options;
+    stopped.progress = point.Around(options.progress);
+    return ReadDataFile(data, stopped);
+  };
+  CancelAt(form.get(), point, seen);
+  ReadData(wide);
+  EXPECT_TRUE(point.reached);
+  EXPECT_EQ(seen.label, QString::fromUtf8("Reading data\u2026"));
+  EXPECT_EQ(seen.barFormat, "Reading %p%");
+  EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  EXPECT_TRUE(messages.notices.isEmpty());
+  ExpectSame(before, WindowState::Of(*form));
+
+  form->Reader = [](DataSet& data, const ReadOptions& options) {
+    return ReadDataFile(data, options);
+  };
+  ReadData(wide);
+  EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  EXPECT_EQ(form->LoadedData.NumVars, 1100);
+  EXPECT_EQ(form->LoadedData.NumSamples, 1000);
+  EXPECT_EQ(form->StringGrid1->gridModel()->GridColumnCount(), 1101);
+  EXPECT_EQ(form->StringGrid1->gridModel()->FullText(1100, 1000),
+            QString::number((1000 * 7 + 1100 * 13) % 17 + 1100));
+  EXPECT_TRUE(form->RichEdit2->toPlainText().isEmpty());
+}
+
+// Cancel at each stage of Calculate, the report's own writing included: the old
+// report keeps its bytes, no temporary file stays, the window is as it was, and
+// the next Calculate writes and shows its report.
+TEST_F(CancelTest, CancelledCalculateKeepsTheOldReportAndLeavesNoTemporaryFile) {
+  const std::string older = "an older report\r\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::optional<Method> method;
+    std::function<bool(ProgressStage, double)> at;
+    bool stopsWithinTheReport;  // a temporary file with part of the report stands meanwhile
+  };
+  const Case cases[] = {
+      {"classic, within its preparation", kThreeVariables, std::nullopt,
+       [](ProgressStage stage, double done) {
+         return stage == ProgressStage::Statistics && done == 1.0;
+       },
+       false},
+      {"classic, before the report", kThreeVariables, std::nullopt,
+       [](ProgressStage stage, double) { return stage == ProgressStage::Writing; }, false},
+      {"method run, after its decomposition", PlainTable(200, 40), Method{},
+       [](ProgressStage stage, double done) {
+         return stage == ProgressStage::Decomposition && done == 0.5;
+       },
+       false},
+      {"method run, within the report", PlainTable(200, 40), Method{},
+       [](ProgressStage stage, double done) { return stage == ProgressStage::Writing && done > 0; },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form->MethodChoice = c.method;
+    form->Calculation = RunCalculate;
+    ReadData(WriteFile("table.txt", c.file));
+    form->ButtonCalculate->click();
+    ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+    const std::string reportPath = form->LoadedData.ReportPath;
+    std::ofstream(reportPath, std::ios::binary | std::ios::trunc) << older;
+    const WindowState before = WindowState::Of(*form);
+    const int resultVars = form->LastResult->NumVars;
+
+    CancelPoint point;
+    point.at = c.at;
+    form->Calculation = [&point](DataSet& data, const CalculateRequest& request) {
+      CalculateRequest stopped = request;
+      stopped.progress = point.Around(request.progress);
+      return RunCalculate(data, stopped);
+    };
+    std::vector<std::uintmax_t> partialWhileStopped;
+    SeenWhileRunning seenHere;
+    CancelAt(form.get(), point, seenHere, [&] { partialWhileStopped = PartialFileSizes(); });
+    form->ButtonCalculate->click();
+    EXPECT_TRUE(point.reached);
+    EXPECT_EQ(seenHere.label, QString::fromUtf8("Calculating\u2026"));
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+    EXPECT_TRUE(messages.notices.isEmpty());
+    ExpectSame(before, WindowState::Of(*form));
+    EXPECT_EQ(form->LastResult->NumVars, resultVars);
+    EXPECT_EQ(ReadBytes(reportPath), older);
+    EXPECT_TRUE(PartialFileSizes().empty());
+    if (c.stopsWithinTheReport) {
+      ASSERT_EQ(partialWhileStopped.size(), 1u);
+      EXPECT_GT(partialWhileStopped[0], 0u) << "the report was stopped halfway";
+    }
+
+    form->Calculation = RunCalculate;
+    form->ButtonCalculate->click();
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+    const std::string written = ReadBytes(reportPath);
+    EXPECT_NE(written, older);
+    EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(written));
+    EXPECT_TRUE(PartialFileSizes().empty());
+    messages.notices.clear();
+  }
 }
 
 TEST_F(CancelTest, ANormalRunClosesTheDialogAndRestoresTheCursor) {

@@ -1,0 +1,102 @@
+// Runs the main window offscreen through "Read data" of a file and "Calculate",
+// then exits: the whole-process figures of the window (peak memory, wall time
+// under /usr/bin/time -v) beside those of vantor-pca on the same file.
+//
+// Usage: window_run [--components K] DATA_FILE
+//
+// --components K keeps K factors, as vantor-pca's option does; the window has no
+// control for it, so it is set on the Calculate request through the window's
+// Calculation seam, the rest of the command running as the window runs it. The
+// report goes next to the data file, as the window writes it. Exit status 0 when
+// the report was written and shown, 1 when the window showed an error.
+#include <QApplication>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "analysis/commands.h"
+#include "ui/VantorMainWin.h"
+#include "ui/messages.h"
+
+namespace vantor {
+
+namespace {
+
+class FixedChoice : public TOpenDialog {
+ public:
+  explicit FixedChoice(QString path) : path_(std::move(path)) {}
+  QString Execute(QWidget*) override { return path_; }
+
+ private:
+  QString path_;
+};
+
+// Nobody is there to press OK: errors and notices go to the terminal.
+class PrintedMessages : public MessageDisplay {
+ public:
+  void ShowError(const QString& text) override {
+    ++errors;
+    std::fprintf(stderr, "error: %s\n", text.toLocal8Bit().constData());
+  }
+  void ShowMessage(const QString& text) override {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  }
+  int errors = 0;
+};
+
+int Usage(const char* program) {
+  std::fprintf(stderr, "usage: %s [--components K] DATA_FILE\n", program);
+  return 2;
+}
+
+}  // namespace
+
+}  // namespace vantor
+
+using namespace vantor;
+
+int main(int argc, char** argv) {
+  // Offscreen unless the caller chose a platform: no display is needed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  int components = 0;
+  const char* file = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--components") == 0 && i + 1 < argc) {
+      components = std::atoi(argv[++i]);
+      if (components <= 0) return Usage(argv[0]);
+    } else if (file == nullptr && argv[i][0] != '-') {
+      file = argv[i];
+    } else {
+      return Usage(argv[0]);
+    }
+  }
+  if (file == nullptr) return Usage(argv[0]);
+
+  PrintedMessages messages;
+  TForm1 form;
+  form.SetMessageDisplay(&messages);
+  form.OpenDialog1 = std::make_unique<FixedChoice>(QFileInfo(file).absoluteFilePath());
+  if (components > 0) {
+    form.Calculation = [components](DataSet& data, const CalculateRequest& request) {
+      CalculateRequest asked = request;
+      asked.Pca.Components = components;
+      return RunCalculate(data, asked);
+    };
+  }
+  form.show();
+  QApplication::processEvents();
+  form.ButtonReadData->click();
+  if (messages.errors == 0) form.ButtonCalculate->click();
+  QApplication::processEvents();
+  const bool shown = !form.RichEdit2->document()->isEmpty();
+  std::printf("samples %d, variables %d, report %s (%s)\n", form.LoadedData.NumSamples,
+              form.LoadedData.NumVars, form.LoadedData.ReportPath.c_str(),
+              shown ? "shown" : "not shown");
+  return messages.errors == 0 && shown ? 0 : 1;
+}
