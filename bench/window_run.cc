@@ -20,6 +20,7 @@
 #include <string>
 
 #include "analysis/commands.h"
+#include "numeric/heap_pages.h"
 #include "ui/VantorMainWin.h"
 #include "ui/messages.h"
 
@@ -61,6 +62,7 @@ int Usage(const char* program) {
 using namespace vantor;
 
 int main(int argc, char** argv) {
+  ReserveLargePageHeap();  // as the window program starts
   // Offscreen unless the caller chose a platform: no display is needed.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
