@@ -3,9 +3,11 @@
 namespace vantor {
 
 std::string SampleReference(int number, const std::string& name, int line) {
+  const std::string where = line > 0 ? " on line " + std::to_string(line) : "";
+  if (name.empty()) return "sample " + std::to_string(number) + where;
   const std::string quoted = "\"" + name + "\"";
   if (line <= 0) return "sample " + std::to_string(number) + " " + quoted;
-  return "sample " + quoted + " on line " + std::to_string(line);
+  return "sample " + quoted + where;
 }
 
 std::string SampleReference(const DataSet& data, int sample) {
@@ -14,9 +16,7 @@ std::string SampleReference(const DataSet& data, int sample) {
 }
 
 std::string SampleNameOf(const DataSet& data, int sample) {
-  const bool named =
-      static_cast<int>(data.FileNames.size()) > sample && !data.FileNames[sample].empty();
-  return named ? data.FileNames[sample] : "sample " + std::to_string(sample);
+  return static_cast<int>(data.FileNames.size()) > sample ? data.FileNames[sample] : "";
 }
 
 std::vector<int> SampleLinesOf(const DataSet& data) {

@@ -10,13 +10,15 @@
 
 namespace vantor {
 
-// `number` is 1-based; `line` 0 when not known.
+// `number` is 1-based; `name` empty for a sample without one (a plain file's),
+// `line` 0 when not known: `sample "a.ita" on line 7`, `sample 3 on line 20`,
+// `sample 3 "a.ita"`, `sample 3`.
 std::string SampleReference(int number, const std::string& name, int line);
 
 // Sample `sample` (1-based) of the data set, by its name and line.
 std::string SampleReference(const DataSet& data, int sample);
 
-// What a sample is called in messages: its file name, or "sample N" without one.
+// A sample's name in messages: its file name, empty without one.
 std::string SampleNameOf(const DataSet& data, int sample);
 
 // The data lines of samples 1..NumSamples in order, or nothing when the data set

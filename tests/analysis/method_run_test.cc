@@ -209,31 +209,47 @@ TEST(MethodRun, PreprocessingErrorsLeaveTheDataSetAndTheReport) {
 TEST(MethodRun, ErrorsNameTheSampleAndItsLineInTheDataFile) {
   ScratchDir dir;
   // A tabbed file: its header, 13 descriptor fields per line, then the counts.
-  std::string text = "Filename\tIon\tSample\tComment";
+  std::string tabbed = "Filename\tIon\tSample\tComment";
   for (int c = 5; c <= 13; ++c)
-    text += "\tD" + std::to_string(c);
-  text += "\tA\tB\tC\n";
+    tabbed += "\tD" + std::to_string(c);
+  tabbed += "\tA\tB\tC\n";
   const char* counts[] = {"5\t3\t1", "4\t2\t2", "0\t0\t0", "6\t1\t3"};
   for (int j = 0; j < 4; ++j) {
-    text += "s" + std::to_string(j + 1) + ".ita\t+\tS\tC";
+    tabbed += "s" + std::to_string(j + 1) + ".ita\t+\tS\tC";
     for (int c = 5; c <= 13; ++c)
-      text += "\t";
-    text += std::string("\t") + counts[j] + "\n";
+      tabbed += "\t";
+    tabbed += std::string("\t") + counts[j] + "\n";
   }
-  WriteWholeFile(dir.File("t.dat"), text);
-  DataSet data;
-  data.DataPath = dir.File("t.dat");
-  ReadDataFile(data, ReadOptions{'.', 0});
-  CalculateRequest request;
-  request.Pca.Analysis = Method{};
-  request.Pca.Analysis->norm = Method::SampleNorm::Total;
-  try {
-    RunCalculate(data, request);
-    ADD_FAILURE() << "a zero total was accepted";
-  } catch (const PreprocessError& e) {
-    EXPECT_NE(std::string(e.what()).find("sample \"s3.ita\" on line 4 has a total of 0"),
-              std::string::npos)
-        << e.what();
+  // A plain file names no sample; the second one's values span two lines.
+  const std::string plain = "T\n3\nA\nB\nC\n3\n5 3 1\n\n4\n-2 2\n6 1 3\n";
+  struct Case {
+    std::string file, text;
+    Method::SampleNorm norm;
+    Method::Transform transform;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"t.dat", tabbed, Method::SampleNorm::Total, Method::Transform::None,
+       "Normalisation by total ion count: sample \"s3.ita\" on line 4 has a total of 0"},
+      {"p.txt", plain, Method::SampleNorm::None, Method::Transform::Sqrt,
+       "Square-root transform: sample 2 on line 9, variable \"B\" is -2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteWholeFile(dir.File(c.file), c.text);
+    DataSet data;
+    data.DataPath = dir.File(c.file);
+    ReadDataFile(data, ReadOptions{'.', 0});
+    CalculateRequest request;
+    request.Pca.Analysis = Method{};
+    request.Pca.Analysis->norm = c.norm;
+    request.Pca.Analysis->transform = c.transform;
+    try {
+      RunCalculate(data, request);
+      ADD_FAILURE() << "the data were accepted";
+    } catch (const PreprocessError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
   }
 }
 
