@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "data/dataset.h"
+
 namespace vantor {
 
 namespace {
@@ -66,10 +68,11 @@ std::uint64_t DefaultMemoryBudget() {
   return std::max(budget, kMB);
 }
 
-std::uint64_t EstimateAnalysisBytes(long long samples, long long variables) {
-  // Every array keeps an unused index 0.
-  const std::uint64_t s = static_cast<std::uint64_t>(std::max(samples, 0LL)) + 1;
-  const std::uint64_t n = static_cast<std::uint64_t>(std::max(variables, 0LL)) + 1;
+namespace {
+
+// The classic analysis: square matrices over the variables, four copies of the
+// table, the strings and half the largest table formatted ahead of writing.
+std::uint64_t ClassicBytes(std::uint64_t s, std::uint64_t n) {
   std::uint64_t bytes = Times(Times(kSquareMatrices, Times(n, n)), sizeof(double));
   bytes = Add(bytes, Times(Times(kSampleMatrices, Times(n, s)), sizeof(double)));
   bytes = Add(bytes, Times(Add(Times(kDescriptorsPerSample, s), n), kStringBytes));
@@ -77,6 +80,46 @@ std::uint64_t EstimateAnalysisBytes(long long samples, long long variables) {
   // written; each row holds its four descriptors besides the number cells.
   bytes = Add(bytes, Times(Times(s / 2 + 1, n + 4), kCellBytes));
   return bytes;
+}
+
+// The precise analysis of a table beyond the classic sizes: the values, the
+// scores of every factor (kept unless fewer are asked for), the scaled copy a
+// full report prints (full only up to a report of kFullReportBytes), the
+// decomposition's matrices (three p x p when p <= n; on the Gram route the
+// scaled table, three n x n and three p x n), the strings and half a table
+// formatted ahead of writing (a full-precision table cell takes up to 24 bytes
+// with its tab), plus the program and its libraries. Measured peaks with every
+// factor kept and the tables written: 377 MiB for 100 000 x 100 (estimate 455),
+// 156 MiB for 100 x 20 000 (173), 1190 MiB for 65 536 x 500 (1226).
+constexpr std::uint64_t kFullReportBytes = std::uint64_t{256} << 20;
+constexpr std::uint64_t kTableCellBytes = 24;
+constexpr std::uint64_t kProgramBytes = std::uint64_t{64} << 20;
+
+std::uint64_t PreciseBytes(std::uint64_t s, std::uint64_t n) {
+  const std::uint64_t values = Times(Times(n, s), sizeof(double));
+  std::uint64_t bytes = Times(values, 2);  // the values and the scores of min(n, p) <= p factors
+  bytes = Add(bytes, std::min(values, kFullReportBytes));
+  if (n <= s) {
+    bytes = Add(bytes, Times(Times(3, Times(n, n)), sizeof(double)));
+  } else {
+    bytes = Add(bytes, values);
+    bytes = Add(bytes, Times(Times(3, Add(Times(s, s), Times(n, s))), sizeof(double)));
+  }
+  bytes = Add(bytes, Times(Add(Times(kDescriptorsPerSample, s), n), kStringBytes));
+  bytes = Add(bytes, Times(Times(s / 2 + 1, std::min(n, s) + 4), kTableCellBytes));
+  return Add(bytes, kProgramBytes);
+}
+
+}  // namespace
+
+std::uint64_t EstimateAnalysisBytes(long long samples, long long variables) {
+  samples = std::max(samples, 0LL);
+  variables = std::max(variables, 0LL);
+  // Every array keeps an unused index 0.
+  const std::uint64_t s = static_cast<std::uint64_t>(samples) + 1;
+  const std::uint64_t n = static_cast<std::uint64_t>(variables) + 1;
+  if (variables <= TabbedVarCapacity && samples <= TabbedSampleCapacity) return ClassicBytes(s, n);
+  return PreciseBytes(s, n);
 }
 
 void CheckMemoryBudget(long long samples, long long variables, std::uint64_t budgetBytes) {

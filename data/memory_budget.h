@@ -31,10 +31,14 @@ class EMemoryBudget : public Exception {
 // (RLIMIT_AS) when that is lower; at least 1 MB.
 std::uint64_t DefaultMemoryBudget();
 
-// The bytes the classic analysis of `samples` x `variables` takes at its peak,
-// report included: the n x n matrices, the [variable][sample] matrices, the
-// descriptor strings and the report text formatted ahead of writing. Saturates
-// instead of overflowing; negative counts count as 0.
+// The bytes the analysis of `samples` x `variables` takes at its peak, report
+// included. Within the classic sizes (TabbedVarCapacity variables and
+// TabbedSampleCapacity samples, data/dataset.h): the classic analysis's p x p matrices, its
+// [variable][sample] matrices, the descriptor strings and the report text
+// formatted ahead of writing. Beyond them: the precise analysis, which needs no
+// p x p matrix when variables outnumber samples, so a wide table is not refused
+// for a covariance matrix nobody builds. Saturates instead of overflowing;
+// negative counts count as 0.
 std::uint64_t EstimateAnalysisBytes(long long samples, long long variables);
 
 // Raises EMemoryBudget when EstimateAnalysisBytes(samples, variables) exceeds

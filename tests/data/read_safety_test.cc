@@ -79,7 +79,12 @@ TEST(ReadSafety, DeclaredCountsBeyondTheBudgetFailBeforeAnythingIsSized) {
   for (int k = 1; k <= 100; ++k)
     names += "v" + std::to_string(k) + "\n";
   const std::string huge = folder.Write("huge.txt", "T\n100\n" + names + "1000000\n1 2 3\n");
-  const std::string wide = folder.Write("wide.txt", "T\n900000\nA\n");
+  // 900 000 names (1.8 MB) and 100 samples: a wide table's analysis needs no
+  // p x p matrix, but its scaled table and Gram route still pass 1 GB.
+  std::string manyNames = "T\n900000\n";
+  for (int k = 0; k < 900000; ++k)
+    manyNames += "v\n";
+  const std::string wide = folder.Write("wide.txt", manyNames + "100\n1 2 3\n");
   std::string lines = kHeading + "\tA\n";
   for (int j = 0; j < 50; ++j)
     lines += DataLine("1") + "\n";
@@ -90,7 +95,7 @@ TEST(ReadSafety, DeclaredCountsBeyondTheBudgetFailBeforeAnythingIsSized) {
     std::uint64_t budget;
   } cases[] = {
       {huge, 1000000, 100, 1024 * kMB},
-      {wide, 0, 900000, 1024 * kMB},
+      {wide, 100, 900000, 1024 * kMB},
       {tabbed, 50, TabbedVarCapacity, kMB},
   };
   for (const Case& c : cases) {
@@ -124,20 +129,34 @@ TEST(ReadSafety, DeclaredCountsBeyondTheBudgetFailBeforeAnythingIsSized) {
 TEST(MemoryBudget, TheEstimateCoversTheAnalysisArraysAndSaturates) {
   struct Case {
     long long samples, variables;
-  } cases[] = {{0, 0}, {1, 1}, {1000, 300}, {1000000, 100}, {10, 100000}};
+  } cases[] = {{0, 0}, {1, 1}, {1000, 300}, {1001, 300}, {1000000, 100}, {10, 100000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.samples) + " x " + std::to_string(c.variables));
     const std::uint64_t s = c.samples + 1, n = c.variables + 1;
     const std::uint64_t estimate = EstimateAnalysisBytes(c.samples, c.variables);
-    // At least the data, scaled data and scores, and the correlation and eigenvectors.
-    EXPECT_GE(estimate, 3 * n * s * sizeof(double) + 2 * n * n * sizeof(double));
+    const bool classic = c.samples <= TabbedSampleCapacity && c.variables <= TabbedVarCapacity;
+    if (classic) {
+      // At least the data, scaled data and scores, and the correlation and eigenvectors.
+      EXPECT_GE(estimate, 3 * n * s * sizeof(double) + 2 * n * n * sizeof(double));
+    } else {
+      // At least the values and the scores; the p x p matrices only when p <= n.
+      EXPECT_GE(estimate, 2 * n * s * sizeof(double));
+      if (n > s) {
+        EXPECT_LT(estimate, n * n * sizeof(double));
+      }
+    }
     // Each count adds to the estimate.
     EXPECT_GT(EstimateAnalysisBytes(c.samples + 1, c.variables), estimate);
     EXPECT_GT(EstimateAnalysisBytes(c.samples, c.variables + 1), estimate);
   }
-  // The plain example that once took 3.8 GB is estimated at 3.5 to 4.5 GB.
-  EXPECT_GT(EstimateAnalysisBytes(1000000, 100), 3500 * kMB);
-  EXPECT_LT(EstimateAnalysisBytes(1000000, 100), 4500 * kMB);
+  // Beyond the classic sizes, at least the peaks measured with every factor kept
+  // and the tables written (bench/README.md, large tables).
+  EXPECT_GE(EstimateAnalysisBytes(100000, 100), 377 * kMB);
+  EXPECT_GE(EstimateAnalysisBytes(100, 20000), 156 * kMB);
+  EXPECT_GE(EstimateAnalysisBytes(65536, 500), 1190 * kMB);
+  // A wide table no longer counts p x p matrices it never builds: 100 x 20 000
+  // fits in 1 GB, where six 20 000 x 20 000 matrices would take 19 GB.
+  EXPECT_LT(EstimateAnalysisBytes(100, 20000), 1024 * kMB);
   EXPECT_EQ(EstimateAnalysisBytes(-5, -5), EstimateAnalysisBytes(0, 0));
   EXPECT_EQ(EstimateAnalysisBytes(1LL << 62, 1LL << 62), UINT64_MAX);
 }
