@@ -8,11 +8,16 @@
 // control for it, so it is set on the Calculate request through the window's
 // Calculation seam, the rest of the command running as the window runs it. The
 // report goes next to the data file, as the window writes it. Exit status 0 when
-// the report was written and shown, 1 when the window showed an error.
+// the report was written and shown, 1 when the window showed an error. It also
+// prints the longest time the window's event loop went without serving a 10 ms
+// timer during the two commands: the longest the window could not repaint.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,12 +98,22 @@ int main(int argc, char** argv) {
   }
   form.show();
   QApplication::processEvents();
+  QElapsedTimer sinceTick;
+  qint64 longestPause = 0;
+  QTimer ticks;
+  QObject::connect(&ticks, &QTimer::timeout,
+                   [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
+  ticks.start(10);
+  sinceTick.start();
   form.ButtonReadData->click();
   if (messages.errors == 0) form.ButtonCalculate->click();
   QApplication::processEvents();
+  longestPause = std::max(longestPause, sinceTick.elapsed());
+  ticks.stop();
   const bool shown = !form.RichEdit2->document()->isEmpty();
   std::printf("samples %d, variables %d, report %s (%s)\n", form.LoadedData.NumSamples,
               form.LoadedData.NumVars, form.LoadedData.ReportPath.c_str(),
               shown ? "shown" : "not shown");
+  std::printf("longest pause of the event loop: %lld ms\n", static_cast<long long>(longestPause));
   return messages.errors == 0 && shown ? 0 : 1;
 }

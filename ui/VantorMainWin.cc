@@ -287,13 +287,27 @@ void TForm1::ButtonCalculateClick() {
     if (changesData) work = std::make_shared<DataSet>(LoadedData);
     DataSet* data = changesData ? work.get() : &LoadedData;
     auto result = std::make_shared<std::optional<PcaComputation>>();
-    const StepOutcome outcome =
-        RunStep(QStringLiteral("Calculating\u2026"),
-                [data, result, request, calculation = Calculation](const Progress& progress) {
-                  CalculateRequest withProgress = request;
-                  withProgress.progress = progress;
-                  *result = calculation(*data, withProgress);
-                });
+    // The report is read and decoded on the worker as well, so the window goes
+    // on painting meanwhile (megabytes of report text); a failure to read it is
+    // raised after the result is kept, as the calculation itself succeeded.
+    struct ReportText {
+      QString text;
+      std::exception_ptr error;
+    };
+    auto report = std::make_shared<ReportText>();
+    const StepOutcome outcome = RunStep(
+        QStringLiteral("Calculating\u2026"),
+        [data, result, report, request, calculation = Calculation](const Progress& progress) {
+          CalculateRequest withProgress = request;
+          withProgress.progress = progress;
+          *result = calculation(*data, withProgress);
+          if ((*result)->Outcome != PcaOutcome::Converged) return;
+          try {
+            report->text = DecodeLines(LoadReportBytes(data->ReportPath));
+          } catch (...) {
+            report->error = std::current_exception();
+          }
+        });
     if (outcome.cancelled) return;
     if (changesData) {
       // The grid shows the data set as it was read or prepared, not as
@@ -314,7 +328,8 @@ void TForm1::ButtonCalculateClick() {
 #ifdef VANTOR_HAVE_PLOTS
     if (Plots) Plots->setResult(*LastResult);
 #endif
-    RichEdit2->setPlainText(DecodeLines(LoadReportBytes(LoadedData.ReportPath)));
+    if (report->error) std::rethrow_exception(report->error);
+    RichEdit2->setPlainText(report->text);
   });
 }
 

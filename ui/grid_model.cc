@@ -163,7 +163,11 @@ void DataGridView::FitColumns() {
   horizontalHeader()->setResizeContentsPrecision(
       std::clamp(kFittedCells / columns, 1, kFittedRows));
   QHeaderView* header = horizontalHeader();
-  for (int c = 0; c < columns; ++c) {
+  // Each resize moves every later section, so fitting thousands of columns
+  // would hold the window for seconds; the first kFittedColumns are more than a
+  // screen shows, the rest keep the default width and their tooltips.
+  const int fitted = std::min(columns, kFittedColumns);
+  for (int c = 0; c < fitted; ++c) {
     const int wanted = std::max(sizeHintForColumn(c), header->sectionSizeHint(c));
     header->resizeSection(c, std::clamp(wanted, kNarrowestFittedColumn, kWidestFittedColumn));
   }

@@ -75,6 +75,7 @@ inline constexpr int kWidestFittedColumn = 160;
 // columns: a 65 536-row table fits as fast as a small one.
 inline constexpr int kFittedRows = 50;
 inline constexpr int kFittedCells = 20000;
+inline constexpr int kFittedColumns = 300;  // columns fitted; later ones keep the default width
 
 // The view of the grid: header sections of the grid's sizes, columns the user can
 // widen, the corner cell showing the number of variables, nothing editable. The
@@ -89,7 +90,8 @@ class DataGridView : public QTableView {
   // What the copy key puts on the clipboard; empty when nothing is selected.
   QString SelectionText() const;
   // Widens each column to its name and the texts of its first rows (at most
-  // kFittedRows of them, fewer when the columns are many), within
+  // kFittedRows of them, fewer when the columns are many; the first
+  // kFittedColumns columns only), within
   // kNarrowestFittedColumn..kWidestFittedColumn; the user may resize them after.
   void FitColumns();
 
