@@ -194,6 +194,13 @@ void MergeLaterNotes(ReadNotes& notes, const ReadNotes& later) {
   notes.paddedLines += later.paddedLines;
 }
 
+// The four descriptor columns and the sample lines, for `slots` samples.
+void SizeSampleColumns(Fresh& out, int slots) {
+  for (TStrVector* column : {&out.FileNames, &out.Ions, &out.Samples, &out.Comments})
+    SizeStrVector(*column, slots);
+  out.SampleLines.assign(static_cast<std::size_t>(slots) + 1, 0);
+}
+
 // False, with `out` untouched, when the first line holds no "File".
 //
 // Within the classic capacities (TabbedVarCapacity names, TabbedSampleCapacity
@@ -224,11 +231,7 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
   out.NumVars = vars;
   SizeStrVector(out.VarNames, vars);
   SizeMatrix(out.Values, vars, slots);
-  SizeStrVector(out.FileNames, slots);
-  SizeStrVector(out.Ions, slots);
-  SizeStrVector(out.Samples, slots);
-  SizeStrVector(out.Comments, slots);
-  out.SampleLines.assign(static_cast<std::size_t>(slots) + 1, 0);
+  SizeSampleColumns(out, slots);
   for (int k = 1; k <= names; ++k)
     out.VarNames[k] = fields[LeadingColumns + k - 1];
   // Descriptor columns 5..13 that the header names, and the field each stands in.
@@ -324,11 +327,7 @@ void ReadPlain(TextCursor& cursor, Fresh& out, std::uint64_t budget, ReadNotes& 
   }
   CheckMemoryBudget(numSamples, numVars, budget);
   SizeMatrix(out.Values, numVars, numSamples);
-  SizeStrVector(out.FileNames, numSamples);
-  SizeStrVector(out.Ions, numSamples);
-  SizeStrVector(out.Samples, numSamples);
-  SizeStrVector(out.Comments, numSamples);
-  out.SampleLines.assign(static_cast<std::size_t>(numSamples) + 1, 0);
+  SizeSampleColumns(out, numSamples);
 
   // The line a sample starts on: the line ends passed since the last sample, up
   // to its first value (a sample's values may span lines).
