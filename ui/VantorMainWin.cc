@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTextDocument>
 #include <exception>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "ui/messages.h"
 #include "ui/method_dialog.h"
 #include "ui/method_settings.h"
+#include "ui/report_document.h"
 #include "ui/report_loading.h"
 #include "ui/text_decoding.h"
 
@@ -287,11 +289,12 @@ void TForm1::ButtonCalculateClick() {
     if (changesData) work = std::make_shared<DataSet>(LoadedData);
     DataSet* data = changesData ? work.get() : &LoadedData;
     auto result = std::make_shared<std::optional<PcaComputation>>();
-    // The report is read and decoded on the worker as well, so the window goes
-    // on painting meanwhile (megabytes of report text); a failure to read it is
-    // raised after the result is kept, as the calculation itself succeeded.
+    // The report is read, decoded and made into the view's document on the
+    // worker as well, so the window goes on painting meanwhile (megabytes of
+    // report text); a failure to read it is raised after the result is kept, as
+    // the calculation itself succeeded.
     struct ReportText {
-      QString text;
+      std::unique_ptr<QTextDocument> document;
       std::exception_ptr error;
     };
     auto report = std::make_shared<ReportText>();
@@ -303,7 +306,7 @@ void TForm1::ButtonCalculateClick() {
           *result = calculation(*data, withProgress);
           if ((*result)->Outcome != PcaOutcome::Converged) return;
           try {
-            report->text = DecodeLines(LoadReportBytes(data->ReportPath));
+            report->document = BuildReportDocument(DecodeLines(LoadReportBytes(data->ReportPath)));
           } catch (...) {
             report->error = std::current_exception();
           }
@@ -329,7 +332,7 @@ void TForm1::ButtonCalculateClick() {
     if (Plots) Plots->setResult(*LastResult);
 #endif
     if (report->error) std::rethrow_exception(report->error);
-    RichEdit2->setPlainText(report->text);
+    ShowReportDocument(RichEdit2, std::move(report->document));
   });
 }
 

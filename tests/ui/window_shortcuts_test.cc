@@ -59,7 +59,17 @@ TEST_F(WindowTest, EachAcceleratorRunsItsCommand) {
       {"Alt+L", Qt::Key_L, Qt::AltModifier, [] {},
        [&] { return messages.notices.contains("This build has no plots"); }},
 #endif
-      {"Alt+M", Qt::Key_M, Qt::AltModifier, [] {}, [&] { return methodDialogs == 1; }},
+      // The plots window, once shown, may take the activation back after the
+      // main window got it; the next keys must go to the main window.
+      {"Alt+M", Qt::Key_M, Qt::AltModifier,
+       [&] {
+#ifdef VANTOR_HAVE_PLOTS
+         if (form->Plots != nullptr) form->Plots->hide();
+#endif
+         form->activateWindow();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+       },
+       [&] { return methodDialogs == 1; }},
       // The label's accelerator goes to its control.
       {"Alt+D", Qt::Key_D, Qt::AltModifier, [] {},
        [&] { return form->cbDecimalSeparator->hasFocus(); }},
@@ -68,7 +78,8 @@ TEST_F(WindowTest, EachAcceleratorRunsItsCommand) {
     c.before();
     QTest::keyClick(form.get(), c.key, c.modifiers);
     // A button's accelerator clicks it after showing it pressed for a moment.
-    EXPECT_TRUE(QTest::qWaitFor(c.ran, 2000)) << c.name;
+    // Generous: a loaded machine may take seconds to build the plots window.
+    EXPECT_TRUE(QTest::qWaitFor(c.ran, 15000)) << c.name;
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get())) << c.name;
   }

@@ -1,0 +1,31 @@
+// The report view's text, made into a document away from the window's thread.
+//
+// Putting megabytes of report into a QPlainTextEdit splits them into tens of
+// thousands of text blocks, which held the window for a third of a second on a
+// 65 536-sample report. BuildReportDocument does that on the calling (worker)
+// thread and hands the document to the application's thread; ShowReportDocument,
+// on the window's thread, gives it the view's layout, font and tab stops and
+// puts it in the view in place of the document it showed. The text is the
+// same as setPlainText would show, except that a line longer than
+// kReportViewLineLimit characters is cut there and ends in kReportViewLineCut:
+// the view lays out every line it shows whole, and the 220 000-character lines
+// of a 20 000-variable report held the window for more than a second at each
+// paint. The report file keeps every line whole.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QPlainTextEdit;
+class QTextDocument;
+
+namespace vantor {
+
+inline constexpr int kReportViewLineLimit = 20000;
+inline constexpr const char* kReportViewLineCut = " \u2026 [line cut in the view]";
+
+std::unique_ptr<QTextDocument> BuildReportDocument(const QString& text);
+
+void ShowReportDocument(QPlainTextEdit* view, std::unique_ptr<QTextDocument> document);
+
+}  // namespace vantor
