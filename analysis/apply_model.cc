@@ -4,20 +4,9 @@
 #include "analysis/result_tables.h"
 #include "analysis/sample_reference.h"
 #include "analysis/table_file.h"
+#include "data/descriptor_columns.h"
 
 namespace vantor {
-
-namespace {
-
-// Descriptor column 1..count; a reader that left it short gives empty cells.
-TStrVector Column(const TStrVector& read, int count) {
-  TStrVector column(static_cast<std::size_t>(count) + 1);
-  for (int j = 1; j <= count && j < static_cast<int>(read.size()); ++j)
-    column[j] = read[j];
-  return column;
-}
-
-}  // namespace
 
 ApplyResult ApplySavedModel(const SavedModel& model, const DataSet& data) {
   const int s = data.NumSamples;
@@ -33,10 +22,10 @@ ApplyResult ApplySavedModel(const SavedModel& model, const DataSet& data) {
 
   ApplyResult out;
   out.NumSamples = s;
-  out.FileNames = Column(data.FileNames, s);
-  out.Ions = Column(data.Ions, s);
-  out.Samples = Column(data.Samples, s);
-  out.Comments = Column(data.Comments, s);
+  out.FileNames = FirstSamples(data.FileNames, s);
+  out.Ions = FirstSamples(data.Ions, s);
+  out.Samples = FirstSamples(data.Samples, s);
+  out.Comments = FirstSamples(data.Comments, s);
   for (int j = 1; j <= s; ++j)
     sampleNames[j - 1] = SampleNameOf(data, j);
 

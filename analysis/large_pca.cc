@@ -151,11 +151,6 @@ void ScoresInBlocks(const DataSet& data, const Columns& c, const Eigen::MatrixXd
   }
 }
 
-TStrVector Slice(const TStrVector& v, int last) {
-  if (static_cast<int>(v.size()) <= last) return TStrVector(static_cast<std::size_t>(last) + 1);
-  return TStrVector(v.begin(), v.begin() + last + 1);
-}
-
 }  // namespace
 
 bool LeanMethod(const Method& method) {
@@ -212,10 +207,10 @@ PcaComputation ComputeLargePca(const DataSet& data, const Method& method, int co
     SizeMatrix(r.Values, n, s);
     SizeMatrix(r.ScaledData, n, s);
   }
-  r.FileNames = Slice(data.FileNames, s);
-  r.Ions = Slice(data.Ions, s);
-  r.Samples = Slice(data.Samples, s);
-  r.Comments = Slice(data.Comments, s);
+  r.FileNames = FirstSamples(data.FileNames, s);
+  r.Ions = FirstSamples(data.Ions, s);
+  r.Samples = FirstSamples(data.Samples, s);
+  r.Comments = FirstSamples(data.Comments, s);
   r.DescriptorColumns = FirstSamples(data.DescriptorColumns, s);
   for (int v = 1; v <= n; ++v) {
     const int column = c.kept[v - 1];

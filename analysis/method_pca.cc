@@ -12,15 +12,6 @@
 
 namespace vantor {
 
-namespace {
-
-TStrVector Slice(const TStrVector& v, int last) {
-  if (static_cast<int>(v.size()) <= last) return TStrVector(static_cast<std::size_t>(last) + 1);
-  return TStrVector(v.begin(), v.begin() + last + 1);
-}
-
-}  // namespace
-
 PcaComputation ComputeMethodPca(const DataSet& data, const Method& method,
                                 const Progress& progress) {
   const int s = data.NumSamples;
@@ -80,10 +71,10 @@ PcaComputation ComputeMethodPca(const DataSet& data, const Method& method,
   SizeMatrix(r.Scores, n, s);
   SizeMatrix(r.Eigenvectors, n, n);
   SizeMatrix(r.EigenvectorsSD, n, n);
-  r.FileNames = Slice(data.FileNames, s);
-  r.Ions = Slice(data.Ions, s);
-  r.Samples = Slice(data.Samples, s);
-  r.Comments = Slice(data.Comments, s);
+  r.FileNames = FirstSamples(data.FileNames, s);
+  r.Ions = FirstSamples(data.Ions, s);
+  r.Samples = FirstSamples(data.Samples, s);
+  r.Comments = FirstSamples(data.Comments, s);
   r.DescriptorColumns = FirstSamples(data.DescriptorColumns, s);
 
   long double total = 0;  // the trace of the covariance: the variance shared out

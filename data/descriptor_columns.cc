@@ -5,17 +5,18 @@
 
 namespace vantor {
 
+TStrVector FirstSamples(const TStrVector& column, int last) {
+  TStrVector cut(static_cast<std::size_t>(std::max(last, 0)) + 1);
+  for (std::size_t j = 1; j < cut.size() && j < column.size(); ++j)
+    cut[j] = column[j];
+  return cut;
+}
+
 std::vector<DescriptorColumn> FirstSamples(const std::vector<DescriptorColumn>& columns, int last) {
   std::vector<DescriptorColumn> cut;
   cut.reserve(columns.size());
-  const std::size_t size = static_cast<std::size_t>(std::max(last, 0)) + 1;
-  for (const DescriptorColumn& column : columns) {
-    DescriptorColumn& to = cut.emplace_back();
-    to.Heading = column.Heading;
-    to.Values.resize(size);
-    const std::size_t have = std::min(size, column.Values.size());
-    std::copy(column.Values.begin(), column.Values.begin() + have, to.Values.begin());
-  }
+  for (const DescriptorColumn& column : columns)
+    cut.push_back({column.Heading, FirstSamples(column.Values, last)});
   return cut;
 }
 

@@ -17,6 +17,10 @@ struct DescriptorColumn {
   TStrVector Values;    // one per sample, index 0 unused, as the other descriptors
 };
 
+// One descriptor column cut to samples 1..last, index 0 kept empty (empty
+// values where the column is shorter).
+TStrVector FirstSamples(const TStrVector& column, int last);
+
 // Each column with its values cut to samples 1..last (empty values where a
 // column is shorter), as an analysis keeps the samples it used.
 std::vector<DescriptorColumn> FirstSamples(const std::vector<DescriptorColumn>& columns, int last);
