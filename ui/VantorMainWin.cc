@@ -294,7 +294,7 @@ void TForm1::ButtonCalculateClick() {
     // report text); a failure to read it is raised after the result is kept, as
     // the calculation itself succeeded.
     struct ReportText {
-      std::unique_ptr<QTextDocument> document;
+      ReportViewText view;
       std::exception_ptr error;
     };
     auto report = std::make_shared<ReportText>();
@@ -306,7 +306,7 @@ void TForm1::ButtonCalculateClick() {
           *result = calculation(*data, withProgress);
           if ((*result)->Outcome != PcaOutcome::Converged) return;
           try {
-            report->document = BuildReportDocument(DecodeLines(LoadReportBytes(data->ReportPath)));
+            report->view = BuildReportDocument(DecodeLines(LoadReportBytes(data->ReportPath)));
           } catch (...) {
             report->error = std::current_exception();
           }
@@ -332,7 +332,7 @@ void TForm1::ButtonCalculateClick() {
     if (Plots) Plots->setResult(*LastResult);
 #endif
     if (report->error) std::rethrow_exception(report->error);
-    ShowReportDocument(RichEdit2, std::move(report->document));
+    ShowReportDocument(RichEdit2, std::move(report->view));
   });
 }
 

@@ -1,9 +1,11 @@
 #include "ui/report_document.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QTextOption>
 #include <algorithm>
 
 namespace vantor {
@@ -37,21 +39,56 @@ bool HasLongLine(const QString& text) {
   return false;
 }
 
-}  // namespace
-
-std::unique_ptr<QTextDocument> BuildReportDocument(const QString& text) {
-  auto document = std::make_unique<QTextDocument>();
-  document->setUndoRedoEnabled(false);  // as the view keeps no undo of a shown report
-  document->setPlainText(HasLongLine(text) ? CutLongLines(text) : text);
-  // Only the thread an object lives in may move it; the window takes it from here.
-  document->moveToThread(QCoreApplication::instance()->thread());
-  return document;
+std::vector<int> ColumnChars(const QString& text) {
+  std::vector<int> widest;
+  std::size_t column = 0;
+  int cell = 0;
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\t')) {
+      if (widest.size() <= column) widest.resize(column + 1, 0);
+      widest[column] = std::max(widest[column], std::min(cell, kReportViewWidestCell));
+      ++column;
+      cell = 0;
+    } else if (c == QLatin1Char('\n')) {
+      column = 0;  // what follows the last tab (a title line is all of it) sets no stop
+      cell = 0;
+    } else if (c != QLatin1Char('\r')) {
+      ++cell;
+    }
+  }
+  return widest;
 }
 
-void ShowReportDocument(QPlainTextEdit* view, std::unique_ptr<QTextDocument> document) {
+}  // namespace
+
+ReportViewText BuildReportDocument(const QString& text) {
+  ReportViewText report;
+  report.document = std::make_unique<QTextDocument>();
+  report.document->setUndoRedoEnabled(false);  // as the view keeps no undo of a shown report
+  const QString shown = HasLongLine(text) ? CutLongLines(text) : text;
+  report.document->setPlainText(shown);
+  report.columnChars = ColumnChars(shown);
+  // Only the thread an object lives in may move it; the window takes it from here.
+  report.document->moveToThread(QCoreApplication::instance()->thread());
+  return report;
+}
+
+void ShowReportDocument(QPlainTextEdit* view, ReportViewText report) {
+  std::unique_ptr<QTextDocument>& document = report.document;
   const QTextDocument* shown = view->document();
   document->setDefaultFont(shown->defaultFont());
-  document->setDefaultTextOption(shown->defaultTextOption());  // the tab stops
+  // The view's option (its tab distance beyond the last column among them), with
+  // a stop two characters after each column's widest cell.
+  QTextOption option = shown->defaultTextOption();
+  const qreal character = QFontMetricsF(shown->defaultFont()).horizontalAdvance(QLatin1Char('0'));
+  QList<QTextOption::Tab> tabs;
+  qreal position = 0;
+  for (const int chars : report.columnChars) {
+    position += (chars + 2) * character;
+    tabs.append(QTextOption::Tab(position, QTextOption::LeftTab));
+  }
+  option.setTabs(tabs);
+  document->setDefaultTextOption(option);
   document->setDocumentMargin(shown->documentMargin());
   document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
   // The view owns what it shows: setDocument deletes a document that is the

@@ -5,7 +5,8 @@
 // 65 536-sample report. BuildReportDocument does that on the calling (worker)
 // thread and hands the document to the application's thread; ShowReportDocument,
 // on the window's thread, gives it the view's layout, font and tab stops and
-// puts it in the view in place of the document it showed. The text is the
+// puts it in the view in place of the document it showed, with a tab stop
+// after each column's widest cell. The text is the
 // same as setPlainText would show, except that a line longer than
 // kReportViewLineLimit characters is cut there and ends in kReportViewLineCut:
 // the view lays out every line it shows whole, and the 220 000-character lines
@@ -15,6 +16,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QPlainTextEdit;
 class QTextDocument;
@@ -24,8 +26,21 @@ namespace vantor {
 inline constexpr int kReportViewLineLimit = 20000;
 inline constexpr const char* kReportViewLineCut = " \u2026 [line cut in the view]";
 
-std::unique_ptr<QTextDocument> BuildReportDocument(const QString& text);
+// The widest cell of a column, in characters, that sets its tab stop: a longer
+// one (a comment, say) pushes only its own line on.
+inline constexpr int kReportViewWidestCell = 40;
 
-void ShowReportDocument(QPlainTextEdit* view, std::unique_ptr<QTextDocument> document);
+struct ReportViewText {
+  std::unique_ptr<QTextDocument> document;
+  // Per tab-separated column, the characters of its widest cell followed by a
+  // tab (up to kReportViewWidestCell) over all lines, so section titles count
+  // for nothing: the view puts a tab stop after each,
+  // so every column lines up under its heading whatever its names' lengths.
+  std::vector<int> columnChars;
+};
+
+ReportViewText BuildReportDocument(const QString& text);
+
+void ShowReportDocument(QPlainTextEdit* view, ReportViewText report);
 
 }  // namespace vantor

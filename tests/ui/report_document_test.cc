@@ -3,8 +3,10 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QTextOption>
 #include <memory>
 #include <thread>
 
@@ -14,11 +16,11 @@ namespace vantor {
 namespace {
 
 // Built on a thread of its own, as the window's worker builds it.
-std::unique_ptr<QTextDocument> BuiltElsewhere(const QString& text) {
-  std::unique_ptr<QTextDocument> document;
-  std::thread worker([&] { document = BuildReportDocument(text); });
+ReportViewText BuiltElsewhere(const QString& text) {
+  ReportViewText report;
+  std::thread worker([&] { report = BuildReportDocument(text); });
   worker.join();
-  return document;
+  return report;
 }
 
 TEST(ReportDocument, ShowsTheTextWithTheViewsFontAndTabStops) {
@@ -39,6 +41,31 @@ TEST(ReportDocument, ShowsTheTextWithTheViewsFontAndTabStops) {
   // The view still takes text as before.
   view.setPlainText("typed");
   EXPECT_EQ(view.toPlainText(), "typed");
+}
+
+// A long file name in a sample row must not push its row's cells under the next
+// heading: each column gets a stop after its widest cell, a cell beyond the cap
+// moving only its own line, a title line (no tab) moving nothing.
+TEST(ReportDocument, EachColumnHasAStopAfterItsWidestCell) {
+  QPlainTextEdit view;
+  view.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  const QString huge(kReportViewWidestCell + 10, QLatin1Char('c'));
+  const QString text =
+      "\r\nInput data\r\nFilename\tIon\tH\t\r\n"
+      "RuPt_Bi5_r5_P.ita\t+\t4140\t\r\n"
+      "a\t" +
+      huge + "\t12.5\t\r\n";
+  ShowReportDocument(&view, BuiltElsewhere(text));
+  const qreal character = QFontMetricsF(view.font()).horizontalAdvance(QLatin1Char('0'));
+  const QList<QTextOption::Tab> tabs = view.document()->defaultTextOption().tabs();
+  const int widest[] = {17, kReportViewWidestCell, 4};  // "RuPt_Bi5_r5_P.ita", capped, "4140"
+  ASSERT_EQ(tabs.size(), 3);
+  qreal position = 0;
+  for (int c = 0; c < 3; ++c) {
+    position += (widest[c] + 2) * character;
+    EXPECT_NEAR(tabs[c].position, position, 1e-6) << c;
+  }
+  EXPECT_EQ(view.toPlainText(), QString(text).remove(QLatin1Char('\r')));
 }
 
 TEST(ReportDocument, LinesBeyondTheLimitAreCutInTheViewOnly) {
