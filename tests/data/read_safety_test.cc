@@ -79,12 +79,12 @@ TEST(ReadSafety, DeclaredCountsBeyondTheBudgetFailBeforeAnythingIsSized) {
   for (int k = 1; k <= 100; ++k)
     names += "v" + std::to_string(k) + "\n";
   const std::string huge = folder.Write("huge.txt", "T\n100\n" + names + "1000000\n1 2 3\n");
-  // 900 000 names (1.8 MB) and 100 samples: a wide table's analysis needs no
+  // 50 000 names (100 KB) and 1000 samples: a wide table's analysis needs no
   // p x p matrix, but its scaled table and Gram route still pass 1 GB.
-  std::string manyNames = "T\n900000\n";
-  for (int k = 0; k < 900000; ++k)
+  std::string manyNames = "T\n50000\n";
+  for (int k = 0; k < 50000; ++k)
     manyNames += "v\n";
-  const std::string wide = folder.Write("wide.txt", manyNames + "100\n1 2 3\n");
+  const std::string wide = folder.Write("wide.txt", manyNames + "1000\n1 2 3\n");
   std::string lines = kHeading + "\tA\n";
   for (int j = 0; j < 50; ++j)
     lines += DataLine("1") + "\n";
@@ -95,7 +95,7 @@ TEST(ReadSafety, DeclaredCountsBeyondTheBudgetFailBeforeAnythingIsSized) {
     std::uint64_t budget;
   } cases[] = {
       {huge, 1000000, 100, 1024 * kMB},
-      {wide, 100, 900000, 1024 * kMB},
+      {wide, 1000, 50000, 1024 * kMB},
       {tabbed, 50, TabbedVarCapacity, kMB},
   };
   for (const Case& c : cases) {
