@@ -3,7 +3,6 @@
 #include "analysis/number_text.h"
 
 #include <cblas.h>
-#include <lapacke.h>
 
 #include <Eigen/Core>
 #include <algorithm>
@@ -11,12 +10,14 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "analysis/preprocess.h"
 #include "analysis/sample_reference.h"
+#include "numeric/blas_threads.h"
 #include "numeric/eigen_precise.h"
 
 namespace vantor {
@@ -114,11 +115,8 @@ SymmetricEigen CovarianceInBlocks(const DataSet& data, const Columns& c, int fac
                 cov.data(), q);
   }
   progress.Check(ProgressStage::Decomposition, 0.0);
-  Eigen::VectorXd ascending(q);
-  const lapack_int info =
-      LAPACKE_dsyevd(LAPACK_COL_MAJOR, 'V', 'L', q, cov.data(), q, ascending.data());
-  if (info < 0) throw std::logic_error("LAPACKE_dsyevd: argument " + std::to_string(-info));
-  if (info > 0) throw DecompositionError("Non-convergence of eigenvalue computation");
+  Eigen::VectorXd ascending;
+  SolveSymmetricAscending(cov, ascending);
 
   SymmetricEigen eig;
   eig.values = ascending.reverse().head(factors);
@@ -173,8 +171,12 @@ PcaComputation ComputeLargePca(const DataSet& data, const Method& method, int co
 
   SymmetricEigen eig;
   const bool tallRoute = n <= s;
+  std::optional<BlasThreadsFor> threads;
   if (k > 0) {
     if (tallRoute) {
+      // The covariance, its decomposition and the scores (below) of the tall route.
+      const double dn = n;
+      threads.emplace(static_cast<double>(s) * dn * (dn + k) + dn * dn * dn);
       eig = CovarianceInBlocks(data, c, k, progress);
     } else {
       // Few samples: the scaled table is small beside the p x p covariance.

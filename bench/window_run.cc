@@ -25,6 +25,7 @@
 #include <string>
 
 #include "analysis/commands.h"
+#include "numeric/blas_threads.h"
 #include "numeric/heap_pages.h"
 #include "ui/VantorMainWin.h"
 #include "ui/messages.h"
@@ -68,6 +69,7 @@ using namespace vantor;
 
 int main(int argc, char** argv) {
   ReserveLargePageHeap();  // as the window program starts
+  QuietBlasThreads();
   // Offscreen unless the caller chose a platform: no display is needed.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);

@@ -38,6 +38,7 @@
 #include "data/readers.h"
 #include "data/regional.h"
 #include "numeric/errors.h"
+#include "numeric/blas_threads.h"
 #include "numeric/heap_pages.h"
 
 namespace vantor {
@@ -156,6 +157,7 @@ using namespace vantor;
 
 int main(int argc, char** argv) {
   ReserveLargePageHeap();
+  QuietBlasThreads();
   char regional = RegionalDecimalSeparator();
   Options options;
   try {

@@ -1,7 +1,7 @@
 #include "numeric/eigen_precise.h"
 
 #include <cblas.h>
-#include <lapacke.h>
+#include <lapack.h>
 
 #include <Eigen/QR>
 #include <algorithm>
@@ -10,10 +10,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "numeric/blas_threads.h"
 #include "numeric/jacobi.h"
 #include "numeric/matrices.h"
 
-// The eigenproblems go to LAPACKE dsyevd (divide and conquer) on OpenBLAS rather
+// The eigenproblems go to LAPACK's dsyevd (divide and conquer) in OpenBLAS rather
 // than to Eigen's SelfAdjointEigenSolver: for 300 variables from 1000 samples
 // (bench/eigen_bench.cc, release build, one OpenBLAS thread, 2.1 GHz shared
 // machine) dsyevd took 6.5 ms and Eigen's solver 26 ms, close to the 30 ms the
@@ -23,7 +24,10 @@
 // between machines; the properties the tests check do not. The products go to
 // OpenBLAS too (dsyrk, dgemm): built for any x86-64, Eigen's own kernels use SSE2
 // only and took 5 ms for the covariance and 13 ms for the scores, two thirds of
-// the whole decomposition.
+// the whole decomposition. dsyevd is called through its Fortran interface, which
+// OpenBLAS carries itself: the LAPACKE wrapper library would load reference
+// LAPACK, its test-matrix library and a second BLAS with it, about 2.5 ms of
+// every start-up, for a routine that is only a workspace query away.
 
 namespace vantor {
 namespace {
@@ -57,13 +61,9 @@ Index FactorCount(const MatrixXd& Z, int maxComponents) {
 
 // A symmetric matrix's eigenpairs, largest first; only the lower triangle is read.
 void SolveDescending(const MatrixXd& A, VectorXd& values, MatrixXd& vectors) {
-  const lapack_int size = static_cast<lapack_int>(A.rows());
   MatrixXd work = A;  // dsyevd overwrites it with the eigenvectors
-  VectorXd ascending(A.rows());
-  const lapack_int info =
-      LAPACKE_dsyevd(LAPACK_COL_MAJOR, 'V', 'L', size, work.data(), size, ascending.data());
-  if (info < 0) throw std::logic_error("LAPACKE_dsyevd: argument " + std::to_string(-info));
-  if (info > 0) throw DecompositionError("Non-convergence of eigenvalue computation");
+  VectorXd ascending;
+  SolveSymmetricAscending(work, ascending);
   values = ascending.reverse();
   vectors = work.rowwise().reverse();
 }
@@ -106,6 +106,29 @@ void Finish(const MatrixXd& Z, SymmetricEigen& result) {
 }
 
 }  // namespace
+
+void SolveSymmetricAscending(MatrixXd& a, VectorXd& ascending) {
+  const lapack_int order = static_cast<lapack_int>(a.rows());
+  ascending.resize(a.rows());
+  if (order == 0) return;
+  const char jobz = 'V', uplo = 'L';
+  lapack_int info = 0;
+  // The first call only asks for the sizes of the workspaces.
+  double workSize = 0;
+  lapack_int iworkSize = 0, query = -1;
+  LAPACK_dsyevd(&jobz, &uplo, &order, a.data(), &order, ascending.data(), &workSize, &query,
+                &iworkSize, &query, &info);
+  if (info == 0) {
+    const lapack_int lwork = static_cast<lapack_int>(workSize);
+    const lapack_int liwork = iworkSize;
+    VectorXd work(lwork);
+    Eigen::Matrix<lapack_int, Eigen::Dynamic, 1> iwork(liwork);
+    LAPACK_dsyevd(&jobz, &uplo, &order, a.data(), &order, ascending.data(), work.data(), &lwork,
+                  iwork.data(), &liwork, &info);
+  }
+  if (info < 0) throw std::logic_error("dsyevd: argument " + std::to_string(-info));
+  if (info > 0) throw DecompositionError("Non-convergence of eigenvalue computation");
+}
 
 MatrixXd CovarianceOf(const MatrixXd& Z) {
   return SymmetricProduct(Z, 1.0 / static_cast<double>(Z.rows()), true);
@@ -184,35 +207,10 @@ SymmetricEigen GramRouteEigen(const MatrixXd& Z, int maxComponents) {
   return result;
 }
 
-namespace {
-
-// OpenBLAS's threads spin on their cores for a while after each call before they
-// sleep. On a table of classic size the whole decomposition takes a few
-// milliseconds on one core, and the spinning would then take the second core
-// from what follows (the tables and reports are formatted on two threads): on
-// 1000 x 300 one thread halved the run's CPU time and shortened its wall time.
-// Only work of about a second's worth of flops on one core gets the threads.
-constexpr double kThreadedFlops = 2e9;
-
-class BlasThreadsFor {
- public:
-  explicit BlasThreadsFor(const MatrixXd& Z) : before_(openblas_get_num_threads()) {
-    const double n = static_cast<double>(Z.rows()), p = static_cast<double>(Z.cols());
-    const double m = std::min(n, p);
-    if (n * p * m + m * m * m < kThreadedFlops) openblas_set_num_threads(1);
-  }
-  ~BlasThreadsFor() { openblas_set_num_threads(before_); }
-  BlasThreadsFor(const BlasThreadsFor&) = delete;
-  BlasThreadsFor& operator=(const BlasThreadsFor&) = delete;
-
- private:
-  int before_;
-};
-
-}  // namespace
-
 SymmetricEigen PreciseCovarianceEigen(const MatrixXd& Z, int maxComponents) {
-  const BlasThreadsFor threads(Z);
+  const double n = static_cast<double>(Z.rows()), p = static_cast<double>(Z.cols());
+  const double m = std::min(n, p);
+  const BlasThreadsFor threads(n * p * m + m * m * m);
   return Z.cols() > Z.rows() ? GramRouteEigen(Z, maxComponents)
                              : CovarianceRouteEigen(Z, maxComponents);
 }

@@ -49,6 +49,12 @@ SymmetricEigen PreciseCovarianceEigen(const Eigen::MatrixXd& Z, int maxComponent
 SymmetricEigen CovarianceRouteEigen(const Eigen::MatrixXd& Z, int maxComponents = -1);
 SymmetricEigen GramRouteEigen(const Eigen::MatrixXd& Z, int maxComponents = -1);
 
+// The eigenpairs of the symmetric matrix `a` (its lower triangle is read) by
+// LAPACK's dsyevd: `a` is overwritten with the eigenvectors, one per column, and
+// `ascending` gets the eigenvalues, smallest first. DecompositionError when
+// dsyevd does not converge.
+void SolveSymmetricAscending(Eigen::MatrixXd& a, Eigen::VectorXd& ascending);
+
 // C = Z'Z / n, both triangles filled.
 Eigen::MatrixXd CovarianceOf(const Eigen::MatrixXd& Z);
 

@@ -8,8 +8,10 @@
 // it (2 MiB each, 512 times fewer faults), keeps freed memory there for reuse
 // instead of handing it back, and leaves blocks of kMappedFrom bytes or more to
 // separate mappings as before, so that a large table's arrays are still given
-// back whole when they go. Only the address range is reserved: what is never
-// touched costs no memory. Called once at start-up, before any thread is
+// back whole when they go. Threads allocate from this heap too, not from arenas
+// of their own: a thread that formats half a table would otherwise fault in
+// megabytes of 4 KiB pages for its text on every table. Only the address range
+// is reserved: what is never touched costs no memory. Called once at start-up, before any thread is
 // started; does nothing where the C library or the kernel does not offer it,
 // and under the sanitizers, whose allocators keep their own heaps.
 #pragma once

@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <clocale>
 
+#include "numeric/blas_threads.h"
 #include "numeric/heap_pages.h"
 #include "ui/VantorMainWin.h"
 
 int main(int argc, char** argv) {
   vantor::ReserveLargePageHeap();
+  vantor::QuietBlasThreads();
   QApplication application(argc, argv);
   // The application object adopts the environment's locale for the C library;
   // the core's text routines use "." whatever the regional settings say, so
