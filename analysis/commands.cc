@@ -150,10 +150,10 @@ PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
     // writer drops its temporary file and the old report stays.
     request.progress.Check(ProgressStage::Writing, 0.0);
     if (layout == ReportLayout::Compact)
-      WriteCompactReport(computed.Result, data.ReportPath, request.Pca.Components,
-                         request.progress);
+      WriteCompactReport(computed.Result, data.ReportPath, request.Pca.Components, request.progress,
+                         request.commits);
     else
-      WriteReport(computed.Result, data.ReportPath, request.progress);
+      WriteReport(computed.Result, data.ReportPath, request.progress, request.commits);
   } catch (const ECancelled&) {
     if (before)
       data = std::move(*before);

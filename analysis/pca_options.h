@@ -49,6 +49,8 @@ struct PrepareChoice {
 enum class ReportLayout { Automatic, Full, Compact };
 
 // Everything Calculate needs beyond the data set.
+class FileCommits;
+
 struct CalculateRequest {
   PcaOptions Pca;
   // Where the report goes; unset: ReportPathFor(the data path).
@@ -57,6 +59,9 @@ struct CalculateRequest {
   // Stages Statistics, Decomposition and Writing; a cancelled Calculate leaves
   // the data set and any earlier report as they were.
   Progress progress;
+  // When set, the finished report is put in place by these, while the caller
+  // goes on; their Wait() then says whether it was.
+  FileCommits* commits = nullptr;
 };
 
 }  // namespace vantor

@@ -4,7 +4,8 @@
 
 namespace vantor {
 
-void WriteReport(const PcaResult& r, const std::string& path, const Progress& progress) {
+void WriteReport(const PcaResult& r, const std::string& path, const Progress& progress,
+                 FileCommits* commits) {
   const int s = r.NumSamples;
   const int n = r.NumVars;
   ReportFile file(path, progress, EstimateFullReportBytes(s, n));
@@ -28,7 +29,7 @@ void WriteReport(const PcaResult& r, const std::string& path, const Progress& pr
       file.EndLine();
     }
   }
-  file.Close();
+  file.Close(commits);
 }
 
 }  // namespace vantor

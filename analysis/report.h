@@ -19,6 +19,8 @@
 
 namespace vantor {
 
+class FileCommits;
+
 // Above this estimate of its size a full report is not the default.
 inline constexpr std::uint64_t kFullReportDefaultLimit = std::uint64_t{256} << 20;
 
@@ -29,9 +31,11 @@ std::uint64_t EstimateFullReportBytes(long long samples, long long variables);
 // Automatic is Full up to kFullReportDefaultLimit, Compact beyond.
 ReportLayout ChooseReportLayout(ReportLayout asked, long long samples, long long variables);
 
-void WriteReport(const PcaResult& result, const std::string& path, const Progress& progress = {});
+// With `commits` the finished file is handed to them (ReportFile::Close).
+void WriteReport(const PcaResult& result, const std::string& path, const Progress& progress = {},
+                 FileCommits* commits = nullptr);
 // maxFactors > 0: at most that many factors.
 void WriteCompactReport(const PcaResult& result, const std::string& path, int maxFactors = 0,
-                        const Progress& progress = {});
+                        const Progress& progress = {}, FileCommits* commits = nullptr);
 
 }  // namespace vantor

@@ -59,7 +59,7 @@ ReportLayout ChooseReportLayout(ReportLayout asked, long long samples, long long
 }
 
 void WriteCompactReport(const PcaResult& r, const std::string& path, int maxFactors,
-                        const Progress& progress) {
+                        const Progress& progress, FileCommits* commits) {
   const int s = r.NumSamples;
   const int n = r.NumVars;
   int factors = std::min(r.FactorRows(), r.NumFactors > 0 ? r.NumFactors : n);
@@ -75,7 +75,7 @@ void WriteCompactReport(const PcaResult& r, const std::string& path, int maxFact
   WriteFactorRows(file, "Eigenvectors in rows", r, r.Eigenvectors, factors);
   WriteFactorRows(file, "Eigenvectors*SD", r, r.EigenvectorsSD, factors);
   WriteMethodSection(file, r);
-  file.Close();
+  file.Close(commits);
 }
 
 }  // namespace vantor

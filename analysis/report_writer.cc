@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "analysis/atomic_file.h"
+#include "analysis/file_commits.h"
 #include "analysis/number_cell.h"
 #include "analysis/report_target.h"
 #include "analysis/row_writer.h"
@@ -89,6 +90,9 @@ class ReportFile::Sink {
     }
   }
 
+  // The written file, to be put in place by the caller; null for a device.
+  std::unique_ptr<AtomicFile> TakeFile() { return std::move(file_); }
+
   void Commit() {
     if (file_) return file_->Commit();
     int fd = device_;
@@ -116,6 +120,13 @@ ReportFile::~ReportFile() = default;
 
 void ReportFile::Write(std::string_view bytes) {
   if (!sink_) throw EInOutError(kFileNotOpen);
+  if (bytes.size() >= kFlushThreshold) {
+    // A long piece (the later half of a table) goes to the file as it is: a copy
+    // would cost as much again in fresh memory as the piece itself.
+    Flush();
+    Send(bytes);
+    return;
+  }
   buffer_.append(bytes);
   if (buffer_.size() >= kFlushThreshold) Flush();
 }
@@ -131,27 +142,34 @@ void ReportFile::EndLine() {
   Write(kLineEnd);
 }
 
-void ReportFile::Flush() {
+void ReportFile::Send(std::string_view bytes) {
   try {
     if (progress_.callback) {
       const double done =
           expected_ > 0 ? std::min(1.0, static_cast<double>(written_) / expected_) : 0.0;
       progress_.Check(ProgressStage::Writing, done);
     }
-    sink_->Write(buffer_);
-    written_ += buffer_.size();
+    sink_->Write(bytes);
+    written_ += bytes.size();
   } catch (...) {
     buffer_.clear();
     sink_.reset();
     throw;
   }
+}
+
+void ReportFile::Flush() {
+  Send(buffer_);
   buffer_.clear();
 }
 
-void ReportFile::Close() {
+void ReportFile::Close(FileCommits* commits) {
   if (!sink_) throw EInOutError(kFileNotOpen);
   Flush();
   std::unique_ptr<Sink> sink = std::move(sink_);
+  if (commits != nullptr) {
+    if (std::unique_ptr<AtomicFile> file = sink->TakeFile()) return commits->Add(std::move(file));
+  }
   sink->Commit();
 }
 

@@ -12,7 +12,9 @@
 // closed on every way out. Lines end with CR LF; every cell is followed by a tab.
 // A progress callback (stage Writing) is asked each time the gathered bytes go
 // to the file and once more before the report is put in place; a cancel there
-// (ECancelled) discards the new report like any other failure.
+// (ECancelled) discards the new report like any other failure. Close(commits)
+// hands the written file to a FileCommits, which puts it in place while the
+// caller goes on; its failures are then raised by the FileCommits.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,8 @@
 
 namespace vantor {
 
+class FileCommits;
+
 class ReportFile {
  public:
   explicit ReportFile(const std::string& path);  // starts a new report for `path`
@@ -38,10 +42,13 @@ class ReportFile {
   void Write(std::string_view bytes);
   void WriteNumberCell(double value);  // the number cell and its tab
   void EndLine();                      // CR LF
-  void Close();                        // flushes and puts the report in place, raising on failure
+  // Flushes and puts the report in place, raising on failure; with `commits`,
+  // flushes and leaves the putting in place to them.
+  void Close(FileCommits* commits = nullptr);
 
  private:
   class Sink;
+  void Send(std::string_view bytes);
   void Flush();
   std::unique_ptr<Sink> sink_;  // null once closed or failed
   std::string buffer_;

@@ -131,11 +131,11 @@ std::string TableText(const Table& table) {
   return text;
 }
 
-void WriteTable(const Table& table, const std::string& path) {
+void WriteTable(const Table& table, const std::string& path, FileCommits* commits) {
   ReportFile file(path);
   file.Write(table.header);
   WriteRows(file, 1, table.rows, table.cellsPerRow, table.row);
-  file.Close();
+  file.Close(commits);
 }
 
 }  // namespace
@@ -163,11 +163,11 @@ std::string EigenvaluesTable(const PcaResult& result) {
   return TableText(Eigenvalues(result));
 }
 
-void WriteResultTables(const PcaResult& result, const std::string& dir) {
+void WriteResultTables(const PcaResult& result, const std::string& dir, FileCommits* commits) {
   const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
-  WriteTable(Eigenvalues(result), folder + "eigenvalues.tsv");
-  WriteTable(AllLoadings(result), folder + "loadings.tsv");
-  WriteTable(Scores(result), folder + "scores.tsv");
+  WriteTable(Eigenvalues(result), folder + "eigenvalues.tsv", commits);
+  WriteTable(AllLoadings(result), folder + "loadings.tsv", commits);
+  WriteTable(Scores(result), folder + "scores.tsv", commits);
 }
 
 std::vector<int> LargestLoadings(const PcaResult& result, int factor, int count) {

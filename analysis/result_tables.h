@@ -11,6 +11,8 @@
 
 namespace vantor {
 
+class FileCommits;
+
 // Shortest round-trip text of v ("0.1", "-2.5e-07", "nan", "inf").
 std::string NumberText(double v);
 void AppendNumberText(std::string& out, double v);  // the same text, appended
@@ -30,8 +32,10 @@ std::string AllLoadingsTable(const PcaResult& result);
 std::string EigenvaluesTable(const PcaResult& result);
 
 // Writes eigenvalues.tsv, loadings.tsv (AllLoadingsTable) and scores.tsv into
-// the folder `dir`, each replaced whole or left as it was (ReportFile's errors).
-void WriteResultTables(const PcaResult& result, const std::string& dir);
+// the folder `dir`, each replaced whole or left as it was (ReportFile's errors);
+// with `commits` each finished file is handed to them (ReportFile::Close).
+void WriteResultTables(const PcaResult& result, const std::string& dir,
+                       FileCommits* commits = nullptr);
 
 // The variables (1-based) of the `count` largest |loadings| of `factor`, largest
 // first; equal magnitudes keep file order.

@@ -10,9 +10,13 @@
 
 namespace vantor {
 
+class FileCommits;
+
 // `dir` with "/" and `name` appended: "out" + "t2q.tsv" is "out/t2q.tsv".
 std::string TablePath(const std::string& dir, const std::string& name);
 
-void WriteTableFile(const std::string& dir, const std::string& name, const std::string& text);
+// With `commits` the finished file is handed to them (ReportFile::Close).
+void WriteTableFile(const std::string& dir, const std::string& name, const std::string& text,
+                    FileCommits* commits = nullptr);
 
 }  // namespace vantor

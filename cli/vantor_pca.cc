@@ -19,6 +19,7 @@
 
 #include "analysis/apply_model.h"
 #include "analysis/commands.h"
+#include "analysis/file_commits.h"
 #include "analysis/model_file.h"
 #include "analysis/model_target.h"
 #include "analysis/report_path.h"
@@ -37,8 +38,8 @@
 #include "cli/terminal_text.h"
 #include "data/readers.h"
 #include "data/regional.h"
-#include "numeric/errors.h"
 #include "numeric/blas_threads.h"
+#include "numeric/errors.h"
 #include "numeric/heap_pages.h"
 
 namespace vantor {
@@ -85,6 +86,11 @@ int Run(const Options& options, char separator) {
   request.ReportPath = options.ReportPath;
   request.Report = options.Report;
   request.progress = progress;
+  // The report and the tables are synced and renamed into place on a thread of
+  // their own while the next file is formatted; all are in place before the
+  // summary says so, and a failure among them is this run's error.
+  FileCommits commits;
+  request.commits = &commits;
   PcaComputation computed = RunCalculate(data, request);
   if (computed.Outcome == PcaOutcome::NonConvergence) {
     std::fprintf(stderr, "%s\n", kNonConvergenceMessage);
@@ -97,14 +103,16 @@ int Run(const Options& options, char separator) {
   if (!unavailable) outliers = ComputeOutliers(result, options.ComponentCount());
   if (options.SaveModelPath) {
     if (!outliers) throw EInvalidSetting("No model saved: " + *unavailable);
+    commits.Wait();  // no model of a run whose report failed
     SaveModel(ModelFromResult(result, outliers->Components), *options.SaveModelPath);
   }
   if (options.TablesDir) {
-    WriteResultTables(result, *options.TablesDir);
+    WriteResultTables(result, *options.TablesDir, &commits);
     if (outliers)
-      WriteTableFile(*options.TablesDir, "t2q.tsv", OutlierTableText(result, *outliers));
+      WriteTableFile(*options.TablesDir, "t2q.tsv", OutlierTableText(result, *outliers), &commits);
   }
   if (options.PlotsDir) WritePlotFilesByModule(result, *options.PlotsDir, plot);
+  commits.Wait();
   if (!options.Quiet) {
     PrintSummary(stdout, result, varsRead, dropped);
     for (const std::string& note : {result.PathNote, result.ReportNote})
