@@ -18,8 +18,8 @@ void WriteReport(const PcaResult& r, const std::string& path, const Progress& pr
   WriteSampleTable(file, "Principal factors", r.FactorNames, r.FileNames, r.Ions, r.Samples,
                    r.Comments, r.Scores, s, n);
   WriteVectorLine(file, "Eigenvalues of " + r.DecomposedMatrix + " matrix", r.Eigenvalues, n);
-  WriteFactorTable(file, "Eigenvectors in rows", r.VarNames, r.FactorNames, r.Eigenvectors, n);
-  WriteFactorTable(file, "Eigenvectors*SD", r.VarNames, r.FactorNames, r.EigenvectorsSD, n);
+  WriteFactorTable(file, "Eigenvectors in rows", r.VarNames, r.FactorNames, r.Eigenvectors, n, n);
+  WriteFactorTable(file, "Eigenvectors*SD", r.VarNames, r.FactorNames, r.EigenvectorsSD, n, n);
   if (!r.MethodLines.empty()) {
     file.EndLine();
     file.Write("Method");

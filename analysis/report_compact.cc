@@ -22,27 +22,6 @@ void WriteMethodSection(ReportFile& file, const PcaResult& r) {
   }
 }
 
-// WriteFactorTable's layout for `rows` factors over n variables.
-void WriteFactorRows(ReportFile& file, const std::string& title, const PcaResult& r,
-                     const TMatrix& matrix, int rows) {
-  file.EndLine();
-  file.Write(title);
-  file.EndLine();
-  file.Write("Factor\t \t \t \t");
-  for (int v = 1; v <= r.NumVars; ++v) {
-    file.Write(r.VarNames[v]);
-    file.Write("\t");
-  }
-  file.EndLine();
-  for (int f = 1; f <= rows; ++f) {
-    file.Write(r.FactorNames[f]);
-    file.Write("\t \t \t \t");
-    for (int v = 1; v <= r.NumVars; ++v)
-      file.WriteNumberCell(matrix[f][v]);
-    file.EndLine();
-  }
-}
-
 }  // namespace
 
 std::uint64_t EstimateFullReportBytes(long long samples, long long variables) {
@@ -72,8 +51,10 @@ void WriteCompactReport(const PcaResult& r, const std::string& path, int maxFact
   WriteSampleTable(file, "Principal factors", r.FactorNames, r.FileNames, r.Ions, r.Samples,
                    r.Comments, r.Scores, s, factors);
   WriteVectorLine(file, "Eigenvalues of " + r.DecomposedMatrix + " matrix", r.Eigenvalues, n);
-  WriteFactorRows(file, "Eigenvectors in rows", r, r.Eigenvectors, factors);
-  WriteFactorRows(file, "Eigenvectors*SD", r, r.EigenvectorsSD, factors);
+  WriteFactorTable(file, "Eigenvectors in rows", r.VarNames, r.FactorNames, r.Eigenvectors, factors,
+                   n);
+  WriteFactorTable(file, "Eigenvectors*SD", r.VarNames, r.FactorNames, r.EigenvectorsSD, factors,
+                   n);
   WriteMethodSection(file, r);
   file.Close(commits);
 }

@@ -217,21 +217,24 @@ void WriteSampleTable(ReportFile& file, const std::string& title, const TStrVect
 }
 
 void WriteFactorTable(ReportFile& file, const std::string& title, const TStrVector& columnNames,
-                      const TStrVector& rowNames, const TMatrix& matrix, int n) {
+                      const TStrVector& rowNames, const TMatrix& matrix, int numRows,
+                      int numColumns) {
   file.EndLine();
   file.Write(title);
   file.EndLine();
   file.Write("Factor");
   file.Write(kBlankCells);
-  WriteNames(file, columnNames, n);
+  WriteNames(file, columnNames, numColumns);
   file.EndLine();
-  for (int i = 1; i <= n; ++i) {
-    file.Write(rowNames[i]);
-    file.Write(kBlankCells);
-    for (int k = 1; k <= n; ++k)
-      file.WriteNumberCell(matrix[i][k]);
-    file.EndLine();
-  }
+  WriteRows(file, 1, numRows, numColumns, [&](int i, std::string& out) {
+    out.append(rowNames[i]);
+    out.append(kBlankCells);
+    for (int k = 1; k <= numColumns; ++k) {
+      AppendNumberCell(out, matrix[i][k]);
+      out.push_back('\t');
+    }
+    out.append(kLineEnd);
+  });
 }
 
 }  // namespace vantor

@@ -67,9 +67,11 @@ void WriteSampleTable(ReportFile& file, const std::string& title, const TStrVect
                       const TStrVector& samples, const TStrVector& comments, const TMatrix& matrix,
                       int numSamples, int numColumns);
 
-// An empty line, the title, the header "Factor\t \t \t \t" and the column names,
-// then per row its name, "\t \t \t \t" and matrix[row][1..n].
+// An empty line, the title, the header "Factor\t \t \t \t" and the column names
+// 1..numColumns, then per row 1..numRows its name, "\t \t \t \t" and
+// matrix[row][1..numColumns].
 void WriteFactorTable(ReportFile& file, const std::string& title, const TStrVector& columnNames,
-                      const TStrVector& rowNames, const TMatrix& matrix, int n);
+                      const TStrVector& rowNames, const TMatrix& matrix, int numRows,
+                      int numColumns);
 
 }  // namespace vantor

@@ -63,7 +63,7 @@ TEST(ReportWriters, FactorTableWritesRowsAsTheyStand) {
   TMatrix m = {
       {0, 0, 0}, {0, 0.5, -0.0}, {0, std::nan(""), -std::numeric_limits<double>::infinity()}};
   EXPECT_EQ(
-      Written([&](ReportFile& f) { WriteFactorTable(f, "Eigenvectors", vars, factors, m, 2); }),
+      Written([&](ReportFile& f) { WriteFactorTable(f, "Eigenvectors", vars, factors, m, 2, 2); }),
       "\r\nEigenvectors\r\n"
       "Factor\t \t \t \tA\tB\t\r\n"
       "F1\t \t \t \t    0.5000\t   -0.0000\t\r\n"
