@@ -40,9 +40,10 @@ PcaComputation ComputeMethodPca(const DataSet& data, const Method& method,
     sampleNames[j - 1] = SampleNameOf(data, j);
   progress.Check(ProgressStage::Statistics, 0.5);
 
-  auto shared = std::make_shared<Preprocessed>(
-      Preprocess(raw, names, sampleNames, method, SampleLinesOf(data)));
-  const Preprocessed& pre = *shared;
+  Preprocessed pre = Preprocess(raw, names, sampleNames, method, SampleLinesOf(data));
+  // Every block freed here is taken again by the result below: on a table of
+  // classic size fresh memory costs more in page faults than filling it does.
+  raw = Eigen::MatrixXd();
   const Eigen::MatrixXd& z = pre.data;
   const int n = static_cast<int>(z.cols());
   progress.Check(ProgressStage::Decomposition, 0.0);
@@ -66,11 +67,6 @@ PcaComputation ComputeMethodPca(const DataSet& data, const Method& method,
   SizeVector(r.Means, n);
   SizeVector(r.StdDevs, n);
   SizeVector(r.Eigenvalues, n);
-  SizeMatrix(r.Values, n, s);
-  SizeMatrix(r.ScaledData, n, s);
-  SizeMatrix(r.Scores, n, s);
-  SizeMatrix(r.Eigenvectors, n, n);
-  SizeMatrix(r.EigenvectorsSD, n, n);
   r.FileNames = FirstSamples(data.FileNames, s);
   r.Ions = FirstSamples(data.Ions, s);
   r.Samples = FirstSamples(data.Samples, s);
@@ -78,28 +74,38 @@ PcaComputation ComputeMethodPca(const DataSet& data, const Method& method,
   r.DescriptorColumns = FirstSamples(data.DescriptorColumns, s);
 
   long double total = 0;  // the trace of the covariance: the variance shared out
+  SizeMatrix(r.Values, n, s);
+  SizeMatrix(r.ScaledData, n, s);
   for (int v = 1; v <= n; ++v) {
     if (v % 64 == 0) progress.Check(ProgressStage::Decomposition, 0.5 + 0.5 * v / n);
-    const int column = pre.keptColumns[v - 1];
+    const TVector& input = data.Values[columns[static_cast<std::size_t>(pre.keptColumns[v - 1])]];
     r.VarNames[v] = pre.names[v - 1];
     r.FactorNames[v] = "F" + std::to_string(v);
     r.Means[v] = pre.means(v - 1);
     r.StdDevs[v] = pre.sds(v - 1);
     for (int j = 1; j <= s; ++j) {
-      r.Values[v][j] = raw(j - 1, column);
+      r.Values[v][j] = input[j];
       r.ScaledData[v][j] = z(j - 1, v - 1);
     }
     if (s > 0) total += static_cast<long double>(z.col(v - 1).squaredNorm()) / s;
   }
   r.TotalVariance = static_cast<double>(total);
+  // The result holds the scaled data now; the preprocessing it keeps for saved
+  // models and views needs only its parameters.
+  pre.data = Eigen::MatrixXd();
+  SizeMatrix(r.Scores, n, s);
+  for (int f = 1; f <= k; ++f)
+    for (int j = 1; j <= s; ++j)
+      r.Scores[f][j] = eig.scores(j - 1, f - 1);
+  eig.scores = Eigen::MatrixXd();
+  SizeMatrix(r.Eigenvectors, n, n);
+  SizeMatrix(r.EigenvectorsSD, n, n);
   for (int f = 1; f <= k; ++f) {
     r.Eigenvalues[f] = eig.values(f - 1);
     for (int v = 1; v <= n; ++v) {
       r.Eigenvectors[f][v] = eig.vectors(v - 1, f - 1);
       r.EigenvectorsSD[f][v] = eig.vectors(v - 1, f - 1) * pre.sds(v - 1);
     }
-    for (int j = 1; j <= s; ++j)
-      r.Scores[f][j] = eig.scores(j - 1, f - 1);
   }
 
   if (!pre.dropped.empty()) {
@@ -109,7 +115,7 @@ PcaComputation ComputeMethodPca(const DataSet& data, const Method& method,
     r.Dropped.push_back(std::move(dropped));
   }
   r.DecomposedMatrix = method.scaling == Method::Scaling::Unit ? "correlation" : "covariance";
-  r.Preprocessing = std::move(shared);
+  r.Preprocessing = std::make_shared<const Preprocessed>(std::move(pre));
   r.RawNames = std::move(names);
   r.MethodLines = DescribeMethod(method);
   r.MethodLines.push_back(std::string("Program version\t") + VANTOR_VERSION);

@@ -339,7 +339,8 @@ SavedModel MakeSavedModel(const Preprocessed& preprocessing,
                           const ComponentChoice& components) {
   SavedModel m;
   m.program = ProgramVersion();
-  m.sampleCount = static_cast<int>(preprocessing.data.rows());
+  // One divisor per sample analysed, whether the samples were normalised or not.
+  m.sampleCount = static_cast<int>(preprocessing.sampleDivisors.size());
   m.rawNames = rawNames;
   m.preprocessing = preprocessing;
   m.preprocessing.data.resize(0, 0);

@@ -54,15 +54,15 @@ struct PcaResult {
   int NumFactors = 0;
   // A method run's preprocessing, shared with the copies of the result (views
   // and saved models read it; nothing changes it), and the names of the
-  // variables it was given, in file order: what a saved model needs.
+  // variables it was given, in file order: what a saved model needs. Its `data`
+  // matrix is empty: the result's ScaledData holds the preprocessed table.
   std::shared_ptr<const Preprocessed> Preprocessing;
   std::vector<std::string> RawNames;
 
   // Rows that Scores, Eigenvectors and EigenvectorsSD hold: 0 for NumVars, as
   // every small analysis keeps them; a large table's analysis keeps only the
   // factors it computed, and then Values and ScaledData are empty (a compact
-  // report, analysis/report.h, needs neither). Its Preprocessing then has no
-  // `data` matrix either.
+  // report, analysis/report.h, needs neither).
   int StoredFactors = 0;
   int FactorRows() const { return StoredFactors > 0 ? StoredFactors : NumVars; }
   // One line for the user when the analysis took another path than the one asked
