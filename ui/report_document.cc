@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
+#include <cmath>
 
 namespace vantor {
 
@@ -77,15 +78,29 @@ void ShowReportDocument(QPlainTextEdit* view, ReportViewText report) {
   std::unique_ptr<QTextDocument>& document = report.document;
   const QTextDocument* shown = view->document();
   document->setDefaultFont(shown->defaultFont());
-  // The view's option (its tab distance beyond the last column among them), with
-  // a stop two characters after each column's widest cell.
+  // The view's option, with a stop two characters after each of the first
+  // columns' widest cell. Qt finds a tab's stop by walking the list, so a stop
+  // for each column of a wide table made laying out a line quadratic in its
+  // columns: half a second on the window's thread after Calculate of 1000 x 300.
+  // The columns beyond share one distance, wide enough for the widest of them,
+  // and the last stop of its own is moved on to a multiple of it, where that
+  // grid starts for every line alike.
   QTextOption option = shown->defaultTextOption();
   const qreal character = QFontMetricsF(shown->defaultFont()).horizontalAdvance(QLatin1Char('0'));
+  const std::size_t own = std::min(report.columnChars.size(), kReportViewOwnStops);
+  int beyond = 0;
+  for (std::size_t c = own; c < report.columnChars.size(); ++c)
+    beyond = std::max(beyond, report.columnChars[c]);
   QList<QTextOption::Tab> tabs;
   qreal position = 0;
-  for (const int chars : report.columnChars) {
-    position += (chars + 2) * character;
+  for (std::size_t c = 0; c < own; ++c) {
+    position += (report.columnChars[c] + 2) * character;
     tabs.append(QTextOption::Tab(position, QTextOption::LeftTab));
+  }
+  if (beyond > 0) {
+    const qreal distance = std::max(option.tabStopDistance(), (beyond + 2) * character);
+    option.setTabStopDistance(distance);
+    tabs.back().position = std::ceil(position / distance) * distance;
   }
   option.setTabs(tabs);
   document->setDefaultTextOption(option);

@@ -6,7 +6,8 @@
 // thread and hands the document to the application's thread; ShowReportDocument,
 // on the window's thread, gives it the view's layout, font and tab stops and
 // puts it in the view in place of the document it showed, with a tab stop
-// after each column's widest cell. The text is the
+// after the widest cell of each of the first kReportViewOwnStops columns and one
+// distance for the columns beyond, wide enough for their widest cell. The text is the
 // same as setPlainText would show, except that a line longer than
 // kReportViewLineLimit characters is cut there and ends in kReportViewLineCut:
 // the view lays out every line it shows whole, and the 220 000-character lines
@@ -15,6 +16,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,10 @@ inline constexpr const char* kReportViewLineCut = " \u2026 [line cut in the view
 // The widest cell of a column, in characters, that sets its tab stop: a longer
 // one (a comment, say) pushes only its own line on.
 inline constexpr int kReportViewWidestCell = 40;
+
+// The columns with a tab stop of their own (the four descriptors and the first
+// numbers); the columns after them share one tab distance.
+inline constexpr std::size_t kReportViewOwnStops = 8;
 
 struct ReportViewText {
   std::unique_ptr<QTextDocument> document;

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextOption>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -66,6 +67,35 @@ TEST(ReportDocument, EachColumnHasAStopAfterItsWidestCell) {
     EXPECT_NEAR(tabs[c].position, position, 1e-6) << c;
   }
   EXPECT_EQ(view.toPlainText(), QString(text).remove(QLatin1Char('\r')));
+}
+
+// A wide table: the first columns keep stops of their own, the rest share one
+// distance set by the widest of them, and the last own stop sits on that grid so
+// every line's later columns start on the same multiples.
+TEST(ReportDocument, ColumnsBeyondTheOwnStopsShareOneDistance) {
+  QPlainTextEdit view;
+  view.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  const qreal character = QFontMetricsF(view.font()).horizontalAdvance(QLatin1Char('0'));
+  view.setTabStopDistance(12 * character);
+  const int columns = static_cast<int>(kReportViewOwnStops) + 20;
+  QString header, row;
+  for (int c = 0; c < columns; ++c) {
+    header += QStringLiteral("H%1\t").arg(c);
+    // Column 3 holds the widest own cell; column 20 the widest of those beyond.
+    row += c == 3    ? QStringLiteral("RuPt_Bi5_r5_P.ita\t")
+           : c == 20 ? QStringLiteral("-1.234567890123e-05\t")
+                     : QStringLiteral("1.5\t");
+  }
+  ShowReportDocument(&view, BuiltElsewhere(header + "\r\n" + row + "\r\n"));
+  const QTextOption option = view.document()->defaultTextOption();
+  const QList<QTextOption::Tab> tabs = option.tabs();
+  ASSERT_EQ(tabs.size(), static_cast<qsizetype>(kReportViewOwnStops));
+  const qreal distance = (19 + 2) * character;  // "-1.234567890123e-05" and two
+  EXPECT_NEAR(option.tabStopDistance(), distance, 1e-6);
+  EXPECT_NEAR(tabs[3].position - tabs[2].position, (17 + 2) * character, 1e-6);
+  const qreal last = tabs.back().position;
+  EXPECT_NEAR(last / distance, std::round(last / distance), 1e-9);
+  EXPECT_GE(last - tabs[tabs.size() - 2].position, (3 + 2) * character - 1e-6);
 }
 
 TEST(ReportDocument, LinesBeyondTheLimitAreCutInTheViewOnly) {
