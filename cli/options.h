@@ -50,7 +50,9 @@ struct Options {
   bool Version = false;
 
   // The window's "Prepare data" runs when either of its settings is given.
-  bool RunsPrepare() const { return SdLimit.has_value() || LogTransform; }
+  // A method run's --sd-limit is its own filter, after normalisation and
+  // transform; only the classic path prepares first.
+  bool RunsPrepare() const { return !Analysis && (SdLimit.has_value() || LogTransform); }
 };
 
 class UsageError : public std::runtime_error {

@@ -1,7 +1,8 @@
 // vantor-pca: the window's three commands on one file, without a display.
 //
-// Read data, then Prepare data when --sd-limit or --log asks for it, then
-// Calculate (its own preparation at 0.01, then the analysis and the report),
+// Read data, then Prepare data when --sd-limit or --log asks for it on the
+// classic path (a method run's --sd-limit is its own filter), then Calculate
+// (the classic path's own preparation at 0.01, then the analysis and the report),
 // then T² and Q of the samples when the result gives them a meaning, and the
 // saved model when --save-model asks. With --apply MODEL: the model, then the
 // data file, scored on the model; no analysis and no report.
@@ -66,7 +67,9 @@ int Run(const Options& options, char separator) {
   reading.progress = progress;
   const ReadNotes notes = ReadDataFile(data, reading);
   PrintReadNotes(stderr, notes);
-  const int varsRead = data.NumVars;
+  // A tabbed read keeps room for more variables than the file names; a method
+  // run counts only the file's own (the result's RawNames), as it analyses only those.
+  int varsRead = data.NumVars;
   PlotFileOptions plot = options.Plot;
   if (options.PlotsDir) ResolvePlotColour(plot, data.DescriptorColumns);
 
@@ -97,6 +100,7 @@ int Run(const Options& options, char separator) {
     return kExitNonConvergence;
   }
   const PcaResult& result = computed.Result;
+  if (result.Preprocessing) varsRead = static_cast<int>(result.RawNames.size());
   dropped.insert(dropped.end(), result.Dropped.begin(), result.Dropped.end());
   const std::optional<std::string> unavailable = OutliersUnavailable(result);
   std::optional<OutlierReport> outliers;

@@ -139,6 +139,24 @@ TEST_F(CliTest, WritesTheReportTheWindowWouldAndSummarises) {
   EXPECT_NE(o.out.find(" 100.00\n"), std::string::npos) << o.out;
 }
 
+// With a method, --sd-limit is the method's filter alone, on the normalised
+// values: C, constant in counts, varies once each spectrum is divided by its
+// total (S.D. 0.078) and stays; B drops (0.038). Preparing the counts first
+// would have dropped C before the totals were taken. The summary counts the
+// file's four variables, not the room a tabbed read keeps beyond them.
+TEST_F(CliTest, AMethodRunsLimitFiltersTheNormalisedValuesOnly) {
+  WriteFile(File("d.dat"), TabbedData());
+  Outcome o = Run({"--sample-norm", "total", "--sd-limit", "0.05", "--tables", ".", "d.dat"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("Samples: 4; variables used: 3 of 4 read\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("Dropped by the method's variable filter: B\n"), std::string::npos) << o.out;
+  EXPECT_EQ(o.out.find("Prepare data"), std::string::npos) << o.out;
+  const std::string loadings = ReadFile(File("loadings.tsv"));
+  for (const char* name : {"\r\nA\t", "\r\nC\t", "\r\nK\t"})
+    EXPECT_NE(loadings.find(name), std::string::npos) << name;
+  EXPECT_EQ(loadings.find("\r\nB\t"), std::string::npos);
+}
+
 TEST_F(CliTest, OptionsReachTheCalculation) {
   WriteFile(File("d.dat"), TabbedData());
   struct Case {
