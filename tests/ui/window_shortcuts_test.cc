@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <iterator>
 
 #include "tests/ui/window_fixture.h"
 
@@ -52,6 +53,13 @@ TEST_F(WindowTest, EachAcceleratorRunsItsCommand) {
        [&] { form->StringGrid1->gridModel()->ShowData({}, '.'); },
        [&] { return form->StringGrid1->gridModel()->GridColumnCount() == 4; }},
       {"Alt+C", Qt::Key_C, Qt::AltModifier, [] {}, [&] { return calculations == 1; }},
+      {"Alt+M", Qt::Key_M, Qt::AltModifier, [] {}, [&] { return methodDialogs == 1; }},
+      // The label's accelerator goes to its control.
+      {"Alt+D", Qt::Key_D, Qt::AltModifier, [] {},
+       [&] { return form->cbDecimalSeparator->hasFocus(); }},
+  // The plots window, once shown, may take the activation from the main window
+  // at any later moment, and a key sent meanwhile reaches no command: Alt+L goes
+  // last, so no key follows it.
 #ifdef VANTOR_HAVE_PLOTS
       {"Alt+L", Qt::Key_L, Qt::AltModifier, [] {},
        [&] { return form->Plots != nullptr && form->Plots->isVisible(); }},
@@ -59,20 +67,6 @@ TEST_F(WindowTest, EachAcceleratorRunsItsCommand) {
       {"Alt+L", Qt::Key_L, Qt::AltModifier, [] {},
        [&] { return messages.notices.contains("This build has no plots"); }},
 #endif
-      // The plots window, once shown, may take the activation back after the
-      // main window got it; the next keys must go to the main window.
-      {"Alt+M", Qt::Key_M, Qt::AltModifier,
-       [&] {
-#ifdef VANTOR_HAVE_PLOTS
-         if (form->Plots != nullptr) form->Plots->hide();
-#endif
-         form->activateWindow();
-         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-       },
-       [&] { return methodDialogs == 1; }},
-      // The label's accelerator goes to its control.
-      {"Alt+D", Qt::Key_D, Qt::AltModifier, [] {},
-       [&] { return form->cbDecimalSeparator->hasFocus(); }},
   };
   for (const Case& c : cases) {
     c.before();
@@ -80,6 +74,7 @@ TEST_F(WindowTest, EachAcceleratorRunsItsCommand) {
     // A button's accelerator clicks it after showing it pressed for a moment.
     // Generous: a loaded machine may take seconds to build the plots window.
     EXPECT_TRUE(QTest::qWaitFor(c.ran, 15000)) << c.name;
+    if (&c == &cases[std::size(cases) - 1]) break;
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get())) << c.name;
   }
