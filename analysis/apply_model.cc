@@ -60,9 +60,9 @@ std::string AppliedOutlierTable(const ApplyResult& r) {
   return OutlierTableText(r.FileNames, r.Ions, r.Samples, r.Comments, r.Outliers);
 }
 
-void WriteAppliedTables(const ApplyResult& result, const std::string& dir) {
-  WriteTableFile(dir, "scores.tsv", AppliedScoresTable(result));
-  WriteTableFile(dir, "t2q.tsv", AppliedOutlierTable(result));
+void WriteAppliedTables(const ApplyResult& result, const OutputFolder& folder, OutputSet* outputs) {
+  WriteTableFile(folder, kScoresTableName, AppliedScoresTable(result), outputs);
+  WriteTableFile(folder, kOutlierTableName, AppliedOutlierTable(result), outputs);
 }
 
 }  // namespace vantor

@@ -21,6 +21,9 @@
 
 namespace vantor {
 
+class OutputSet;
+struct OutputFolder;
+
 struct ApplyResult {
   int NumSamples = 0;
   TStrVector FileNames, Ions, Samples, Comments;  // 1..NumSamples, as read
@@ -38,7 +41,9 @@ std::string AppliedScoresTable(const ApplyResult& result);
 // "t2q.tsv" of the new samples, as OutlierTableText.
 std::string AppliedOutlierTable(const ApplyResult& result);
 
-// scores.tsv and t2q.tsv into the folder `dir`, each replaced whole or left as it was.
-void WriteAppliedTables(const ApplyResult& result, const std::string& dir);
+// scores.tsv and t2q.tsv into `folder`, each replaced whole or left as it was;
+// with `outputs`, handed to them.
+void WriteAppliedTables(const ApplyResult& result, const OutputFolder& folder,
+                        OutputSet* outputs = nullptr);
 
 }  // namespace vantor

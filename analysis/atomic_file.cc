@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
 #include <utility>
 
+#include "analysis/partial_files.h"
 #include "data/file_errors.h"
 #include "numeric/errors.h"
 
@@ -55,6 +57,21 @@ std::string RandomSuffix() {
   throw InOutErrorFromErrno(errnum);
 }
 
+// A replaced file keeps its owner, group and mode; the owner first, since a
+// change of owner clears the set-id bits of the mode. Failures are not errors:
+// an ordinary user cannot give a file to another, and the new file then stays
+// the user's own, with the old mode where the system allows it.
+void KeepOwnerAndMode(int fd, const std::string& target) {
+  struct stat old;
+  if (::lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  struct stat made;
+  if (::fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+      (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  }
+  (void)::fchmod(fd, old.st_mode & 07777);
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(const std::string& target) : target_(target) {
@@ -71,6 +88,9 @@ AtomicFile::AtomicFile(const std::string& target) : target_(target) {
     if (fd >= 0) {
       fd_ = fd;
       temporary_ = std::move(candidate);
+      pending_ = true;
+      place_ = RegisterPartialFile(temporary_);
+      KeepOwnerAndMode(fd_, target_);
       return;
     }
     if (errno != EEXIST) RaiseCreateError(errno);
@@ -82,11 +102,18 @@ AtomicFile::~AtomicFile() {
   Abandon();
 }
 
-void AtomicFile::Abandon() noexcept {
-  if (fd_ < 0) return;
-  ::close(fd_);
-  fd_ = -1;
+void AtomicFile::Remove() noexcept {
+  if (!pending_) return;
+  pending_ = false;
   ::unlink(temporary_.c_str());
+  ForgetPartialFile(place_);
+  place_ = -1;
+}
+
+void AtomicFile::Abandon() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  Remove();
 }
 
 void AtomicFile::Fail(int errnum) {
@@ -116,6 +143,11 @@ void AtomicFile::Write(std::string_view bytes) {
 }
 
 void AtomicFile::Commit() {
+  Rename();
+}
+
+void AtomicFile::Finish() {
+  if (fd_ < 0) return;
   // A file system may report a full disk only when the data reach it.
   while (::fsync(fd_) != 0) {
     if (errno != EINTR) Fail(errno);
@@ -125,14 +157,22 @@ void AtomicFile::Commit() {
   // The descriptor is released even when close reports an error, so no retry.
   if (::close(fd) != 0 && errno != EINTR) {
     int errnum = errno;
-    ::unlink(temporary_.c_str());
+    Remove();
     throw InOutErrorFromErrno(errnum);
   }
+}
+
+void AtomicFile::Rename() {
+  Finish();
+  if (!pending_) throw EInOutError(kInvalidFilename);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     int errnum = errno;
-    ::unlink(temporary_.c_str());
+    Remove();
     RaiseCreateError(errnum);
   }
+  pending_ = false;
+  ForgetPartialFile(place_);
+  place_ = -1;
 }
 
 }  // namespace vantor

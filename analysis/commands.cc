@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "analysis/large_pca.h"
+#include "analysis/output_set.h"
 #include "analysis/prepare.h"
 #include "analysis/report.h"
 #include "analysis/report_path.h"
-#include "analysis/report_target.h"
 
 namespace vantor {
 
@@ -125,7 +125,18 @@ bool CalculateChangesData(const DataSet& data, const CalculateRequest& request) 
 
 PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
   const std::string reportPath = request.ReportPath.value_or(ReportPathFor(data.DataPath));
-  CheckReportTarget(data.DataPath, reportPath);
+  // Alone, the report is a set of its own, checked before any work; a caller's
+  // set was checked by the caller, and puts the report in place with the rest.
+  std::optional<OutputSet> own;
+  OutputSet* outputs = request.outputs;
+  if (outputs == nullptr) {
+    OutputSetOptions waiting;
+    waiting.progress = request.progress;
+    outputs = &own.emplace(std::move(waiting));
+    outputs->AddInput(data.DataPath, "data file");
+    outputs->Plan(reportPath, OutputRole::Report);
+    outputs->Check();
+  }
   const ReportLayout layout = ChooseReportLayout(request.Report, data.NumSamples, data.NumVars);
   const std::string reportNote =
       request.Report == ReportLayout::Automatic && layout == ReportLayout::Compact
@@ -151,9 +162,10 @@ PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
     request.progress.Check(ProgressStage::Writing, 0.0);
     if (layout == ReportLayout::Compact)
       WriteCompactReport(computed.Result, data.ReportPath, request.Pca.Components, request.progress,
-                         request.commits);
+                         outputs);
     else
-      WriteReport(computed.Result, data.ReportPath, request.progress, request.commits);
+      WriteReport(computed.Result, data.ReportPath, request.progress, outputs);
+    if (own) own->Commit();
   } catch (const ECancelled&) {
     if (before)
       data = std::move(*before);
@@ -162,6 +174,7 @@ PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
     throw;
   }
   computed.Result.ReportPath = data.ReportPath;
+  computed.Result.DataPath = data.DataPath;
   computed.Result.PathNote = std::move(pathNote);
   computed.Result.ReportNote = reportNote;
   dropped.insert(dropped.end(), computed.Result.Dropped.begin(), computed.Result.Dropped.end());

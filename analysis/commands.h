@@ -14,9 +14,10 @@
 // LeanMethod takes the method, to ComputeMethodPca otherwise. The request's
 // progress callback may cancel (ECancelled) at every stage up to the rename of
 // the finished report; the data set, its report path and any earlier report are
-// then as they were, and the report's temporary file is gone. With the request's
-// `commits` the finished report is put in place by them, after RunCalculate has
-// returned: a cancel then no longer reaches it. A decomposition
+// then as they were, and the report's temporary file is gone. The report is
+// checked and put in place under the rules of an output set (output_set.h): a
+// set of its own, or the request's `outputs`, which the caller planned and
+// checked and whose Commit() puts it in place after RunCalculate has returned. A decomposition
 // that does not converge writes no report and is an outcome; every failure is an
 // exception, and a failure before the report is complete leaves any earlier
 // report as it was.

@@ -1,4 +1,5 @@
 #include "analysis/model_file.h"
+#include "analysis/output_set.h"
 #include "data/file_errors.h"
 
 #include <fcntl.h>
@@ -482,50 +483,15 @@ SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessag
   return m;
 }
 
-void SaveModel(const SavedModel& model, const std::string& path) {
+void SaveModel(const SavedModel& model, const std::string& path, OutputSet* outputs) {
   CheckModel(model, FileWhere(path));
   const std::string text = ModelToJson(model);
-
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string temp = (slash == std::string::npos ? "" : folder) + ".vantor-model-XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) ThrowIo(errno, "write", path);
-  const auto fail = [&](int errnum) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    ThrowIo(errnum, "write", path);
-  };
-  // mkstemp makes the file private; a model is an ordinary document, so it
-  // gets the mode of the file it replaces, or rw-r--r--.
-  struct stat existing;
-  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
-  if (::fchmod(fd, mode) != 0) fail(errno);
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    const int errnum = errno;
-    ::unlink(temp.c_str());
-    ThrowIo(errnum, "write", path);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int errnum = errno;
-    ::unlink(temp.c_str());
-    ThrowIo(errnum, "write", path);
-  }
-  // The rename itself lasts only once the folder's entry is on disk.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  if (outputs == nullptr) return WriteOutputFile(path, text, OutputRole::Model);
+  try {
+    outputs->Write(path, text);
+  } catch (const EInOutError& e) {
+    // The set's writer names no file; a model's failures always do.
+    throw EInOutError(e.ErrorCode(), "Cannot write model file " + Quoted(path) + ": " + e.what());
   }
 }
 

@@ -5,9 +5,9 @@
 // Numbers are written in the shortest form that reads back as the same double,
 // so a model read back scores exactly as the one written, and writing a model
 // that was read gives the same bytes. A NaN limit is written as null.
-// SaveModel writes a temporary file in the target's folder, flushes it to disk
-// and renames it over the target: the path holds the old file or the whole new
-// one, never a part.
+// SaveModel writes the model under the rules of an output set (output_set.h):
+// alone, or as a member of the run's set, put in place with its other files;
+// the path holds the old file or the whole new one, never a part.
 //
 // Errors: a file whose content is not a model of this version is a
 // ModelFileError naming the file and what is wrong (where the JSON breaks, by
@@ -70,7 +70,8 @@ SavedModel MakeSavedModel(const Preprocessed& preprocessing,
 
 std::string ModelToJson(const SavedModel& model);
 SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessages);
-void SaveModel(const SavedModel& model, const std::string& path);
+class OutputSet;
+void SaveModel(const SavedModel& model, const std::string& path, OutputSet* outputs = nullptr);
 SavedModel LoadModel(const std::string& path);
 
 struct ColumnMatch {

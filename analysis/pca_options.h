@@ -49,7 +49,7 @@ struct PrepareChoice {
 enum class ReportLayout { Automatic, Full, Compact };
 
 // Everything Calculate needs beyond the data set.
-class FileCommits;
+class OutputSet;
 
 struct CalculateRequest {
   PcaOptions Pca;
@@ -59,9 +59,10 @@ struct CalculateRequest {
   // Stages Statistics, Decomposition and Writing; a cancelled Calculate leaves
   // the data set and any earlier report as they were.
   Progress progress;
-  // When set, the finished report is put in place by these, while the caller
-  // goes on; their Wait() then says whether it was.
-  FileCommits* commits = nullptr;
+  // When set, the caller has planned and checked the report in this set, and
+  // its Commit() puts the report in place with the run's other files; unset,
+  // RunCalculate checks and puts the report in place alone.
+  OutputSet* outputs = nullptr;
 };
 
 }  // namespace vantor

@@ -27,6 +27,7 @@ struct PcaResult {
   int NumVars = 0;
   bool NormaliseSD = true;
   std::string ReportPath;                         // empty until a report was written
+  std::string DataPath;                           // the data file read, once a report was written
   TStrVector VarNames, FactorNames;               // 1..NumVars
   TStrVector FileNames, Ions, Samples, Comments;  // 1..NumSamples
   // The further named descriptors of a tabbed file, each 1..NumSamples; for the

@@ -5,7 +5,7 @@
 namespace vantor {
 
 void WriteReport(const PcaResult& r, const std::string& path, const Progress& progress,
-                 FileCommits* commits) {
+                 OutputSet* outputs) {
   const int s = r.NumSamples;
   const int n = r.NumVars;
   ReportFile file(path, progress, EstimateFullReportBytes(s, n));
@@ -29,7 +29,7 @@ void WriteReport(const PcaResult& r, const std::string& path, const Progress& pr
       file.EndLine();
     }
   }
-  file.Close(commits);
+  file.Close(outputs);
 }
 
 }  // namespace vantor

@@ -19,7 +19,7 @@
 
 namespace vantor {
 
-class FileCommits;
+class OutputSet;
 
 // Above this estimate of its size a full report is not the default.
 inline constexpr std::uint64_t kFullReportDefaultLimit = std::uint64_t{256} << 20;
@@ -31,11 +31,11 @@ std::uint64_t EstimateFullReportBytes(long long samples, long long variables);
 // Automatic is Full up to kFullReportDefaultLimit, Compact beyond.
 ReportLayout ChooseReportLayout(ReportLayout asked, long long samples, long long variables);
 
-// With `commits` the finished file is handed to them (ReportFile::Close).
+// With `outputs` the finished file is handed to them (ReportFile::Close).
 void WriteReport(const PcaResult& result, const std::string& path, const Progress& progress = {},
-                 FileCommits* commits = nullptr);
+                 OutputSet* outputs = nullptr);
 // maxFactors > 0: at most that many factors.
 void WriteCompactReport(const PcaResult& result, const std::string& path, int maxFactors = 0,
-                        const Progress& progress = {}, FileCommits* commits = nullptr);
+                        const Progress& progress = {}, OutputSet* outputs = nullptr);
 
 }  // namespace vantor

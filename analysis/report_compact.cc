@@ -38,7 +38,7 @@ ReportLayout ChooseReportLayout(ReportLayout asked, long long samples, long long
 }
 
 void WriteCompactReport(const PcaResult& r, const std::string& path, int maxFactors,
-                        const Progress& progress, FileCommits* commits) {
+                        const Progress& progress, OutputSet* outputs) {
   const int s = r.NumSamples;
   const int n = r.NumVars;
   int factors = std::min(r.FactorRows(), r.NumFactors > 0 ? r.NumFactors : n);
@@ -56,7 +56,7 @@ void WriteCompactReport(const PcaResult& r, const std::string& path, int maxFact
   WriteFactorTable(file, "Eigenvectors*SD", r.VarNames, r.FactorNames, r.EigenvectorsSD, factors,
                    n);
   WriteMethodSection(file, r);
-  file.Close(commits);
+  file.Close(outputs);
 }
 
 }  // namespace vantor

@@ -11,7 +11,7 @@ namespace vantor {
 // "/my.data/run1.out", "/data/run1" -> "/data/run1.out". A name that is all
 // extension keeps its folder only: "/data/.hidden" -> "/data/.out". So a data
 // file already named "x.out" (or ".out") gives its own path, which
-// CheckReportTarget then refuses; the empty path (before any read) gives ".out".
+// the output set then refuses; the empty path (before any read) gives ".out".
 std::string ReportPathFor(const std::string& dataPath);
 
 }  // namespace vantor

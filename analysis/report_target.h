@@ -1,14 +1,5 @@
-// The checks a report path passes before any work is done for it, so that a
-// report can never take the place of the data it was made from, nor be written
-// into something that is not a file.
-//
-// CheckReportTarget raises EInOutError 5 with a message naming the paths when
-// the report path names the data file itself (the same file by device and inode,
-// so hard links, "./" spellings and a symlink from the data path all count), or
-// when it names an existing FIFO, socket, device or folder. A symlink at the
-// report path passes: the report replaces the link, not its target. A path that
-// does not exist yet passes; so does a data path that cannot be examined (its
-// read reports why).
+// How messages name what stands at a path that is not a regular file, for the
+// refusals of reports and other outputs (output_set.h, report_writer.h).
 #pragma once
 
 #include <string>
@@ -17,8 +8,6 @@
 #include "numeric/errors.h"
 
 namespace vantor {
-
-void CheckReportTarget(const std::string& dataPath, const std::string& reportPath);
 
 // What a file mode names, for messages: "a FIFO", "a folder", "a character device" ...
 const char* FileKindName(unsigned mode);

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "analysis/atomic_file.h"
-#include "analysis/file_commits.h"
 #include "analysis/number_cell.h"
+#include "analysis/output_set.h"
 #include "analysis/report_target.h"
 #include "analysis/row_writer.h"
 #include "data/file_errors.h"
@@ -46,20 +46,20 @@ int OpenRetrying(const std::string& path, int flags) {
 
 }  // namespace
 
-// Where the bytes go: a new file that replaces the old report on Commit, or a
-// character device, which has no file to replace and takes the bytes directly.
+// Where the bytes go: a new file that replaces the old report when it is put in
+// place, or standard output ("-"), which has no file to replace.
 class ReportFile::Sink {
  public:
   explicit Sink(const std::string& path) {
+    if (path == kStandardOutputPath) {
+      output_ = ::dup(STDOUT_FILENO);
+      if (output_ < 0) throw InOutErrorFromErrno(errno);
+      return;
+    }
     struct stat info;
     if (::lstat(path.c_str(), &info) == 0) {
       // A folder standing where the file should go refuses access, even to root.
       if (S_ISDIR(info.st_mode)) throw EInOutError(kFileAccessDenied);
-      if (S_ISCHR(info.st_mode)) {
-        device_ = OpenRetrying(path, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (device_ < 0) RaiseCreateError(errno);
-        return;
-      }
       if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
         throw ReportNotAFileError(path, info.st_mode);
       }
@@ -74,7 +74,7 @@ class ReportFile::Sink {
     file_ = std::make_unique<AtomicFile>(path);
   }
   ~Sink() {
-    if (device_ >= 0) ::close(device_);
+    if (output_ >= 0) ::close(output_);
   }
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
@@ -83,27 +83,27 @@ class ReportFile::Sink {
     if (file_) return file_->Write(bytes);
     std::size_t done = 0;
     while (done < bytes.size()) {
-      ssize_t n = ::write(device_, bytes.data() + done, bytes.size() - done);
+      ssize_t n = ::write(output_, bytes.data() + done, bytes.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) throw InOutErrorFromErrno(n < 0 ? errno : ENOSPC);
       done += static_cast<std::size_t>(n);
     }
   }
 
-  // The written file, to be put in place by the caller; null for a device.
+  // The written file, to be put in place by the caller; null for standard output.
   std::unique_ptr<AtomicFile> TakeFile() { return std::move(file_); }
 
   void Commit() {
     if (file_) return file_->Commit();
-    int fd = device_;
-    device_ = -1;
+    int fd = output_;
+    output_ = -1;
     // The descriptor is released even when close reports an error, so no retry.
     if (::close(fd) != 0 && errno != EINTR) throw InOutErrorFromErrno(errno);
   }
 
  private:
   std::unique_ptr<AtomicFile> file_;
-  int device_ = -1;
+  int output_ = -1;
 };
 
 ReportFile::ReportFile(const std::string& path) : ReportFile(path, Progress{}, 0) {}
@@ -163,12 +163,12 @@ void ReportFile::Flush() {
   buffer_.clear();
 }
 
-void ReportFile::Close(FileCommits* commits) {
+void ReportFile::Close(OutputSet* outputs) {
   if (!sink_) throw EInOutError(kFileNotOpen);
   Flush();
   std::unique_ptr<Sink> sink = std::move(sink_);
-  if (commits != nullptr) {
-    if (std::unique_ptr<AtomicFile> file = sink->TakeFile()) return commits->Add(std::move(file));
+  if (outputs != nullptr) {
+    if (std::unique_ptr<AtomicFile> file = sink->TakeFile()) return outputs->Add(std::move(file));
   }
   sink->Commit();
 }

@@ -5,16 +5,16 @@
 // one step: a failure, an exception from outside or a killed process never leaves
 // a partial report, and the older one stays as it was. An existing regular file
 // that may not be written is refused as before, a folder too; a FIFO, socket or
-// block device is refused with a message naming it; a character device (such as
-// /dev/null) is written directly, since there is no file to replace. Every
+// device is refused with a message naming it. The path "-" writes to standard
+// output, which has no file to replace. Every
 // failure raises EInOutError with the code of the system error ("File access
 // denied", "Disk full", "Invalid filename", "I/O error <n>") and the file is
 // closed on every way out. Lines end with CR LF; every cell is followed by a tab.
 // A progress callback (stage Writing) is asked each time the gathered bytes go
 // to the file and once more before the report is put in place; a cancel there
-// (ECancelled) discards the new report like any other failure. Close(commits)
-// hands the written file to a FileCommits, which puts it in place while the
-// caller goes on; its failures are then raised by the FileCommits.
+// (ECancelled) discards the new report like any other failure. Close(outputs)
+// hands the written file to an output set (output_set.h), which puts it in place
+// with the run's other files; its failures are then raised by the set.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,7 @@
 
 namespace vantor {
 
-class FileCommits;
+class OutputSet;
 
 class ReportFile {
  public:
@@ -42,9 +42,9 @@ class ReportFile {
   void Write(std::string_view bytes);
   void WriteNumberCell(double value);  // the number cell and its tab
   void EndLine();                      // CR LF
-  // Flushes and puts the report in place, raising on failure; with `commits`,
+  // Flushes and puts the report in place, raising on failure; with `outputs`,
   // flushes and leaves the putting in place to them.
-  void Close(FileCommits* commits = nullptr);
+  void Close(OutputSet* outputs = nullptr);
 
  private:
   class Sink;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "analysis/output_set.h"
 #include "analysis/report_writer.h"
 #include "analysis/row_writer.h"
 #include "analysis/variance_share.h"
@@ -131,11 +132,11 @@ std::string TableText(const Table& table) {
   return text;
 }
 
-void WriteTable(const Table& table, const std::string& path, FileCommits* commits) {
+void WriteTable(const Table& table, const std::string& path, OutputSet* outputs) {
   ReportFile file(path);
   file.Write(table.header);
   WriteRows(file, 1, table.rows, table.cellsPerRow, table.row);
-  file.Close(commits);
+  file.Close(outputs);
 }
 
 }  // namespace
@@ -163,11 +164,10 @@ std::string EigenvaluesTable(const PcaResult& result) {
   return TableText(Eigenvalues(result));
 }
 
-void WriteResultTables(const PcaResult& result, const std::string& dir, FileCommits* commits) {
-  const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
-  WriteTable(Eigenvalues(result), folder + "eigenvalues.tsv", commits);
-  WriteTable(AllLoadings(result), folder + "loadings.tsv", commits);
-  WriteTable(Scores(result), folder + "scores.tsv", commits);
+void WriteResultTables(const PcaResult& result, const OutputFolder& folder, OutputSet* outputs) {
+  WriteTable(Eigenvalues(result), folder.PathOf(kEigenvaluesTableName), outputs);
+  WriteTable(AllLoadings(result), folder.PathOf(kLoadingsTableName), outputs);
+  WriteTable(Scores(result), folder.PathOf(kScoresTableName), outputs);
 }
 
 std::vector<int> LargestLoadings(const PcaResult& result, int factor, int count) {

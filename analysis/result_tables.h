@@ -11,7 +11,14 @@
 
 namespace vantor {
 
-class FileCommits;
+class OutputSet;
+struct OutputFolder;
+
+// The names of the tables a run writes into its tables folder.
+inline constexpr const char* kEigenvaluesTableName = "eigenvalues.tsv";
+inline constexpr const char* kLoadingsTableName = "loadings.tsv";
+inline constexpr const char* kScoresTableName = "scores.tsv";
+inline constexpr const char* kOutlierTableName = "t2q.tsv";
 
 // Shortest round-trip text of v ("0.1", "-2.5e-07", "nan", "inf").
 std::string NumberText(double v);
@@ -32,10 +39,10 @@ std::string AllLoadingsTable(const PcaResult& result);
 std::string EigenvaluesTable(const PcaResult& result);
 
 // Writes eigenvalues.tsv, loadings.tsv (AllLoadingsTable) and scores.tsv into
-// the folder `dir`, each replaced whole or left as it was (ReportFile's errors);
-// with `commits` each finished file is handed to them (ReportFile::Close).
-void WriteResultTables(const PcaResult& result, const std::string& dir,
-                       FileCommits* commits = nullptr);
+// `folder`, each replaced whole or left as it was (ReportFile's errors); with
+// `outputs` each finished file is handed to them (ReportFile::Close).
+void WriteResultTables(const PcaResult& result, const OutputFolder& folder,
+                       OutputSet* outputs = nullptr);
 
 // The variables (1-based) of the `count` largest |loadings| of `factor`, largest
 // first; equal magnitudes keep file order.

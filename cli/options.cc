@@ -213,6 +213,15 @@ const OptionRow kOptions[] = {
      [](Options& o, std::string_view v) { o.Components = ParseComponents(v); }},
     {"--save-model", true,
      [](Options& o, std::string_view v) { o.SaveModelPath = NamedFile("--save-model", v); }},
+    {"--output-prefix", true,
+     [](Options& o, std::string_view v) {
+       // A name, not a path: the files stay in the folders named for them.
+       if (v.empty() || v.find('/') != std::string_view::npos || v == "." || v == "..")
+         throw UsageError("--output-prefix needs a name without \"/\", not \"" + std::string(v) +
+                          "\"");
+       o.OutputPrefix = std::string(v);
+     }},
+    {"--no-wait", false, [](Options& o, std::string_view) { o.NoWait = true; }},
     {"--apply", true,
      [](Options& o, std::string_view v) { o.ApplyModelPath = NamedFile("--apply", v); }},
     {"--report", true,
@@ -329,11 +338,16 @@ Options ParseOptions(int argc, const char* const* argv) {
 std::string UsageText() {
   return "Usage: vantor-pca [options] DATAFILE\n"
          "       vantor-pca --apply MODEL [--tables DIR] [-o FILE] [--decimal-separator C]\n"
+         "                  [--output-prefix NAME] [--no-wait]\n"
          "                  [--memory-limit SIZE] [--quiet] DATAFILE\n"
          "Principal component analysis of an ion table, as the window's Read data,\n"
          "Prepare data and Calculate do it: the report goes next to the data file\n"
          "(its name with the last extension replaced by \".out\") unless -o names it.\n"
          "The report never replaces the data file, and it appears whole or not at all.\n"
+         "Every file a run writes (report, tables, plots, model) is checked before the\n"
+         "analysis and put in place together, or none of them: a file the run reads,\n"
+         "two outputs naming one file, a folder, device, FIFO or socket (or a link to\n"
+         "one) are refused; a replaced file keeps its mode.\n"
          "After the analysis the summary lists the samples beyond the 99 % limits of\n"
          "Hotelling's T\xC2\xB2 and of the residual Q.\n"
          "\n"
@@ -343,7 +357,8 @@ std::string UsageText() {
          "                          unless --sd-limit is given)\n"
          "  --no-normalise          centre the data only, do not divide by the S.D.\n"
          "                          (T\xC2\xB2 and Q are then not available)\n"
-         "  -o FILE                 write the report to FILE\n"
+         "  -o FILE                 write the report to FILE (\"-\": standard output; the\n"
+         "                          summary then goes to standard error)\n"
          "  --decimal-separator C   decimal separator of tab-delimited values (default: the\n"
          "                          regional setting); not a digit, sign, e, E, space or\n"
          "                          control character\n"
@@ -361,6 +376,9 @@ std::string UsageText() {
          "  --tables DIR            also write eigenvalues.tsv, loadings.tsv, scores.tsv and\n"
          "                          t2q.tsv (T\xC2\xB2, Q and their flags) at full precision into\n"
          "                          the existing folder DIR\n"
+         "  --output-prefix NAME    name the tables and plots NAME-scores.tsv, NAME-scree.svg\n"
+         "  --no-wait               refuse, instead of waiting, when another run is putting\n"
+         "                          its files into one of the same folders\n"
          "  --components A          keep A components for T\xC2\xB2 and Q (default: eigenvalues\n"
          "                          above 1 under unit-variance scaling, else the fewest\n"
          "                          reaching 90 % of the variance); a method run still\n"

@@ -27,7 +27,7 @@ struct Options {
   std::optional<double> SdLimit;             // --sd-limit: run Prepare data with it
   bool LogTransform = false;                 // --log: run Prepare data with the log transform
   bool NormaliseSD = true;                   // cleared by --no-normalise
-  std::optional<std::string> ReportPath;     // -o
+  std::optional<std::string> ReportPath;     // -o; "-" is standard output
   std::optional<char> DecimalSeparator;      // otherwise the regional one; never a
                                              // character a number or a field can hold
   std::optional<std::string> PlotsDir;       // --plots: an existing, writable folder
@@ -40,6 +40,8 @@ struct Options {
   int Components = 0;  // --components: the A of T², Q and a saved model (0: by the rule)
   std::optional<std::string> SaveModelPath;   // --save-model: a method run's model
   std::optional<std::string> ApplyModelPath;  // --apply: score the data file on this model
+  std::string OutputPrefix;  // --output-prefix: "NAME-" before table and plot names
+  bool NoWait = false;       // --no-wait: refuse when another run is writing into an output folder
 
   std::optional<int> ComponentCount() const {
     return Components > 0 ? std::optional<int>(Components) : std::nullopt;

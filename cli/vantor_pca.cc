@@ -20,11 +20,9 @@
 
 #include "analysis/apply_model.h"
 #include "analysis/commands.h"
-#include "analysis/file_commits.h"
 #include "analysis/model_file.h"
-#include "analysis/model_target.h"
-#include "analysis/report_path.h"
-#include "analysis/report_target.h"
+#include "analysis/output_set.h"
+#include "analysis/partial_files.h"
 #include "analysis/report_writer.h"
 #include "analysis/result_outliers.h"
 #include "analysis/result_tables.h"
@@ -32,6 +30,7 @@
 #include "cli/apply_summary.h"
 #include "cli/options.h"
 #include "cli/outlier_summary.h"
+#include "cli/output_plan.h"
 #include "cli/plot_files_loader.h"
 #include "cli/runtime_folder.h"
 #include "cli/summary.h"
@@ -54,12 +53,15 @@ constexpr int kExitNonConvergence = 3;
 int Run(const Options& options, char separator) {
   DataSet data;
   data.DataPath = options.DataFile;
-  // Refused before the read: a report that would replace its own data file, or a
-  // path that is no regular file (a FIFO would block after the whole analysis).
-  CheckReportTarget(data.DataPath, options.ReportPath.value_or(ReportPathFor(data.DataPath)));
-  if (options.SaveModelPath)
-    CheckModelTarget(data.DataPath, options.ReportPath.value_or(ReportPathFor(data.DataPath)),
-                     *options.SaveModelPath);
+  // Every file the run may write is checked before the read: none may replace a
+  // file the run reads or another of them, nor go into something that is not a
+  // file; all are put in place together at the end, or none.
+  const RunOutputs where = OutputsOf(options);
+  OutputSet outputs(OutputSetChoices(options, stderr));
+  PlanOutputs(options, where, outputs);
+  outputs.Check();
+  // With the report on standard output the summary goes to standard error.
+  std::FILE* summaryOut = *where.reportPath == kStandardOutputPath ? stderr : stdout;
   ReadOptions reading;
   reading.decimalSeparator = separator;
   reading.memoryBudget = options.MemoryLimit.value_or(0);
@@ -86,14 +88,12 @@ int Run(const Options& options, char separator) {
   // needs all the eigenvalues beyond the A kept. Beyond them the count limits
   // the factors computed, and T² and Q say they are not available.
   request.Pca.Components = options.Components;
-  request.ReportPath = options.ReportPath;
+  request.ReportPath = where.reportPath;
   request.Report = options.Report;
   request.progress = progress;
-  // The report and the tables are synced and renamed into place on a thread of
-  // their own while the next file is formatted; all are in place before the
-  // summary says so, and a failure among them is this run's error.
-  FileCommits commits;
-  request.commits = &commits;
+  // The report is synced on a thread of the set while the tables are formatted,
+  // and put in place with them.
+  request.outputs = &outputs;
   PcaComputation computed = RunCalculate(data, request);
   if (computed.Outcome == PcaOutcome::NonConvergence) {
     std::fprintf(stderr, "%s\n", kNonConvergenceMessage);
@@ -107,26 +107,31 @@ int Run(const Options& options, char separator) {
   if (!unavailable) outliers = ComputeOutliers(result, options.ComponentCount());
   if (options.SaveModelPath) {
     if (!outliers) throw EInvalidSetting("No model saved: " + *unavailable);
-    commits.Wait();  // no model of a run whose report failed
-    SaveModel(ModelFromResult(result, outliers->Components), *options.SaveModelPath);
+    SaveModel(ModelFromResult(result, outliers->Components), *options.SaveModelPath, &outputs);
   }
-  if (options.TablesDir) {
-    WriteResultTables(result, *options.TablesDir, &commits);
+  if (where.tables) {
+    WriteResultTables(result, *where.tables, &outputs);
     if (outliers)
-      WriteTableFile(*options.TablesDir, "t2q.tsv", OutlierTableText(result, *outliers), &commits);
+      WriteTableFile(*where.tables, kOutlierTableName, OutlierTableText(result, *outliers),
+                     &outputs);
   }
-  if (options.PlotsDir) WritePlotFilesByModule(result, *options.PlotsDir, plot);
-  commits.Wait();
+  if (where.plots) {
+    for (const auto& [name, bytes] : DrawPlotFilesByModule(result, plot))
+      outputs.Write(where.plots->PathOf(name), bytes);
+  }
+  const std::vector<std::string> leftAlone = outputs.Commit();
+  PrintLeftAlone(stderr, leftAlone);
   if (!options.Quiet) {
-    PrintSummary(stdout, result, varsRead, dropped);
+    PrintSummary(summaryOut, result, varsRead, dropped);
     for (const std::string& note : {result.PathNote, result.ReportNote})
-      if (!note.empty()) std::fprintf(stdout, "%s\n", note.c_str());
+      if (!note.empty()) std::fprintf(summaryOut, "%s\n", note.c_str());
     if (outliers)
-      PrintOutlierSummary(stdout, outliers->Components, result.FileNames, outliers->Table);
+      PrintOutlierSummary(summaryOut, outliers->Components, result.FileNames, outliers->Table);
     else
-      PrintOutliersUnavailable(stdout, *unavailable);
+      PrintOutliersUnavailable(summaryOut, *unavailable);
     if (options.SaveModelPath)
-      std::printf("Model saved to %s\n", EscapeForTerminal(*options.SaveModelPath).c_str());
+      std::fprintf(summaryOut, "Model saved to %s\n",
+                   EscapeForTerminal(*options.SaveModelPath).c_str());
   }
   return 0;
 }
@@ -135,10 +140,10 @@ int Run(const Options& options, char separator) {
 // data are read and before anything is written.
 int RunApply(const Options& options, char separator) {
   const std::string& modelPath = *options.ApplyModelPath;
-  if (options.ReportPath) {
-    CheckReportTarget(options.DataFile, *options.ReportPath);
-    CheckReportTarget(modelPath, *options.ReportPath);
-  }
+  const RunOutputs where = OutputsOf(options);
+  OutputSet outputs(OutputSetChoices(options, stderr));
+  PlanOutputs(options, where, outputs);
+  outputs.Check();
   const SavedModel model = LoadModel(modelPath);
   DataSet data;
   data.DataPath = options.DataFile;
@@ -151,13 +156,15 @@ int RunApply(const Options& options, char separator) {
   const ApplyResult applied = ApplySavedModel(model, data);
   std::fputs(IgnoredNotice(applied.Ignored).c_str(), stderr);
   const std::string summary = ApplySummaryText(model, applied, modelPath, data.DataPath);
-  if (options.TablesDir) WriteAppliedTables(applied, *options.TablesDir);
-  if (options.ReportPath) {
-    ReportFile file(*options.ReportPath);
+  if (where.tables) WriteAppliedTables(applied, *where.tables, &outputs);
+  if (where.reportPath) {
+    ReportFile file(*where.reportPath);
     file.Write(summary);
-    file.Close();
+    file.Close(&outputs);
   }
-  if (!options.Quiet) std::fputs(summary.c_str(), stdout);
+  PrintLeftAlone(stderr, outputs.Commit());
+  const bool summaryIsReport = where.reportPath && *where.reportPath == kStandardOutputPath;
+  if (!options.Quiet && !summaryIsReport) std::fputs(summary.c_str(), stdout);
   return 0;
 }
 
@@ -170,6 +177,7 @@ using namespace vantor;
 int main(int argc, char** argv) {
   ReserveLargePageHeap();
   QuietBlasThreads();
+  InstallPartialFileCleanup();
   char regional = RegionalDecimalSeparator();
   Options options;
   try {

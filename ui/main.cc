@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <clocale>
 
+#include "analysis/partial_files.h"
 #include "numeric/blas_threads.h"
 #include "numeric/heap_pages.h"
 #include "ui/VantorMainWin.h"
@@ -11,6 +12,8 @@
 int main(int argc, char** argv) {
   vantor::ReserveLargePageHeap();
   vantor::QuietBlasThreads();
+  // Signals that end the window remove the files it was writing.
+  vantor::InstallPartialFileCleanup();
   QApplication application(argc, argv);
   // The application object adopts the environment's locale for the C library;
   // the core's text routines use "." whatever the regional settings say, so

@@ -1,6 +1,7 @@
 // A saved model applied to data sets: the ToF-SIMS example scored on a model of
 // itself, of its rows, and with its variables renamed, reordered or added to.
 #include "analysis/apply_model.h"
+#include "analysis/output_set.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +221,7 @@ TEST(ApplySavedModel, TablesHoldEverySampleAndFlagsAgreeWithTheLimits) {
   const SavedModel model = ModelFromResult(run, ComputeOutliers(run, 1).Components);
   const ApplyResult applied = ApplySavedModel(model, data);
   ScratchDir dir;
-  WriteAppliedTables(applied, dir.Path().string());
+  WriteAppliedTables(applied, OutputFolder{dir.Path().string(), ""});
 
   const auto scores = Cells(ReadWholeFile(dir.File("scores.tsv")));
   ASSERT_EQ(scores.size(), 41u);

@@ -283,9 +283,10 @@ TEST(SavedModel, FileFailuresLeaveNothingBehind) {
     SaveModel(Build(Counts(), kMethods[0].method), nowhere);
     ADD_FAILURE() << "no error";
   } catch (const EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode(), kFileNotFound);
-    EXPECT_EQ(std::string(e.what()),
-              "Cannot write model file \"" + nowhere + "\": No such file or directory");
+    EXPECT_EQ(e.ErrorCode(), kInvalidFilename);
+    EXPECT_EQ(std::string(e.what()), "Cannot write the model to \"" + nowhere +
+                                         "\": the folder \"" + folder.File("no-folder") +
+                                         "\" does not exist");
   }
   // An inconsistent model does not replace a good file.
   const std::string good = folder.File("m.json");

@@ -1,11 +1,13 @@
 #include "analysis/report_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -121,12 +123,36 @@ TEST(ReportFile, ReadOnlyFolderRefusesAccess) {
   ExpectAccessDenied([&] { ReportFile f(dir.File("report.out")); });
 }
 
+// Standard output pointed elsewhere for one test, as a shell redirection does.
+class StandardOutputTo {
+ public:
+  explicit StandardOutputTo(const char* path) : saved_(::dup(STDOUT_FILENO)) {
+    std::fflush(stdout);
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::dup2(fd, STDOUT_FILENO);
+      ::close(fd);
+    }
+  }
+  ~StandardOutputTo() {
+    ::dup2(saved_, STDOUT_FILENO);
+    ::close(saved_);
+  }
+  StandardOutputTo(const StandardOutputTo&) = delete;
+  StandardOutputTo& operator=(const StandardOutputTo&) = delete;
+
+ private:
+  int saved_;
+};
+
+// "-" is standard output; a full disk behind it (/dev/full) fails as a file would.
 TEST(ReportFile, FullDiskStopsTheWritingAndClosesTheFile) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  const StandardOutputTo full("/dev/full");
   int before = OpenDescriptors();
   ExpectInOutError(
       [] {
-        ReportFile file("/dev/full");
+        ReportFile file("-");
         file.Write("line");
         file.EndLine();
         file.Close();
@@ -135,14 +161,14 @@ TEST(ReportFile, FullDiskStopsTheWritingAndClosesTheFile) {
   // A failure in the middle of a long section, raised by the buffered writer.
   ExpectInOutError(
       [] {
-        ReportFile file("/dev/full");
+        ReportFile file("-");
         TVector values(200001, 1.0);
         WriteVectorLine(file, "Mean", values, 200000);
       },
       101, "Disk full");
   EXPECT_EQ(OpenDescriptors(), before);
   // After the failure the file is closed: a further write is refused, not attempted.
-  ReportFile file("/dev/full");
+  ReportFile file("-");
   EXPECT_THROW(
       {
         file.Write("x");

@@ -279,7 +279,7 @@ TEST_F(ModelsTest, AModelNeverReplacesTheDataTheReportOrAFolder) {
   } cases[] = {
       {"ex.dat", "would replace the data file"},
       {"./ex.dat", "would replace the data file"},
-      {"ex.out", "would replace the report"},
+      {"ex.out", "and the report \"ex.out\" name the same file"},
       {"run", "it is a folder"},
   };
   for (const auto& c : cases) {

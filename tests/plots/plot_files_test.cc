@@ -6,6 +6,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -43,6 +44,16 @@ bool IsSvg(const QString& path) {
   return sawSvg && !xml.hasError() && QSvgRenderer(path).isValid();
 }
 
+// The drawn files written into `dir` as the command line writes them.
+void WritePlotFiles(const PcaResult& result, const std::string& dir,
+                    const PlotFileOptions& options = {}) {
+  for (const auto& [name, bytes] : DrawPlotFiles(result, options)) {
+    QFile file(QDir(QString::fromStdString(dir)).filePath(QString::fromStdString(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  }
+}
+
 QStringList Files(const QString& dir) {
   QStringList names = QDir(dir).entryList(QDir::Files);
   names.sort();
@@ -51,7 +62,7 @@ QStringList Files(const QString& dir) {
 
 }  // namespace
 
-TEST(WritePlotFiles, WritesScreeScoresAndUpToThreeLoadings) {
+TEST(DrawPlotFiles, DrawsScreeScoresAndUpToThreeLoadings) {
   struct Case {
     PcaResult result;
     QStringList files;
@@ -72,7 +83,7 @@ TEST(WritePlotFiles, WritesScreeScoresAndUpToThreeLoadings) {
   }
 }
 
-TEST(WritePlotFiles, ChosenFormatWidthFactorsAndGroups) {
+TEST(DrawPlotFiles, ChosenFormatWidthFactorsAndGroups) {
   const struct {
     PlotFormat format;
     const char* suffix;
@@ -104,24 +115,10 @@ TEST(WritePlotFiles, ChosenFormatWidthFactorsAndGroups) {
       EXPECT_TRUE(svg.contains("width=\"180mm\""));
     }
   }
-  // A factor the result lacks is refused before anything is written.
-  QTemporaryDir dir;
+  // A factor the result lacks is refused before anything is drawn.
   PlotFileOptions options;
   options.YFactor = 4;
-  EXPECT_THROW(WritePlotFiles(SampleResult(), dir.path().toStdString(), options), Exception);
-  EXPECT_TRUE(Files(dir.path()).isEmpty());
-}
-
-TEST(WritePlotFiles, MissingFolderIsAnInOutError) {
-  QTemporaryDir dir;
-  const std::string missing = dir.filePath("absent").toStdString();
-  try {
-    WritePlotFiles(SampleResult(), missing);
-    FAIL() << "no error";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode(), kFileNotFound);
-    EXPECT_STREQ(e.what(), "File not found");
-  }
+  EXPECT_THROW(DrawPlotFiles(SampleResult(), options), Exception);
 }
 
 // A calculation of the core, plotted: what the charts hold is what it computed.

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,7 +42,12 @@ TEST(Screenshots, EachTabOfARealResult) {
 
   // The files of the command line's --plots, for looking at them too.
   if (qEnvironmentVariableIsSet("VANTOR_PLOTS_SVG")) {
-    WritePlotFiles(result, qEnvironmentVariable("VANTOR_PLOTS_SVG").toStdString());
+    const QDir folder(qEnvironmentVariable("VANTOR_PLOTS_SVG"));
+    for (const auto& [name, bytes] : DrawPlotFiles(result)) {
+      QFile file(folder.filePath(QString::fromStdString(name)));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    }
   }
 
   PlotsWindow window;

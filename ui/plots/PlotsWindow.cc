@@ -213,7 +213,7 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window), d(new P
           default:
             bytes = QByteArray::fromStdString(EigenvaluesTable(*d->result));
         }
-        WriteFileBytes(path, bytes);
+        WriteExportFile(path, bytes, i < 3 ? OutputRole::Plot : OutputRole::Table, *d->result);
       } catch (const Exception& error) {
         QMessageBox::critical(this, windowTitle(), QString::fromStdString(error.what()));
       }

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <algorithm>
 
+#include "analysis/output_set.h"
 #include "analysis/sign_flip.h"
 #include "numeric/errors.h"
 #include "ui/plots/plot_numbers.h"
@@ -164,7 +165,14 @@ void ModelControls::saveModel() {
   const QString path = saveChooser_(this, QStringLiteral("Save model"), kModelFilter);
   if (path.isEmpty()) return;
   try {
-    SaveModel(model, path.toStdString());
+    // Under the rules of every output: never over the data it was made from.
+    const std::string target = path.toStdString();
+    OutputSet outputs;
+    if (!original_->DataPath.empty()) outputs.AddInput(original_->DataPath, "data file");
+    outputs.Plan(target, OutputRole::Model);
+    outputs.Check();
+    SaveModel(model, target, &outputs);
+    outputs.Commit();
   } catch (const std::exception& error) {
     message_(this, QString::fromStdString(error.what()));
   }

@@ -23,21 +23,14 @@
 
 namespace vantor {
 
-void WriteFileBytes(const QString& path, const QByteArray& bytes) {
+void WriteExportFile(const QString& path, const QByteArray& bytes, OutputRole role,
+                     const PcaResult& result) {
   if (path.isEmpty()) throw EInOutError(kInvalidFilename);
-  const QByteArray name = QFile::encodeName(path);
-  errno = 0;
-  std::FILE* file = std::fopen(name.constData(), "wb");
-  if (!file) throw InOutErrorFromErrno(errno ? errno : EIO);
-  const size_t written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
-  const int writeErrno = errno;
-  const bool flushed = std::fflush(file) == 0;
-  const int flushErrno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (written != static_cast<size_t>(bytes.size())) {
-    throw InOutErrorFromErrno(writeErrno ? writeErrno : EIO);
-  }
-  if (!flushed || !closed) throw InOutErrorFromErrno(flushErrno ? flushErrno : EIO);
+  std::vector<std::pair<std::string, std::string>> inputs;
+  if (!result.DataPath.empty()) inputs.emplace_back(result.DataPath, "data file");
+  WriteOutputFile(QFile::encodeName(path).toStdString(),
+                  std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), role,
+                  inputs);
 }
 
 PictureFormat FormatOfPath(const QString& path) {

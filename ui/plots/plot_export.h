@@ -13,14 +13,18 @@
 #include <QWidget>
 #include <string>
 
+#include "analysis/output_set.h"
 #include "analysis/pca_result.h"
 #include "analysis/result_tables.h"
 #include "data/file_errors.h"
 
 namespace vantor {
 
-// Writes bytes to a file, replacing it; EInOutError with the code of the failure.
-void WriteFileBytes(const QString& path, const QByteArray& bytes);
+// An export the user chose a name for, written under the rules of an output set
+// (analysis/output_set.h): the data file of `result` is refused, the file is
+// replaced whole or left as it was, and keeps its mode. EInOutError on failure.
+void WriteExportFile(const QString& path, const QByteArray& bytes, OutputRole role,
+                     const PcaResult& result);
 
 enum class PictureFormat { Png, Svg, Pdf };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vantor {
 
@@ -23,5 +24,26 @@ struct PlotFileOptions {
   PlotFormat Format = PlotFormat::Svg;
   double WidthMm = 85.0;  // the height is three quarters of it; PNG at 300 dpi
 };
+
+// Loadings are drawn for at most this many of the first factors.
+inline constexpr int kLoadingsPlotFactors = 3;
+
+inline const char* PlotFormatSuffix(PlotFormat format) {
+  return format == PlotFormat::Pdf ? "pdf" : format == PlotFormat::Png ? "png" : "svg";
+}
+
+// The name of a plot file: "scree.svg", "loadings-F2.pdf" ...
+inline std::string PlotFileName(const std::string& stem, PlotFormat format) {
+  return stem + "." + PlotFormatSuffix(format);
+}
+
+// Every file --plots may write, in the order written: scree, scores, then the
+// loadings of F1 .. F<kLoadingsPlotFactors>, whichever of them a result has.
+inline std::vector<std::string> PlotFileNames(PlotFormat format) {
+  std::vector<std::string> names{PlotFileName("scree", format), PlotFileName("scores", format)};
+  for (int f = 1; f <= kLoadingsPlotFactors; ++f)
+    names.push_back(PlotFileName("loadings-F" + std::to_string(f), format));
+  return names;
+}
 
 }  // namespace vantor

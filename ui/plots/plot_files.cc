@@ -1,6 +1,5 @@
 #include "ui/plots/plot_files.h"
 
-#include <QDir>
 #include <algorithm>
 #include <string>
 
@@ -31,15 +30,15 @@ PictureFormat FormatOf(PlotFormat format) {
 
 }  // namespace
 
-void WritePlotFiles(const PcaResult& result, const std::string& dir,
-                    const PlotFileOptions& options) {
-  const QDir folder(QString::fromStdString(dir));
+std::vector<std::pair<std::string, QByteArray>> DrawPlotFiles(const PcaResult& result,
+                                                              const PlotFileOptions& options) {
+  std::vector<std::pair<std::string, QByteArray>> files;
   const PictureFormat format = FormatOf(options.Format);
   PictureSize size;
   size.widthMm = options.WidthMm;
-  auto write = [&](QChart* chart, const QString& name, const QString& title) {
-    WriteFileBytes(folder.filePath(name + QLatin1Char('.') + SuffixOf(format)),
-                   RenderChart(chart, format, size, title));
+  auto write = [&](QChart* chart, const QString& stem, const QString& title) {
+    files.emplace_back(PlotFileName(stem.toStdString(), options.Format),
+                       RenderChart(chart, format, size, title));
   };
   if (!HasPlots(result)) {
     // The two pictures that need no factor say why they are empty, as the window does.
@@ -48,7 +47,7 @@ void WritePlotFiles(const PcaResult& result, const std::string& dir,
       nothing->setTitle(QString::fromLatin1(kNothingToPlot));
       write(nothing, QString::fromLatin1(name), QString::fromLatin1(name));
     }
-    return;
+    return files;
   }
   const bool single = result.NumVars == 1;
   for (int factor : {options.XFactor, single ? 1 : options.YFactor}) {
@@ -64,11 +63,12 @@ void WritePlotFiles(const PcaResult& result, const std::string& dir,
       byColumn ? ColumnDescriptor(options.ColourColumn) : static_cast<Descriptor>(options.ColourBy);
   write(MakeScoresChart(result, options.XFactor, single ? 1 : options.YFactor, colourBy, false),
         QStringLiteral("scores"), QStringLiteral("Scores"));
-  for (int f = 1; f <= std::min(3, result.NumVars); ++f) {
+  for (int f = 1; f <= std::min(kLoadingsPlotFactors, result.NumVars); ++f) {
     const QString name = QString::fromStdString(result.FactorNames[f]);
     write(MakeLoadingsChart(result, f, kDefaultLabelCount), QStringLiteral("loadings-%1").arg(name),
           QStringLiteral("Loadings of %1").arg(name));
   }
+  return files;
 }
 
 }  // namespace vantor

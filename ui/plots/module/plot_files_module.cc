@@ -11,9 +11,11 @@
 
 namespace vantor {
 
-extern "C" __attribute__((visibility("default"))) int VantorWritePlotFiles(
-    const PcaResult* result, const char* dir, const PlotFileOptions* options, char* error,
-    std::size_t errorSize) {
+// Each drawn file goes to `take` (its name, its bytes); the caller writes them.
+extern "C" __attribute__((visibility("default"))) int VantorDrawPlotFiles(
+    const PcaResult* result, const PlotFileOptions* options,
+    void (*take)(void* context, const char* name, const char* bytes, std::size_t size),
+    void* context, char* error, std::size_t errorSize) {
   try {
     // The charts are widgets: they need an application object, on a platform
     // that needs no display.
@@ -24,7 +26,8 @@ extern "C" __attribute__((visibility("default"))) int VantorWritePlotFiles(
       static char* argv[] = {arg0, arg1, arg2, nullptr};
       app = std::make_unique<QApplication>(argc, argv);
     }
-    WritePlotFiles(*result, dir, *options);
+    for (const auto& [name, bytes] : DrawPlotFiles(*result, *options))
+      take(context, name.c_str(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
     return 0;
   } catch (const std::exception& e) {
     std::snprintf(error, errorSize, "%s", e.what());
