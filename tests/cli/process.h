@@ -43,6 +43,35 @@ class ScratchProcessFolder {
 
   std::filesystem::path File(const std::string& name) const { return dir_ / name; }
 
+  // Starts the program in the folder without waiting for it; what it prints is
+  // dropped. Returns its process id, or -1.
+  pid_t Start(const std::vector<std::string>& args) const {
+    std::string exe = VANTOR_PCA_EXE;
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv{exe.data()};
+    for (std::string& a : copies)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string locale = "LC_ALL=C";
+    char* envp[] = {locale.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    pid_t pid = -1;
+    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+
+  // The exit status of a started program, 128 + N when signal N ended it.
+  static int Wait(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
   ProcessOutcome Run(const std::vector<std::string>& args,
                      const std::vector<std::string>& env = {"LC_ALL=C"}) const {
     std::string exe = VANTOR_PCA_EXE;
