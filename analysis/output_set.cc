@@ -192,7 +192,7 @@ class FolderLocks {
         told = true;
         if (options.waiting) options.waiting(f.folder);
       }
-      options.progress.Check(ProgressStage::Writing, 1.0);
+      options.progress.Check(ProgressStage::Waiting, 0.0);
       std::this_thread::sleep_for(kLockPoll);
     }
   }

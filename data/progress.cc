@@ -12,6 +12,8 @@ const char* ProgressStageName(ProgressStage stage) {
       return "decomposition";
     case ProgressStage::Writing:
       return "writing";
+    case ProgressStage::Waiting:
+      return "waiting for another run";
   }
   return "working";
 }

@@ -14,9 +14,11 @@
 
 namespace vantor {
 
-enum class ProgressStage { Reading, Statistics, Decomposition, Writing };
+// Waiting: the files are written and wait for another run's files to be put in
+// place in the same folder (analysis/output_set.h).
+enum class ProgressStage { Reading, Statistics, Decomposition, Writing, Waiting };
 
-// "reading", "statistics", "decomposition", "writing".
+// "reading", "statistics", "decomposition", "writing", "waiting for another run".
 const char* ProgressStageName(ProgressStage stage);
 
 // The user stopped a step; nothing it would have changed was changed.

@@ -1,7 +1,10 @@
 // Tables beyond the classic capacities: read, analysed by the precise path with
 // the classic choices, eigenvalues checked against an SVD of the scaled table,
 // the compact report's sections, and progress with cancel.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <Eigen/SVD>
 #include <algorithm>
@@ -292,6 +295,35 @@ TEST(LargeTable, ProgressComesInOrderAndACancelChangesNothing) {
       EXPECT_EQ(entry.path().filename().string().find(kPartialMarker), std::string::npos)
           << entry.path();
   }
+}
+
+// Another run putting its files into the report's folder: Calculate waits,
+// telling the progress callback (the window shows it and may cancel), and a
+// cancel then changes nothing.
+TEST(LargeTable, CalculateWaitsForAnotherRunsFolderAndMayBeCancelled) {
+  ScratchDir dir;
+  const DataSet d = MakeData(200, 30, 3);
+  const int held = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  DataSet target = d;
+  CalculateRequest request;
+  request.ReportPath = dir.Write("older.out", "an older report\r\n");
+  int waits = 0;
+  request.progress.callback = [&waits](ProgressStage stage, double) {
+    return stage != ProgressStage::Waiting || ++waits < 3;
+  };
+  EXPECT_THROW(RunCalculate(target, request), ECancelled);
+  EXPECT_EQ(waits, 3);
+  EXPECT_TRUE(SameData(target, d));
+  EXPECT_EQ(ReadWholeFile(*request.ReportPath), "an older report\r\n");
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_EQ(entry.path().filename().string().find(kPartialMarker), std::string::npos)
+        << entry.path();
+  ::close(held);
+  request.progress = {};
+  ASSERT_EQ(RunCalculate(target, request).Outcome, PcaOutcome::Converged);
+  EXPECT_NE(ReadWholeFile(*request.ReportPath), "an older report\r\n");
 }
 
 TEST(LargeTable, ACancelledReadLeavesTheDataSetAsItWas) {

@@ -43,24 +43,29 @@ class ScratchProcessFolder {
 
   std::filesystem::path File(const std::string& name) const { return dir_ / name; }
 
-  // Starts the program in the folder without waiting for it; what it prints is
-  // dropped. Returns its process id, or -1.
-  pid_t Start(const std::vector<std::string>& args) const {
+  // Starts the program in the folder with its output in the files `out` and
+  // `err`, without waiting for it. Returns its process id, or -1.
+  pid_t Start(const std::vector<std::string>& args, const std::string& out = "/dev/null",
+              const std::string& err = "/dev/null",
+              const std::vector<std::string>& env = {"LC_ALL=C"}) const {
     std::string exe = VANTOR_PCA_EXE;
     std::vector<std::string> copies = args;
     std::vector<char*> argv{exe.data()};
     for (std::string& a : copies)
       argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::string locale = "LC_ALL=C";
-    char* envp[] = {locale.data(), nullptr};
+    std::vector<std::string> envCopies = env;
+    std::vector<char*> envp;
+    for (std::string& e : envCopies)
+      envp.push_back(e.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
     pid_t pid = -1;
-    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp) != 0) pid = -1;
+    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
   }
@@ -74,34 +79,10 @@ class ScratchProcessFolder {
 
   ProcessOutcome Run(const std::vector<std::string>& args,
                      const std::vector<std::string>& env = {"LC_ALL=C"}) const {
-    std::string exe = VANTOR_PCA_EXE;
-    std::vector<std::string> copies = args;
-    std::vector<char*> argv{exe.data()};
-    for (std::string& a : copies)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envCopies = env;
-    std::vector<char*> envp;
-    for (std::string& e : envCopies)
-      envp.push_back(e.data());
-    envp.push_back(nullptr);
-
     const std::string outPath = (dir_ / ".stdout").string(), errPath = (dir_ / ".stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-    pid_t pid = 0;
     ProcessOutcome o;
-    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-      o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = Start(args, outPath, errPath, env);
+    if (pid > 0) o.status = Wait(pid);
     o.out = ReadBytes(outPath);
     o.err = ReadBytes(errPath);
     std::filesystem::remove(outPath);
