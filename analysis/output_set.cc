@@ -104,6 +104,15 @@ LinkEnd FollowLink(const std::string& path) {
   return end;
 }
 
+// A path as the checks compare it: its resolved spelling and the file there.
+struct Identity {
+  std::optional<std::string> resolved;
+  FileId id;
+  bool SameAs(const Identity& o) const {
+    return id.Same(o.id) || (resolved && o.resolved && *resolved == *o.resolved);
+  }
+};
+
 std::string ChoiceHint(OutputRole role) {
   switch (role) {
     case OutputRole::Report:
@@ -247,11 +256,43 @@ void OutputSet::Plan(const std::string& path, OutputRole role) {
 }
 
 void OutputSet::Check() const {
-  for (std::size_t i = 0; i < members_.size(); ++i)
-    CheckMember(members_[i], i);
+  // Each path is resolved and examined once; the pairs are compared after.
+  std::vector<Identity> inputs, members;
+  for (const Input& input : inputs_)
+    inputs.push_back({ResolvedPath(input.path), IdOf(input.path, true)});
+  for (const Member& member : members_) {
+    CheckKind(member);
+    struct stat info;
+    const bool file = ::lstat(member.path.c_str(), &info) == 0 && !S_ISLNK(info.st_mode);
+    // A member's own link is replaced, not followed: only a file there is the member.
+    members.push_back(
+        {ResolvedPath(member.path), file ? FileId{true, info.st_dev, info.st_ino} : FileId{}});
+  }
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    const Member& member = members_[i];
+    if (member.role == OutputRole::Report && member.path == kStandardOutputPath) continue;
+    const std::string own = OutputRoleName(member.role);
+    for (std::size_t k = 0; k < inputs_.size(); ++k) {
+      if (members[i].SameAs(inputs[k]))
+        throw EInOutError(kFileAccessDenied,
+                          "The " + own + " " + Quoted(member.path) + " would replace the " +
+                              inputs_[k].what + " " + Quoted(inputs_[k].path) +
+                              ": both name the same file; " + ChoiceHint(member.role));
+    }
+    // Two links are two members; a file reached under two names is one.
+    for (std::size_t j = 0; j < i; ++j) {
+      const Member& other = members_[j];
+      if (other.role == OutputRole::Report && other.path == kStandardOutputPath) continue;
+      if (members[i].SameAs(members[j]))
+        throw EInOutError(kFileAccessDenied, "The " + own + " " + Quoted(member.path) +
+                                                 " and the " + OutputRoleName(other.role) + " " +
+                                                 Quoted(other.path) + " name the same file; " +
+                                                 ChoiceHint(member.role));
+    }
+  }
 }
 
-void OutputSet::CheckMember(const Member& member, std::size_t index) const {
+void OutputSet::CheckKind(const Member& member) const {
   const std::string& path = member.path;
   const OutputRole role = member.role;
   const bool report = role == OutputRole::Report;
@@ -297,30 +338,6 @@ void OutputSet::CheckMember(const Member& member, std::size_t index) const {
       if (report) throw EInOutError(kFileAccessDenied);
       Refuse(kFileAccessDenied, role, path, "the file may not be written by this user");
     }
-  }
-  const std::optional<std::string> resolved = ResolvedPath(path);
-  // A member's own link is replaced, not followed: only a file there is the member.
-  const FileId id =
-      exists && !S_ISLNK(info.st_mode) ? FileId{true, info.st_dev, info.st_ino} : FileId{};
-  const std::string own = std::string(OutputRoleName(role));
-  for (const Input& input : inputs_) {
-    const std::optional<std::string> inputPath = ResolvedPath(input.path);
-    if (id.Same(IdOf(input.path, true)) || (resolved && inputPath && *resolved == *inputPath))
-      throw EInOutError(kFileAccessDenied, "The " + own + " " + Quoted(path) +
-                                               " would replace the " + input.what + " " +
-                                               Quoted(input.path) + ": both name the same file; " +
-                                               ChoiceHint(role));
-  }
-  for (std::size_t j = 0; j < index; ++j) {
-    const Member& other = members_[j];
-    if (other.role == OutputRole::Report && other.path == kStandardOutputPath) continue;
-    // Two links are two members; a file reached under two names is one.
-    const std::optional<std::string> otherPath = ResolvedPath(other.path);
-    if (id.Same(IdOf(other.path, false)) || (resolved && otherPath && *resolved == *otherPath))
-      throw EInOutError(kFileAccessDenied, "The " + own + " " + Quoted(path) + " and the " +
-                                               OutputRoleName(other.role) + " " +
-                                               Quoted(other.path) + " name the same file; " +
-                                               ChoiceHint(role));
   }
 }
 

@@ -83,8 +83,8 @@ class OutputSet {
     std::string path, what;
   };
   void SyncInTurn();
-  void StopSyncing();  // waits for the queue and the thread; no errors
-  void CheckMember(const Member& member, std::size_t index) const;
+  void StopSyncing();                          // waits for the queue and the thread; no errors
+  void CheckKind(const Member& member) const;  // what stands at the path, its folder
 
   OutputSetOptions options_;
   std::vector<Input> inputs_;
