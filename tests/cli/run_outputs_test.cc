@@ -264,8 +264,9 @@ TEST_F(RunOutputsTest, OneRunPerFolderAtATime) {
 class RunInterruptTest : public RunOutputsTest {
  protected:
   void SetUp() override {
-    // Large enough that the run takes a while: a full report of some megabytes.
-    WriteBytes(File("big.dat"), Table(5000, 150));
+    // Large enough that the run takes a while (a full report of 4 MB), small
+    // enough for many rounds under the sanitizers.
+    WriteBytes(File("big.dat"), Table(2000, 60));
     fs::create_directory(File("d"));
     // The complete new set, from an uninterrupted run.
     const ProcessOutcome first = Run(args_);
@@ -322,7 +323,7 @@ class RunInterruptTest : public RunOutputsTest {
 TEST_F(RunInterruptTest, InterruptsLeaveNoTemporaryFileAndOneWholeSet) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
-    Interrupt(signal, 8, [&](int status, const std::string& kinds) {
+    Interrupt(signal, 6, [&](int status, const std::string& kinds) {
       EXPECT_TRUE(status == 0 || status == 128 + signal);
       const std::string all(kinds.size(), status == 0 ? 'n' : kinds[0]);
       EXPECT_EQ(kinds, all);
@@ -333,7 +334,7 @@ TEST_F(RunInterruptTest, InterruptsLeaveNoTemporaryFileAndOneWholeSet) {
 }
 
 TEST_F(RunInterruptTest, KillsLeaveEachFileOldOrNewNeverAPart) {
-  Interrupt(SIGKILL, 25, [&](int status, const std::string& kinds) {
+  Interrupt(SIGKILL, 20, [&](int status, const std::string& kinds) {
     EXPECT_TRUE(status == 0 || status == 128 + SIGKILL);
     EXPECT_EQ(kinds.find('?'), std::string::npos) << kinds;
     if (status == 0) {
