@@ -1,5 +1,6 @@
 #include "analysis/outliers.h"
 
+#include <boost/math/distributions/beta.hpp>
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/normal.hpp>
@@ -54,6 +55,12 @@ double BoxLimit(double confidence, const Thetas& th) {
   return g * boost::math::quantile(boost::math::chi_squared_distribution<double>(h), confidence);
 }
 
+// The degrees of freedom a T² limit's distribution needs beyond n - A: one
+// more for a model sample, whose own values took part in the scores' spread.
+int DegreesSpent(SampleOrigin origin) {
+  return origin == SampleOrigin::Model ? 1 : 0;
+}
+
 }  // namespace
 
 Eigen::VectorXd ScoreVariances(const Eigen::VectorXd& eigenvalues, int n) {
@@ -63,11 +70,19 @@ Eigen::VectorXd ScoreVariances(const Eigen::VectorXd& eigenvalues, int n) {
 
 double T2Limit(double confidence, int A, int n, SampleOrigin origin) {
   CheckConfidence(confidence);
-  if (A < 1 || n - A < 1) return kNaN;
+  if (A < 1 || n - A - DegreesSpent(origin) < 1) return kNaN;
   const double a = A, m = n;
+  if (origin == SampleOrigin::Model) {
+    // A sample that helped build the model bounds its own T²: the exact
+    // distribution is the Beta one (Tracy, Young & Mason 1992); the F form of
+    // new samples would put the limit beyond the largest T² a model sample can
+    // reach at small n.
+    const double b = boost::math::quantile(
+        boost::math::beta_distribution<double>(a / 2, (m - a - 1) / 2), confidence);
+    return (m - 1) * (m - 1) / m * b;
+  }
   const double f =
       boost::math::quantile(boost::math::fisher_f_distribution<double>(a, m - a), confidence);
-  if (origin == SampleOrigin::Model) return a * (m - 1) / (m - a) * f;
   return a * (m * m - 1) / (m * (m - a)) * f;
 }
 
@@ -93,10 +108,11 @@ OutlierLimits ComputeLimits(const Eigen::VectorXd& eigenvalues, int A, int n, Sa
   limits.t2At99 = T2Limit(0.99, A, n, origin);
   if (A < 1)
     limits.notes.push_back("T² limits undefined: no component kept");
-  else if (n - A < 1)
+  else if (n - A - DegreesSpent(origin) < 1)
     limits.notes.push_back("T² limits undefined: " + std::to_string(n) + " samples for " +
-                           std::to_string(A) +
-                           " components leave no degrees of freedom (n - A must be at least 1)");
+                           std::to_string(A) + " components leave no degrees of freedom (" +
+                           (origin == SampleOrigin::Model ? "n - A - 1" : "n - A") +
+                           " must be at least 1)");
   limits.qAt95 = QLimit(0.95, eigenvalues, A, n);
   limits.qAt99 = QLimit(0.99, eigenvalues, A, n);
   const Thetas th = ResidualThetas(eigenvalues, A, n);

@@ -12,10 +12,15 @@
 // for that unbiased estimate, and with divisor n T² would be n/(n - 1) too large
 // against them. The Q limit takes the same unbiased eigenvalues.
 //
-// Limits, n the model's sample count, F the F quantile:
-//   T², the model's own samples: A (n - 1) / (n - A) * F(alpha; A, n - A)
+// Limits, n the model's sample count, B and F the Beta and F quantiles:
+//   T², the model's own samples: (n - 1)² / n * B(alpha; A / 2, (n - A - 1) / 2)
 //   T², new samples:             A (n² - 1) / (n (n - A)) * F(alpha; A, n - A)
-// and NaN with a note when A = 0 or n - A <= 0 (F has no degrees of freedom).
+// The first is the exact distribution of a sample that took part in the model
+// (Tracy, Young & Mason, J. Quality Technology 24 (1992) 88); the textbook
+// A (n - 1) / (n - A) * F(alpha; A, n - A) approximates it loosely at small n,
+// beyond the largest T² a model sample can reach, (n - 1)² / n. The second holds
+// for a sample independent of the model. NaN with a note when A = 0 or the
+// distribution has no degrees of freedom (n - A - 1 <= 0, or n - A <= 0).
 //   Q: Jackson & Mudholkar (Technometrics 21 (1979) 341) from the eigenvalues
 // beyond A, theta_i = sum_{j>A} s_j^(2i), h0 = 1 - 2 theta1 theta3 / (3 theta2²),
 // c the normal quantile of alpha:

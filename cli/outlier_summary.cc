@@ -55,7 +55,7 @@ std::string BeyondLine(const TStrVector& fileNames, const OutlierTable& table) {
 void PrintOutlierSummary(std::FILE* out, const ComponentChoice& components,
                          const TStrVector& fileNames, const OutlierTable& table) {
   std::fputs(ComponentsLine(components).c_str(), out);
-  std::fputs(LimitsLines("Limits (99 %)", table.limits).c_str(), out);
+  std::fputs(LimitsLines("Limits (99 %, the model's own samples)", table.limits).c_str(), out);
   std::fputs(BeyondLine(fileNames, table).c_str(), out);
 }
 

@@ -34,7 +34,7 @@ constexpr double kZ95 = 1.6448536269514722, kZ99 = 2.3263478740408408;
 constexpr double kChi95_5 = 11.070498, kChi99_5 = 15.086272;
 constexpr double kChi95_6 = 12.591587, kChi99_6 = 16.811894;
 
-TEST(OutlierLimits, T2LimitsAgainstTabulatedF) {
+TEST(OutlierLimits, NewSampleT2LimitsAgainstTabulatedF) {
   struct Case {
     int A, n;
     double confidence, f;
@@ -46,12 +46,39 @@ TEST(OutlierLimits, T2LimitsAgainstTabulatedF) {
   for (const Case& c : cases) {
     SCOPED_TRACE("A " + std::to_string(c.A) + ", n " + std::to_string(c.n));
     const double A = c.A, n = c.n;
-    const double model = A * (n - 1) / (n - A) * c.f;
     const double fresh = A * (n * n - 1) / (n * (n - A)) * c.f;
     // The tables give 6 significant digits.
-    EXPECT_NEAR(T2Limit(c.confidence, c.A, c.n, SampleOrigin::Model), model, 6e-6 * model);
     EXPECT_NEAR(T2Limit(c.confidence, c.A, c.n, SampleOrigin::New), fresh, 6e-6 * fresh);
   }
+}
+
+// The model's own samples: (n - 1)² / n times a Beta(A / 2, (n - A - 1) / 2)
+// quantile, checked where the quantile has a closed form (Beta(1, b):
+// 1 - (1 - p)^(1/b); Beta(a, 1): p^(1/a)) and through the tabulated F(2, 9),
+// since Beta(a/2, b/2) is x / (1 + x) of (a / b) F(a, b).
+TEST(OutlierLimits, ModelSampleT2LimitsAreTheExactBetaQuantiles) {
+  const double kF95_2_9 = 4.25649, kF99_2_9 = 8.02152;
+  struct Case {
+    int A, n;
+    double confidence, beta, tolerance;
+  };
+  const Case cases[] = {
+      {2, 16, 0.99, 1 - std::pow(0.01, 1 / 6.5), 1e-13},
+      {2, 16, 0.95, 1 - std::pow(0.05, 1 / 6.5), 1e-13},
+      {3, 6, 0.95, std::pow(0.95, 2 / 3.0), 1e-13},
+      {4, 7, 0.99, std::pow(0.99, 1 / 2.0), 1e-13},
+      {2, 12, 0.95, (2 * kF95_2_9 / 9) / (1 + 2 * kF95_2_9 / 9), 6e-6},
+      {2, 12, 0.99, (2 * kF99_2_9 / 9) / (1 + 2 * kF99_2_9 / 9), 6e-6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("A " + std::to_string(c.A) + ", n " + std::to_string(c.n));
+    const double n = c.n;
+    const double limit = (n - 1) * (n - 1) / n * c.beta;
+    EXPECT_NEAR(T2Limit(c.confidence, c.A, c.n, SampleOrigin::Model), limit, c.tolerance * limit);
+  }
+  // The case of the report: 16 samples, 2 components, 99 %: 7.14, where the F
+  // form gave 13.96, next to the largest T² a model sample can have, 14.06.
+  EXPECT_NEAR(T2Limit(0.99, 2, 16, SampleOrigin::Model), 7.138, 5e-4);
 }
 
 TEST(OutlierLimits, T2UndefinedWithoutDegreesOfFreedom) {
@@ -73,6 +100,14 @@ TEST(OutlierLimits, T2UndefinedWithoutDegreesOfFreedom) {
     ASSERT_FALSE(limits.notes.empty());
     EXPECT_EQ(limits.notes[0], c.note);
   }
+  // A model sample's distribution needs one degree more.
+  const OutlierLimits own = ComputeLimits(lambda, 2, 3, SampleOrigin::Model);
+  EXPECT_TRUE(std::isnan(own.t2At99));
+  ASSERT_FALSE(own.notes.empty());
+  EXPECT_EQ(own.notes[0],
+            "T² limits undefined: 3 samples for 2 components leave no degrees of freedom (n - A - "
+            "1 must be at least 1)");
+  EXPECT_FALSE(std::isnan(ComputeLimits(lambda, 2, 3, SampleOrigin::New).t2At99));
 }
 
 // Jackson & Mudholkar written out from the paper with tabulated normal quantiles.
@@ -107,7 +142,7 @@ TEST(OutlierLimits, QLimitByJacksonMudholkar) {
     const double at95 = JacksonMudholkar(residual, kZ95), at99 = JacksonMudholkar(residual, kZ99);
     EXPECT_NEAR(QLimit(0.95, c.lambda, c.A, n), at95, 1e-12 * at95);
     EXPECT_NEAR(QLimit(0.99, c.lambda, c.A, n), at99, 1e-12 * at99);
-    EXPECT_TRUE(ComputeLimits(c.lambda, c.A, n, SampleOrigin::Model).notes.empty());
+    EXPECT_TRUE(ComputeLimits(c.lambda, c.A, n, SampleOrigin::New).notes.empty());
   }
   // One residual eigenvalue s: h0 = 1/3 and the limit is s (1 + (sqrt(2) c - 2/3) / 3)^3.
   const double s = 0.25 * 5 / 4;
@@ -130,7 +165,8 @@ TEST(OutlierLimits, QLimitBySquaredChiWhereJacksonMudholkarHasNoValue) {
   for (const Case& c : cases) {
     EXPECT_NEAR(QLimit(0.95, c.lambda, 1, 2), c.g * c.chi95, 1e-6 * c.g);
     EXPECT_NEAR(QLimit(0.99, c.lambda, 1, 2), c.g * c.chi99, 1e-6 * c.g);
-    const OutlierLimits limits = ComputeLimits(c.lambda, 1, 2, SampleOrigin::Model);
+    // New samples: n = 2 leaves a model sample's T² no degrees of freedom.
+    const OutlierLimits limits = ComputeLimits(c.lambda, 1, 2, SampleOrigin::New);
     ASSERT_EQ(limits.notes.size(), 1u);
     EXPECT_EQ(limits.notes[0],
               "Q limits by Box's scaled chi-square: the residual eigenvalues give h0 <= 0, where "
@@ -184,11 +220,12 @@ TEST(OutlierStatistics, FlagsAgainstTabulatedLimits) {
   // 9.0262 and 16.631; Q limits (1 + (sqrt(2) c - 2/3) / 3)^3, 3.7468 and 6.5859.
   const VectorXd lambda = VectorXd::Constant(3, 11.0 / 12);
   MatrixXd Z(6, 3);
-  Z << 3, 0, 0,   //
-      3.1, 0, 0,  //
-      4.1, 0, 0,  //
-      0, 0, 1.9,  //
-      0, 0, 2.0,  //
+  // T² of the first three: 4.41, 5.52 and 7.02, around the limits 4.90 and 6.46.
+  Z << 2.1, 0, 0,  //
+      2.35, 0, 0,  //
+      2.65, 0, 0,  //
+      0, 0, 1.9,   //
+      0, 0, 2.0,   //
       0, 0, 2.6;
   struct Expected {
     bool t95, t99, q95, q99;
@@ -198,8 +235,8 @@ TEST(OutlierStatistics, FlagsAgainstTabulatedLimits) {
                                {false, false, true, false},  {false, false, true, true}};
   const OutlierTable out =
       ScoreScaledSamples(Z, MatrixXd::Identity(3, 3), lambda, 2, 12, SampleOrigin::Model);
-  EXPECT_NEAR(out.limits.t2At95, 2.2 * kF95_2_10, 1e-4);
-  EXPECT_NEAR(out.limits.t2At99, 2.2 * kF99_2_10, 1e-4);
+  EXPECT_NEAR(out.limits.t2At95, 121.0 / 12 * (1 - std::pow(0.05, 1 / 4.5)), 1e-12);
+  EXPECT_NEAR(out.limits.t2At99, 121.0 / 12 * (1 - std::pow(0.01, 1 / 4.5)), 1e-12);
   for (std::size_t i = 0; i < 6; ++i) {
     SCOPED_TRACE("sample " + std::to_string(i + 1));
     EXPECT_EQ(out.flags[i].t2Above95, expected[i].t95);
@@ -242,11 +279,19 @@ TEST(OutlierStatistics, ModelSamplesSumToTheirDegreesOfFreedom) {
     const double residual = 15 * eig.values.tail(6 - A).sum();
     EXPECT_NEAR(out.q.sum(), residual, 1e-11 * eig.values.sum());
   }
-  // New-sample T² limits exceed the model's by (n + 1) / n.
+  // No model sample's T² passes (n - 1)² / n, and the model's limits stay below
+  // that bound, where the F form of new samples does not at this n.
+  const double bound = 14.0 * 14.0 / 15;
+  for (int A = 1; A <= 5; ++A) {
+    const OutlierTable out =
+        ScoreScaledSamples(Z, eig.vectors, eig.values, A, 15, SampleOrigin::Model);
+    EXPECT_LE(out.t2.maxCoeff(), bound * (1 + 1e-12));
+    EXPECT_LT(out.limits.t2At99, bound);
+  }
   const OutlierLimits own = ComputeLimits(eig.values, 3, 15, SampleOrigin::Model);
   const OutlierLimits fresh = ComputeLimits(eig.values, 3, 15, SampleOrigin::New);
-  EXPECT_NEAR(fresh.t2At95 / own.t2At95, 16.0 / 15, 1e-15);
-  EXPECT_NEAR(fresh.t2At99 / own.t2At99, 16.0 / 15, 1e-15);
+  EXPECT_GT(fresh.t2At99, bound);
+  EXPECT_LT(own.t2At95, own.t2At99);
   EXPECT_EQ(fresh.qAt95, own.qAt95);
 }
 

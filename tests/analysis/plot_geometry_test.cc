@@ -15,8 +15,7 @@
 namespace vantor {
 namespace {
 
-// Tabulated F(0.95; 2, 10) and chi-square(0.95; 2) = -2 ln 0.05.
-constexpr double kF95_2_10 = 4.10282;
+// Chi-square(0.95; 2) = -2 ln 0.05.
 const double kChi95_2 = -2 * std::log(0.05);
 
 TEST(HotellingEllipse, SemiAxesAreScoreSDsTimesTheRootOfTheT2Limit) {
@@ -28,8 +27,8 @@ TEST(HotellingEllipse, SemiAxesAreScoreSDsTimesTheRootOfTheT2Limit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.lambdaX) + " " + std::to_string(c.lambdaY));
     const Ellipse e = HotellingEllipse(c.lambdaX, c.lambdaY, c.n, 0.95);
-    // 2 (n - 1)/(n - 2) F(0.95; 2, n - 2) with the tabulated F for n = 12.
-    const double limit = 2.0 * 11 / 10 * kF95_2_10;
+    // (n - 1)² / n times the Beta(1, (n - 3) / 2) quantile, 1 - 0.05^(2 / (n - 3)), at n = 12.
+    const double limit = 121.0 / 12 * (1 - std::pow(0.05, 1 / 4.5));
     const double sx2 = 12.0 / 11 * c.lambdaX, sy2 = 12.0 / 11 * c.lambdaY;
     EXPECT_NEAR(e.radiusU, std::sqrt(sx2 * limit), 1e-5 * std::sqrt(sx2 * limit));
     EXPECT_NEAR(e.radiusV, std::sqrt(sy2 * limit), 1e-5 * std::sqrt(sy2 * limit));
