@@ -1,20 +1,22 @@
 #include "analysis/model_file.h"
 #include "analysis/output_set.h"
+#include "analysis/report_target.h"
 #include "data/file_errors.h"
+#include "data/memory_budget.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #ifndef VANTOR_VERSION
 #error "VANTOR_VERSION must name the version of the build"
@@ -323,6 +325,52 @@ std::string FileWhere(const std::string& path) {
   return "Model file " + Quoted(path);
 }
 
+// The parser's guard against files no model writer makes: nesting deeper than
+// any model's, and a key twice in one object (which one would count?). The
+// parser gives its callback no position, so these refusals name the object
+// instead. Numbers beyond the range of a double the parser refuses itself.
+Json::parser_callback_t GuardedParse(const std::string& where) {
+  struct State {
+    std::vector<std::set<std::string>> keys;  // of each open object
+    std::vector<std::string> path;            // the keys leading to it
+    std::string lastKey;
+  };
+  auto state = std::make_shared<State>();
+  return [state, where](int depth, Json::parse_event_t event, Json& parsed) {
+    const auto at = [&] {
+      std::string text;
+      for (const std::string& key : state->path)
+        text += (text.empty() ? "" : ".") + key;
+      return text.empty() ? std::string("the top-level object") : Quoted(text);
+    };
+    if (depth > kModelNestingLimit)
+      throw ModelFileError(where + " nests deeper than " + std::to_string(kModelNestingLimit) +
+                           " levels, which no model does");
+    switch (event) {
+      case Json::parse_event_t::object_start:
+        state->keys.emplace_back();
+        state->path.push_back(state->lastKey);
+        break;
+      case Json::parse_event_t::object_end:
+        if (!state->keys.empty()) state->keys.pop_back();
+        if (!state->path.empty()) state->path.pop_back();
+        break;
+      case Json::parse_event_t::key: {
+        const std::string key = parsed.get<std::string>();
+        if (!state->keys.empty() && !state->keys.back().insert(key).second)
+          throw ModelFileError(where + ": the key " + Quoted(key) + " appears twice in " + at());
+        state->lastKey = key;
+        break;
+      }
+      case Json::parse_event_t::value:
+      case Json::parse_event_t::array_start:
+      case Json::parse_event_t::array_end:
+        break;
+    }
+    return true;
+  };
+}
+
 [[noreturn]] void ThrowIo(int errnum, const std::string& action, const std::string& path) {
   throw EInOutError(InOutCodeFromErrno(errnum), "Cannot " + action + " model file " + Quoted(path) +
                                                     ": " + std::strerror(errnum));
@@ -404,10 +452,17 @@ SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessag
   const std::string where = FileWhere(pathForMessages);
   Json j;
   try {
-    j = Json::parse(text.begin(), text.end());
+    j = Json::parse(text.begin(), text.end(), GuardedParse(where));
   } catch (const Json::parse_error& e) {
     throw ModelFileError(where + " is not valid JSON: " + Position(text, e.byte) + ": " +
                          ParseReason(e.what()));
+  } catch (const Json::out_of_range& e) {
+    // A number beyond the range of a double; the parser says which, after its
+    // own "[json.exception.out_of_range.406] ".
+    const std::string what = e.what();
+    const std::size_t tag = what.find("] ");
+    throw ModelFileError(where + " is not a model: " +
+                         (tag == std::string::npos ? what : what.substr(tag + 2)));
   }
   if (!j.is_object()) throw ModelFileError(where + " is not a model: its JSON is not an object");
   const Reader r(where);
@@ -496,12 +551,47 @@ void SaveModel(const SavedModel& model, const std::string& path, OutputSet* outp
 }
 
 SavedModel LoadModel(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) ThrowIo(errno == 0 ? ENOENT : errno, "read", path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) ThrowIo(EIO, "read", path);
-  return ModelFromJson(text.str(), path);
+  // Non-blocking, so that a FIFO is refused rather than waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) ThrowIo(errno, "read", path);
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    const int errnum = errno;
+    ::close(fd);
+    ThrowIo(errnum, "read", path);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw EInOutError(kFileAccessDenied, "Cannot read model file " + Quoted(path) + ": it is " +
+                                             FileKindName(info.st_mode) + ", not a regular file");
+  }
+  const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+  if (size > ModelFileLimit()) {
+    ::close(fd);
+    throw ModelFileError(FileWhere(path) + " holds " + std::to_string(size >> 20) +
+                         " MiB; a model file may hold at most " +
+                         std::to_string(ModelFileLimit() >> 20) +
+                         " MiB (a quarter of the memory budget, at most 1 GiB)");
+  }
+  std::string text(static_cast<std::size_t>(size), '\0');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::pread(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int errnum = n < 0 ? errno : EIO;
+      ::close(fd);
+      ThrowIo(errnum, "read", path);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return ModelFromJson(text, path);
+}
+
+std::uint64_t ModelFileLimit() {
+  // The parsed text takes a few times its size again; the budget is the reader's.
+  return std::min<std::uint64_t>(std::uint64_t{1} << 30, DefaultMemoryBudget() / 4);
 }
 
 ColumnMatch MatchVariables(const SavedModel& model, const std::vector<std::string>& fileVarNames) {

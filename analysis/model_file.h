@@ -19,6 +19,7 @@
 #pragma once
 
 #include <Eigen/Core>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,7 +73,12 @@ std::string ModelToJson(const SavedModel& model);
 SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessages);
 class OutputSet;
 void SaveModel(const SavedModel& model, const std::string& path, OutputSet* outputs = nullptr);
+// Reads a regular file of at most ModelFileLimit() bytes; parsing refuses
+// nesting beyond kModelNestingLimit, a key given twice in one object and
+// numbers beyond the range of a double, each a ModelFileError naming the file.
 SavedModel LoadModel(const std::string& path);
+inline constexpr int kModelNestingLimit = 16;
+std::uint64_t ModelFileLimit();
 
 struct ColumnMatch {
   // For each of the model's raw variables, its column in the new table, or -1

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -256,7 +258,27 @@ TEST(SavedModel, BadFilesAreRefusedWithTheirReason) {
       {"too many components", Edited([](Json& j) { j["components"]["count"] = 5; }),
        where + ": \"components.count\" is 5 but \"eigenvalues\" has 4 values"},
   };
-  for (const Case& c : cases) {
+  // What no model writer makes: a key twice, a number beyond a double, deep nesting.
+  std::string twice = Edited([](Json&) {});
+  twice.insert(1, "\"samples\": 3, ");
+  std::string twiceWithin = Edited([](Json&) {});
+  twiceWithin.insert(twiceWithin.find("\"method\": {") + 11, "\"scaling\": \"unit\", ");
+  std::string huge = Edited([](Json& j) { j["method"]["logOffset"] = 2.5; });
+  huge.replace(huge.find("2.5"), 3, "1e400");
+  std::string deep;
+  for (int i = 0; i < 40; ++i)
+    deep += "{\"a\": ";
+  deep += "1" + std::string(40, '}');
+  const Case hostile[] = {
+      {"a key twice", twice, where + ": the key \"samples\" appears twice in the top-level object"},
+      {"a key twice within", twiceWithin,
+       where + ": the key \"scaling\" appears twice in \"method\""},
+      {"beyond a double", huge, where + " is not a model: number overflow parsing '1e400'"},
+      {"deep", deep, where + " nests deeper than 16 levels, which no model does"},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.insert(all.end(), std::begin(hostile), std::end(hostile));
+  for (const Case& c : all) {
     SCOPED_TRACE(c.what);
     try {
       ModelFromJson(c.text, "bad.json");
@@ -264,6 +286,40 @@ TEST(SavedModel, BadFilesAreRefusedWithTheirReason) {
     } catch (const ModelFileError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
+  }
+}
+
+// Only a regular file of a sensible size is read: a FIFO would block, a folder
+// or a device is no model, and a file beyond the limit is refused before it is read.
+TEST(SavedModel, OnlyRegularFilesWithinTheLimitAreRead) {
+  TempFolder folder;
+  const std::string fifo = folder.File("pipe.json");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = folder.File("big.json");
+  { std::ofstream create(big); }
+  // A sparse file: its size costs no disk.
+  ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(ModelFileLimit() + 1)), 0);
+  const struct {
+    std::string path, message;
+  } cases[] = {
+      {fifo, "Cannot read model file \"" + fifo + "\": it is a FIFO, not a regular file"},
+      {folder.File(""),
+       "Cannot read model file \"" + folder.File("") + "\": it is a folder, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    try {
+      LoadModel(c.path);
+      ADD_FAILURE() << "no error for " << c.path;
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  try {
+    LoadModel(big);
+    ADD_FAILURE() << "no error for the large file";
+  } catch (const ModelFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("a model file may hold at most"), std::string::npos)
+        << e.what();
   }
 }
 
