@@ -1,5 +1,7 @@
 #include "analysis/method.h"
 
+#include <algorithm>
+
 #include "analysis/number_text.h"
 
 #include <charconv>
@@ -117,6 +119,10 @@ void ParseNormalisation(std::string_view text, Method& method) {
     if (name.empty())
       throw std::invalid_argument("Normalisation " + Quoted(text) +
                                   " has an empty variable name: expected sum:NAME[,NAME...]");
+    // A peak summed twice would weigh double; certainly not what was meant.
+    if (std::find(names.begin(), names.end(), name) != names.end())
+      throw std::invalid_argument("Normalisation " + Quoted(text) + " names " + Quoted(name) +
+                                  " twice: expected each variable once");
     names.emplace_back(name);
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);

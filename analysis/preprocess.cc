@@ -77,9 +77,16 @@ std::vector<int> NormColumns(const Method& method, const std::vector<std::string
   std::vector<int> columns;
   std::vector<std::string> unknown;
   for (const std::string& wanted : method.normVariables) {
-    int found = -1;
-    for (std::size_t j = 0; j < varNames.size() && found < 0; ++j)
-      if (varNames[j] == wanted) found = static_cast<int>(j);
+    int found = -1, matches = 0;
+    for (std::size_t j = 0; j < varNames.size(); ++j) {
+      if (varNames[j] != wanted) continue;
+      if (found < 0) found = static_cast<int>(j);
+      ++matches;
+    }
+    // Two columns of one name: which one the sum means is not for us to guess.
+    if (matches > 1)
+      throw PreprocessError(NormalisationName(method) + ": " + std::to_string(matches) +
+                            " variables are named " + Quoted(wanted) + "; it must name one");
     if (found < 0)
       unknown.push_back(Quoted(wanted));
     else

@@ -64,6 +64,8 @@ TEST(MethodParsers, RefusedSpellingsWithTheirMessages) {
        "Normalisation \"sum:A,,B\" has an empty variable name: expected sum:NAME[,NAME...]"},
       {[&] { ParseNormalisation("sum:A,", m); },
        "Normalisation \"sum:A,\" has an empty variable name: expected sum:NAME[,NAME...]"},
+      {[&] { ParseNormalisation("sum:A,B,A", m); },
+       "Normalisation \"sum:A,B,A\" names \"A\" twice: expected each variable once"},
       {[&] { ParseTransform("ln", m); },
        "Unknown transform \"ln\": expected none, sqrt, log or log:C"},
       {[&] { ParseTransform("log:", m); }, "Log offset \"\" is not a number"},

@@ -302,6 +302,10 @@ TEST(PreprocessErrors, KindsAndMessages) {
        "than 0"},
       {[&] { Preprocess(counts, kVars, kSamples, sumUnknown); },
        "Normalisation by the sum of A, X, Y: no variable named \"X\", \"Y\""},
+      {[&] {
+         Preprocess(counts, {"A", "B", "A"}, kSamples, sumA);
+       },
+       "Normalisation by the sum of A: 2 variables are named \"A\"; it must name one"},
       {[&] { Preprocess(counts, kVars, kSamples, root, lines); },
        "Square-root transform: sample \"s2\" on line 5, variable \"B\" is -1; it must not be "
        "negative"},
