@@ -25,8 +25,7 @@
 #include <string>
 
 #include "analysis/commands.h"
-#include "numeric/blas_threads.h"
-#include "numeric/heap_pages.h"
+#include "analysis/process_setup.h"
 #include "ui/VantorMainWin.h"
 #include "ui/messages.h"
 
@@ -68,11 +67,11 @@ int Usage(const char* program) {
 using namespace vantor;
 
 int main(int argc, char** argv) {
-  ReserveLargePageHeap();  // as the window program starts
-  QuietBlasThreads();
+  SetUpProcess();  // as the window program starts
   // Offscreen unless the caller chose a platform: no display is needed.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  UseCNumbers();
   int components = 0;
   const char* file = nullptr;
   for (int i = 1; i < argc; ++i) {

@@ -10,7 +10,6 @@
 // standard error, as the window shows it), 2 usage error, 3 no convergence of
 // the eigen-decomposition.
 
-#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -22,7 +21,7 @@
 #include "analysis/commands.h"
 #include "analysis/model_file.h"
 #include "analysis/output_set.h"
-#include "analysis/partial_files.h"
+#include "analysis/process_setup.h"
 #include "analysis/report_writer.h"
 #include "analysis/result_outliers.h"
 #include "analysis/result_tables.h"
@@ -38,9 +37,7 @@
 #include "cli/terminal_text.h"
 #include "data/readers.h"
 #include "data/regional.h"
-#include "numeric/blas_threads.h"
 #include "numeric/errors.h"
-#include "numeric/heap_pages.h"
 
 namespace vantor {
 
@@ -175,9 +172,7 @@ int RunApply(const Options& options, char separator) {
 using namespace vantor;
 
 int main(int argc, char** argv) {
-  ReserveLargePageHeap();
-  QuietBlasThreads();
-  InstallPartialFileCleanup();
+  SetUpProcess();
   char regional = RegionalDecimalSeparator();
   Options options;
   try {

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 
+#include "analysis/process_setup.h"
 #include "ui/plots/plot_files.h"
 
 namespace vantor {
@@ -25,6 +26,9 @@ extern "C" __attribute__((visibility("default"))) int VantorDrawPlotFiles(
       static char arg0[] = "vantor-pca", arg1[] = "-platform", arg2[] = "offscreen";
       static char* argv[] = {arg0, arg1, arg2, nullptr};
       app = std::make_unique<QApplication>(argc, argv);
+      // The application object adopts the environment's locale; the command
+      // line goes on printing its numbers with ".".
+      UseCNumbers();
     }
     for (const auto& [name, bytes] : DrawPlotFiles(*result, *options))
       take(context, name.c_str(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
