@@ -461,8 +461,8 @@ SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessag
     // own "[json.exception.out_of_range.406] ".
     const std::string what = e.what();
     const std::size_t tag = what.find("] ");
-    throw ModelFileError(where + " is not a model: " +
-                         (tag == std::string::npos ? what : what.substr(tag + 2)));
+    throw ModelFileError(
+        where + " is not a model: " + (tag == std::string::npos ? what : what.substr(tag + 2)));
   }
   if (!j.is_object()) throw ModelFileError(where + " is not a model: its JSON is not an object");
   const Reader r(where);
