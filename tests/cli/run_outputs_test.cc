@@ -243,8 +243,13 @@ TEST_F(RunOutputsTest, OneRunPerFolderAtATime) {
   EXPECT_FALSE(fs::exists(File("d/scores.tsv")));
   EXPECT_FALSE(fs::exists(File("data.out")));
 
+  // Released once the run says it waits (what it prints goes to the folder's
+  // .stderr), however slowly it got there; at the latest after a minute.
   std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+    for (int i = 0; i < 600; ++i) {
+      if (Read(".stderr").find("Waiting for another run") != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     ::flock(held, LOCK_UN);
   });
   const ProcessOutcome waited = Run({"--tables", "d", "data.dat"});
