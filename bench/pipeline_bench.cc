@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "analysis/commands.h"
-#include "analysis/number_cell.h"
-#include "analysis/prepare.h"
-#include "analysis/report.h"
-#include "analysis/report_writer.h"
+#include "analysis/compute/prepare.h"
+#include "analysis/output/number_cell.h"
+#include "analysis/output/report.h"
+#include "analysis/output/report_writer.h"
+#include "analysis/run/commands.h"
 #include "data/readers.h"
 #include "numeric/jacobi.h"
 #include "numeric/statistics.h"

@@ -24,8 +24,8 @@
 #include <memory>
 #include <string>
 
-#include "analysis/commands.h"
-#include "analysis/process_setup.h"
+#include "analysis/run/commands.h"
+#include "analysis/run/process_setup.h"
 #include "ui/VantorMainWin.h"
 #include "ui/messages.h"
 

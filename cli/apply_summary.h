@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/apply_model.h"
-#include "analysis/model_file.h"
+#include "analysis/models/apply_model.h"
+#include "analysis/models/model_file.h"
 
 namespace vantor {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/method.h"
-#include "analysis/pca_options.h"
+#include "analysis/compute/method.h"
+#include "analysis/compute/pca_options.h"
 #include "data/descriptor_columns.h"
 #include "ui/plots/plot_file_options.h"
 

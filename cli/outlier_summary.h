@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "analysis/components.h"
-#include "analysis/outliers.h"
+#include "analysis/compute/components.h"
+#include "analysis/compute/outliers.h"
 #include "numeric/matrices.h"
 
 namespace vantor {

@@ -1,7 +1,7 @@
 #include "cli/output_plan.h"
 
-#include "analysis/report_path.h"
-#include "analysis/result_tables.h"
+#include "analysis/output/report_path.h"
+#include "analysis/output/result_tables.h"
 #include "cli/terminal_text.h"
 #include "ui/plots/plot_file_options.h"
 

@@ -1,5 +1,5 @@
 // The files one vantor-pca run reads and may write, as one output set
-// (analysis/output_set.h), planned from the options before the data are read:
+// (analysis/output/output_set.h), planned from the options before the data are read:
 // the data file and an applied model as inputs; the report, the tables, every
 // plot file --plots may write and the saved model as members. The set's
 // Check() then refuses the whole run before any work.
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/output_set.h"
+#include "analysis/output/output_set.h"
 #include "cli/options.h"
 
 namespace vantor {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/pca_result.h"
+#include "analysis/compute/pca_result.h"
 #include "ui/plots/plot_file_options.h"
 
 namespace vantor {

@@ -1,6 +1,6 @@
 #include "cli/summary.h"
 
-#include "analysis/variance_share.h"
+#include "analysis/compute/variance_share.h"
 #include "cli/terminal_text.h"
 
 namespace vantor {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/pca_result.h"
+#include "analysis/compute/pca_result.h"
 #include "data/read_notes.h"
 
 namespace vantor {

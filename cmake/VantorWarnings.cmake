@@ -22,10 +22,15 @@ function(vantor_test_folder name)
     PROPERTIES ENVIRONMENT "VANTOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# A library of the computing core made of every *.cc of the calling folder.
+# A library of the computing core made of every *.cc of the calling folder and
+# of the sub-folders named in SUBDIRS.
 function(vantor_core_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  foreach(sub IN LISTS ARG_SUBDIRS)
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cc)
+    list(APPEND sources ${more})
+  endforeach()
   if(NOT sources)
     # A subsystem that has only headers so far.
     add_library(${name} INTERFACE)

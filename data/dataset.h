@@ -23,7 +23,7 @@ constexpr int LeadingColumns = 13;
 // The classic shape of a tabbed read: a file within both gets arrays of these
 // sizes and NumVars = TabbedVarCapacity (the unnamed columns all zero), as the
 // classic analysis expects; a larger file gets arrays of its own size and goes to
-// the precise analysis (analysis/commands.h).
+// the precise analysis (analysis/run/commands.h).
 constexpr int TabbedVarCapacity = 300;
 constexpr int TabbedSampleCapacity = 1000;
 // Stored for a tabbed value field that does not convert: tiny but positive, so a

@@ -15,7 +15,7 @@
 namespace vantor {
 
 // Waiting: the files are written and wait for another run's files to be put in
-// place in the same folder (analysis/output_set.h).
+// place in the same folder (analysis/output/output_set.h).
 enum class ProgressStage { Reading, Statistics, Decomposition, Writing, Waiting };
 
 // "reading", "statistics", "decomposition", "writing", "waiting for another run".

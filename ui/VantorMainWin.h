@@ -2,7 +2,7 @@
 //
 // The window owns the one data set of the process and the results of the last
 // calculation that wrote a report. It collects the user's choices and runs
-// three commands through the core (analysis/commands.h): Read data, Prepare data
+// three commands through the core (analysis/run/commands.h): Read data, Prepare data
 // and Calculate. Each runs its core step on a worker thread behind a progress
 // dialog (ui/background_run.h) whose Cancel stops the step through its progress
 // callback and leaves the data set, the grid, the report view, the plots and the
@@ -27,8 +27,8 @@
 #include <memory>
 #include <optional>
 
-#include "analysis/commands.h"
-#include "analysis/method.h"
+#include "analysis/compute/method.h"
+#include "analysis/run/commands.h"
 #include "data/dataset.h"
 #include "data/readers.h"
 #include "ui/background_run.h"

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <string>
 
-#include "analysis/result_tables.h"
+#include "analysis/output/result_tables.h"
 #include "data/value_text.h"
 #include "ui/text_decoding.h"
 

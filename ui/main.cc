@@ -3,7 +3,7 @@
 // method and decimal separator choices in the user's settings itself.
 #include <QApplication>
 
-#include "analysis/process_setup.h"
+#include "analysis/run/process_setup.h"
 #include "ui/VantorMainWin.h"
 
 int main(int argc, char** argv) {

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "analysis/pca_options.h"
+#include "analysis/compute/pca_options.h"
 #include "data/regional.h"
 #include "data/value_text.h"
 #include "ui/text_decoding.h"

@@ -15,7 +15,7 @@
 #include <QString>
 #include <optional>
 
-#include "analysis/method.h"
+#include "analysis/compute/method.h"
 #include "ui/messages.h"
 
 class QCheckBox;

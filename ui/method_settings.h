@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "analysis/method.h"
+#include "analysis/compute/method.h"
 
 class QSettings;
 

@@ -1,7 +1,7 @@
 // A saved model applied to data sets: the ToF-SIMS example scored on a model of
 // itself, of its rows, and with its variables renamed, reordered or added to.
-#include "analysis/apply_model.h"
-#include "analysis/output_set.h"
+#include "analysis/models/apply_model.h"
+#include "analysis/output/output_set.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/compute_pca.h"
-#include "analysis/prepare.h"
-#include "analysis/result_outliers.h"
+#include "analysis/compute/compute_pca.h"
+#include "analysis/compute/prepare.h"
+#include "analysis/compute/result_outliers.h"
 #include "data/readers.h"
 #include "tests/support/scratch_dir.h"
 

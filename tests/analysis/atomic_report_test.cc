@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/atomic_file.h"
-#include "analysis/report_writer.h"
+#include "analysis/output/atomic_file.h"
+#include "analysis/output/report_writer.h"
 #include "data/file_errors.h"
 #include "numeric/errors.h"
 #include "tests/support/error_checks.h"

@@ -1,4 +1,4 @@
-#include "analysis/calculate.h"
+#include "analysis/run/calculate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The number of components kept: the user's count, Kaiser's rule under unit
 // variance, 90 % of the variance otherwise.
-#include "analysis/components.h"
+#include "analysis/compute/components.h"
 
 #include <gtest/gtest.h>
 

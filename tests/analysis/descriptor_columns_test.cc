@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "analysis/commands.h"
-#include "analysis/compute_pca.h"
-#include "analysis/large_pca.h"
+#include "analysis/compute/compute_pca.h"
+#include "analysis/compute/large_pca.h"
+#include "analysis/run/commands.h"
 #include "data/descriptor_columns.h"
 #include "tests/support/scratch_dir.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/atomic_file.h"
-#include "analysis/commands.h"
-#include "analysis/report.h"
+#include "analysis/output/atomic_file.h"
+#include "analysis/output/report.h"
+#include "analysis/run/commands.h"
 #include "data/readers.h"
 #include "tests/support/scratch_dir.h"
 

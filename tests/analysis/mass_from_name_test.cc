@@ -1,5 +1,5 @@
 // Masses read from variable names, and the loadings a plot names.
-#include "analysis/mass_from_name.h"
+#include "analysis/compute/mass_from_name.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/result_tables.h"
+#include "analysis/output/result_tables.h"
 
 namespace vantor {
 

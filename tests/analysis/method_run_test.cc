@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/commands.h"
-#include "analysis/preprocess.h"
-#include "analysis/variance_share.h"
+#include "analysis/compute/preprocess.h"
+#include "analysis/compute/variance_share.h"
+#include "analysis/run/commands.h"
 #include "data/readers.h"
 #include "tests/support/scratch_dir.h"
 

@@ -1,5 +1,5 @@
 // The command-line spellings of a Method and its report lines.
-#include "analysis/method.h"
+#include "analysis/compute/method.h"
 
 #include <gtest/gtest.h>
 

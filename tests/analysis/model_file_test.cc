@@ -1,7 +1,7 @@
 // Saved models: exact round trips of text and numbers, scoring the model's own
 // samples from a reloaded file, every refusal of a bad file with its message,
 // and matching new tables by variable name.
-#include "analysis/model_file.h"
+#include "analysis/models/model_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "analysis/number_cell.h"
+#include "analysis/output/number_cell.h"
 
 #include <gtest/gtest.h>
 

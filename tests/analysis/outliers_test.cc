@@ -1,7 +1,7 @@
 // T², Q, their limits and flags against the formulas evaluated by hand or in
 // plain loops here, and the limits against tabulated F, chi-square and normal
 // quantiles.
-#include "analysis/outliers.h"
+#include "analysis/compute/outliers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/components.h"
+#include "analysis/compute/components.h"
 #include "numeric/eigen_precise.h"
 
 namespace vantor {

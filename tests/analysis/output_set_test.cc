@@ -1,6 +1,6 @@
 // The output set: what it refuses before any work, all or nothing at the
 // commit, modes and owners kept, and the folder lock between runs.
-#include "analysis/output_set.h"
+#include "analysis/output/output_set.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/atomic_file.h"
+#include "analysis/output/atomic_file.h"
 #include "data/file_errors.h"
 #include "tests/support/error_checks.h"
 #include "tests/support/scratch_dir.h"

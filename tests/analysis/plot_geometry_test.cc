@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/biplot.h"
-#include "analysis/ellipses.h"
-#include "analysis/outliers.h"
+#include "analysis/compute/biplot.h"
+#include "analysis/compute/ellipses.h"
+#include "analysis/compute/outliers.h"
 
 namespace vantor {
 namespace {

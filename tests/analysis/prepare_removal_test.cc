@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "analysis/prepare.h"
+#include "analysis/compute/prepare.h"
 #include "numeric/helpers.h"
 #include "numeric/statistics.h"
 

@@ -1,4 +1,4 @@
-#include "analysis/prepare.h"
+#include "analysis/compute/prepare.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Preprocessing of the precise analysis on small hand-calculated tables.
-#include "analysis/preprocess.h"
+#include "analysis/compute/preprocess.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "analysis/calculate.h"
-#include "analysis/prepare.h"
+#include "analysis/compute/prepare.h"
+#include "analysis/run/calculate.h"
 #include "data/readers.h"
 #include "tests/support/scratch_dir.h"
 

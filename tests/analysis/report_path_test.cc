@@ -1,4 +1,4 @@
-#include "analysis/report_path.h"
+#include "analysis/output/report_path.h"
 
 #include <gtest/gtest.h>
 

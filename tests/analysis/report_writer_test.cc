@@ -1,4 +1,4 @@
-#include "analysis/report_writer.h"
+#include "analysis/output/report_writer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <limits>
 #include <string>
 
-#include "analysis/number_cell.h"
+#include "analysis/output/number_cell.h"
 #include "data/file_errors.h"
 #include "numeric/errors.h"
 #include "tests/support/error_checks.h"

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "analysis/applied_model.h"
-#include "analysis/method_pca.h"
-#include "analysis/result_outliers.h"
-#include "analysis/sign_flip.h"
+#include "analysis/compute/method_pca.h"
+#include "analysis/compute/result_outliers.h"
+#include "analysis/compute/sign_flip.h"
+#include "analysis/models/applied_model.h"
 
 namespace vantor {
 namespace {

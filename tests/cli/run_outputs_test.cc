@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/atomic_file.h"
+#include "analysis/output/atomic_file.h"
 #include "tests/cli/process.h"
 #include "tests/support/unprivileged.h"
 

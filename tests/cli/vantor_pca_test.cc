@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/calculate.h"
-#include "analysis/prepare.h"
+#include "analysis/compute/prepare.h"
+#include "analysis/run/calculate.h"
 #include "data/readers.h"
 #include "tests/cli/process.h"
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "analysis/method_pca.h"
+#include "analysis/compute/method_pca.h"
 
 namespace vantor {
 

@@ -22,9 +22,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "analysis/model_file.h"
-#include "analysis/result_outliers.h"
-#include "analysis/sign_flip.h"
+#include "analysis/compute/result_outliers.h"
+#include "analysis/compute/sign_flip.h"
+#include "analysis/models/model_file.h"
 #include "method_result.h"
 #include "sample_result.h"
 #include "ui/plots/PlotsWindow.h"

@@ -12,11 +12,11 @@
 #include <set>
 #include <utility>
 
-#include "analysis/applied_model.h"
-#include "analysis/biplot.h"
-#include "analysis/outliers.h"
-#include "analysis/result_outliers.h"
-#include "analysis/result_tables.h"
+#include "analysis/compute/biplot.h"
+#include "analysis/compute/outliers.h"
+#include "analysis/compute/result_outliers.h"
+#include "analysis/models/applied_model.h"
+#include "analysis/output/result_tables.h"
 #include "method_result.h"
 #include "sample_result.h"
 #include "ui/plots/biplot_chart.h"

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <memory>
 
-#include "analysis/calculate.h"
+#include "analysis/run/calculate.h"
 #include "data/file_errors.h"
 #include "numeric/errors.h"
 #include "sample_result.h"

@@ -2,7 +2,7 @@
 // so the tests can name what each plot must show.
 #pragma once
 
-#include "analysis/pca_result.h"
+#include "analysis/compute/pca_result.h"
 
 namespace vantor {
 

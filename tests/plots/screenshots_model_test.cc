@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "analysis/commands.h"
+#include "analysis/run/commands.h"
 #include "data/readers.h"
 #include "ui/plots/PlotsWindow.h"
 

@@ -16,8 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "analysis/commands.h"
-#include "analysis/prepare.h"
+#include "analysis/compute/prepare.h"
+#include "analysis/run/commands.h"
 #include "data/readers.h"
 #include "ui/plots/PlotsWindow.h"
 #include "ui/plots/plot_files.h"

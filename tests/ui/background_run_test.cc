@@ -17,7 +17,7 @@
 #include <optional>
 #include <thread>
 
-#include "analysis/atomic_file.h"
+#include "analysis/output/atomic_file.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/background_run.h"
 #include "ui/text_decoding.h"

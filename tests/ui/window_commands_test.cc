@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "analysis/report_path.h"
+#include "analysis/output/report_path.h"
 #include "data/regional.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/text_decoding.h"

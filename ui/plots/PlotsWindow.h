@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "analysis/pca_result.h"
+#include "analysis/compute/pca_result.h"
 
 namespace vantor {
 

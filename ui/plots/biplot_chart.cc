@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/biplot.h"
+#include "analysis/compute/biplot.h"
 #include "ui/plots/chart_labels.h"
 #include "ui/plots/plot_numbers.h"
 #include "ui/plots/point_tips.h"

@@ -1,6 +1,6 @@
 // The biplot: the samples as points in the plane of two factors and the
 // variables as arrows from the origin, their loadings stretched by the one
-// factor of analysis/biplot.h (stated in both axis titles). The k variables
+// factor of analysis/compute/biplot.h (stated in both axis titles). The k variables
 // with the largest contributions to the plane carry their names. Hovering a
 // sample shows its descriptors and scores.
 #pragma once
@@ -8,7 +8,7 @@
 #include <QChart>
 #include <QString>
 
-#include "analysis/pca_result.h"
+#include "analysis/compute/pca_result.h"
 
 namespace vantor {
 

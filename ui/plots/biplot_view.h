@@ -8,7 +8,7 @@
 #include <QSpinBox>
 #include <memory>
 
-#include "analysis/pca_result.h"
+#include "analysis/compute/pca_result.h"
 #include "ui/plots/plot_page.h"
 
 namespace vantor {

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "analysis/pca_result.h"
+#include "analysis/compute/pca_result.h"
 
 namespace vantor {
 

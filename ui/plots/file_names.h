@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "analysis/pca_result.h"
+#include "analysis/compute/pca_result.h"
 
 namespace vantor {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/result_tables.h"
+#include "analysis/output/result_tables.h"
 #include "ui/plots/point_tips.h"
 #include "ui/text_decoding.h"
 

@@ -10,9 +10,9 @@
 #include <QChart>
 #include <QString>
 
-#include "analysis/applied_model.h"
-#include "analysis/pca_result.h"
-#include "analysis/result_outliers.h"
+#include "analysis/compute/pca_result.h"
+#include "analysis/compute/result_outliers.h"
+#include "analysis/models/applied_model.h"
 
 namespace vantor {
 

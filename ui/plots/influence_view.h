@@ -8,9 +8,9 @@
 #include <QString>
 #include <optional>
 
-#include "analysis/applied_model.h"
-#include "analysis/pca_result.h"
-#include "analysis/result_outliers.h"
+#include "analysis/compute/pca_result.h"
+#include "analysis/compute/result_outliers.h"
+#include "analysis/models/applied_model.h"
 #include "ui/plots/plot_page.h"
 
 namespace vantor {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/mass_from_name.h"
+#include "analysis/compute/mass_from_name.h"
 
 #include "ui/plots/axis_scales.h"
 #include "ui/plots/chart_labels.h"

@@ -1,7 +1,7 @@
 // The loadings of one factor as a stick spectrum: one vertical line per
 // variable from zero to the eigenvector's component, the way a mass spectrum is
 // read. The sticks stand at the variables' masses when every name carries one
-// (analysis/mass_from_name.h), else at their numbers in file order with their
+// (analysis/compute/mass_from_name.h), else at their numbers in file order with their
 // names under the axis where they have room (name_axis.h). The names of the
 // largest components of both signs (NamedLoadings) are written at their sticks
 // where they have room, and every stick's points carry its name and loading as
@@ -10,7 +10,7 @@
 
 #include <QChart>
 
-#include "analysis/pca_result.h"
+#include "analysis/compute/pca_result.h"
 
 namespace vantor {
 

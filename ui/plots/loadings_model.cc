@@ -1,6 +1,6 @@
 #include "ui/plots/loadings_model.h"
 
-#include "analysis/result_tables.h"
+#include "analysis/output/result_tables.h"
 #include "ui/text_decoding.h"
 
 namespace vantor {

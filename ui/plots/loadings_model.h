@@ -7,7 +7,7 @@
 
 #include <QAbstractTableModel>
 
-#include "analysis/pca_result.h"
+#include "analysis/compute/pca_result.h"
 
 namespace vantor {
 

@@ -9,7 +9,7 @@
 #include <QTableView>
 #include <memory>
 
-#include "analysis/pca_result.h"
+#include "analysis/compute/pca_result.h"
 #include "ui/plots/chart_view.h"
 #include "ui/plots/loadings_model.h"
 #include "ui/plots/plot_page.h"

@@ -6,8 +6,8 @@
 #include <QMessageBox>
 #include <algorithm>
 
-#include "analysis/output_set.h"
-#include "analysis/sign_flip.h"
+#include "analysis/compute/sign_flip.h"
+#include "analysis/output/output_set.h"
 #include "numeric/errors.h"
 #include "ui/plots/plot_numbers.h"
 #include "ui/text_decoding.h"

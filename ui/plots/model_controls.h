@@ -19,9 +19,9 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/applied_model.h"
-#include "analysis/pca_result.h"
-#include "analysis/result_outliers.h"
+#include "analysis/compute/pca_result.h"
+#include "analysis/compute/result_outliers.h"
+#include "analysis/models/applied_model.h"
 
 namespace vantor {
 

@@ -3,7 +3,7 @@
 // chosen DPI, which the file records), SVG (width and height in mm, view box in
 // pt) or PDF (a page of exactly the picture's size). Widgets that are no chart
 // are rendered at their own size. The tables come from the core
-// (analysis/result_tables.h). Every writer raises EInOutError when the file
+// (analysis/output/result_tables.h). Every writer raises EInOutError when the file
 // cannot be written.
 #pragma once
 
@@ -13,15 +13,15 @@
 #include <QWidget>
 #include <string>
 
-#include "analysis/output_set.h"
-#include "analysis/pca_result.h"
-#include "analysis/result_tables.h"
+#include "analysis/compute/pca_result.h"
+#include "analysis/output/output_set.h"
+#include "analysis/output/result_tables.h"
 #include "data/file_errors.h"
 
 namespace vantor {
 
 // An export the user chose a name for, written under the rules of an output set
-// (analysis/output_set.h): the data file of `result` is refused, the file is
+// (analysis/output/output_set.h): the data file of `result` is refused, the file is
 // replaced whole or left as it was, and keeps its mode. EInOutError on failure.
 void WriteExportFile(const QString& path, const QByteArray& bytes, OutputRole role,
                      const PcaResult& result);

@@ -2,7 +2,7 @@
 // chosen factor pair and grouping) and loadings-F1 ... for the first three
 // factors, each in the chosen format (extension .svg, .pdf or .png) and width,
 // laid out as the window's exports are (plot_export.h). Only drawn: the caller
-// writes them, with the run's other files (analysis/output_set.h). Needs a
+// writes them, with the run's other files (analysis/output/output_set.h). Needs a
 // QApplication (the command line runs one on the offscreen platform).
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/pca_result.h"
+#include "analysis/compute/pca_result.h"
 #include "data/file_errors.h"
 #include "ui/plots/plot_file_options.h"
 

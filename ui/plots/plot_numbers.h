@@ -1,15 +1,15 @@
 // The texts the plots show beyond the result itself: the factor titles of the
-// axes. The numbers behind them are the core's (analysis/variance_share.h,
-// analysis/result_tables.h).
+// axes. The numbers behind them are the core's (analysis/compute/variance_share.h,
+// analysis/output/result_tables.h).
 #pragma once
 
 #include <QString>
 #include <string>
 #include <vector>
 
-#include "analysis/pca_result.h"
-#include "analysis/result_tables.h"
-#include "analysis/variance_share.h"
+#include "analysis/compute/pca_result.h"
+#include "analysis/compute/variance_share.h"
+#include "analysis/output/result_tables.h"
 
 namespace vantor {
 

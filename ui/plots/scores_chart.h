@@ -11,7 +11,7 @@
 #include <QChart>
 #include <QString>
 
-#include "analysis/pca_result.h"
+#include "analysis/compute/pca_result.h"
 #include "ui/plots/descriptor_groups.h"
 
 namespace vantor {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "analysis/ellipses.h"
+#include "analysis/compute/ellipses.h"
 #include "ui/plots/point_tips.h"
 #include "ui/text_decoding.h"
 

@@ -1,14 +1,14 @@
 // What the scores plot can show beyond the points: the model's Hotelling T²
 // 95 % ellipse, a 95 % concentration ellipse per colour group, and the samples
-// of an applied model. The geometry is the core's (analysis/ellipses.h); this
+// of an applied model. The geometry is the core's (analysis/compute/ellipses.h); this
 // only draws it, extends the axes to hold it and names it in the legend.
 #pragma once
 
 #include <QChart>
 #include <QString>
 
-#include "analysis/applied_model.h"
-#include "analysis/pca_result.h"
+#include "analysis/compute/pca_result.h"
+#include "analysis/models/applied_model.h"
 #include "ui/plots/descriptor_groups.h"
 
 namespace vantor {
@@ -16,7 +16,7 @@ namespace vantor {
 inline constexpr const char* kHotellingSeries =
     "Hotelling T\u00B2 95 % (confidence region of the model)";
 // Follows the group's name; the radius is the chi-square quantile with 2
-// degrees of freedom (analysis/ellipses.h).
+// degrees of freedom (analysis/compute/ellipses.h).
 inline constexpr const char* kConcentrationSuffix =
     ": 95 % concentration ellipse (\u03C7\u00B2, 2 d.f.)";
 inline constexpr const char* kScoresNewSamplesSeries = "New samples";

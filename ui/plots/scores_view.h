@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "analysis/pca_result.h"
+#include "analysis/compute/pca_result.h"
 #include "ui/plots/chart_view.h"
 #include "ui/plots/descriptor_groups.h"
 #include "ui/plots/plot_page.h"

@@ -5,7 +5,7 @@
 
 #include <QChart>
 
-#include "analysis/pca_result.h"
+#include "analysis/compute/pca_result.h"
 
 namespace vantor {
 

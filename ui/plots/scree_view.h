@@ -4,7 +4,7 @@
 #include <QChartView>
 #include <memory>
 
-#include "analysis/pca_result.h"
+#include "analysis/compute/pca_result.h"
 #include "ui/plots/plot_page.h"
 
 namespace vantor {

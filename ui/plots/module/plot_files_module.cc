@@ -7,7 +7,7 @@
 #include <exception>
 #include <memory>
 
-#include "analysis/process_setup.h"
+#include "analysis/run/process_setup.h"
 #include "ui/plots/plot_files.h"
 
 namespace vantor {

@@ -1,0 +1,31 @@
+// The principal component analysis of a data set, computed into a result record
+// and written nowhere.
+//
+// ComputePca takes the data set's first NumSamples samples and NumVars variables:
+// means, population standard deviations, the scaled data (divided by the S.D.s
+// when options.NormaliseSD, otherwise only centred), the correlation matrix of the
+// unscaled data, its Jacobi eigen-decomposition, the factor scores and the
+// eigenvectors times the S.D.s. It reads its inputs only. Floating-point faults
+// leave it as exceptions; non-convergence of the decomposition is an outcome.
+#pragma once
+
+#include "analysis/compute/pca_options.h"
+#include "analysis/compute/pca_result.h"
+#include "data/dataset.h"
+#include "data/progress.h"
+
+namespace vantor {
+
+enum class PcaOutcome { Converged, NonConvergence };
+
+struct PcaComputation {
+  PcaOutcome Outcome = PcaOutcome::NonConvergence;
+  PcaResult Result;  // filled only when the decomposition converged
+};
+
+// A method run asks `progress` (ComputeMethodPca); the classic analysis, of at
+// most TabbedVarCapacity x TabbedSampleCapacity values, runs to its end.
+PcaComputation ComputePca(const DataSet& data, const PcaOptions& options,
+                          const Progress& progress = {});
+
+}  // namespace vantor

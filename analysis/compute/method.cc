@@ -1,0 +1,185 @@
+#include "analysis/compute/method.h"
+
+#include <algorithm>
+
+#include "analysis/compute/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace vantor {
+namespace {
+
+// The whole text as a double; nullopt for anything else (a sign "+", spaces,
+// trailing characters), so that "log:1x" is refused rather than read as 1.
+std::optional<double> WholeNumber(std::string_view text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& name : names)
+    joined += (joined.empty() ? "" : ", ") + name;
+  return joined;
+}
+
+}  // namespace
+
+std::string DescribeNormalisation(const Method& method) {
+  switch (method.norm) {
+    case Method::SampleNorm::None:
+      return "Normalisation\tnone";
+    case Method::SampleNorm::Total:
+      return "Normalisation\ttotal ion count";
+    case Method::SampleNorm::SumOf:
+      return "Normalisation\tsum of " + JoinNames(method.normVariables);
+  }
+  return {};
+}
+
+std::string DescribeTransform(const Method& method) {
+  switch (method.transform) {
+    case Method::Transform::None:
+      return "Transform\tnone";
+    case Method::Transform::Sqrt:
+      return "Transform\tsquare root";
+    case Method::Transform::Log:
+      return "Transform\tlog10(x + " + ShortestText(method.logOffset) + ")";
+  }
+  return {};
+}
+
+std::string DescribeVariableFilter(const Method& method) {
+  if (!method.sdLimit) return "Variable filter\tS.D. of 0 dropped (constant variables)";
+  return "Variable filter\tS.D. below " + ShortestText(*method.sdLimit) + " dropped";
+}
+
+std::string DescribeScaling(const Method& method) {
+  switch (method.scaling) {
+    case Method::Scaling::Unit:
+      return "Scaling\tunit variance (centred, divided by S.D.)";
+    case Method::Scaling::Centre:
+      return "Scaling\tcentred only";
+    case Method::Scaling::Pareto:
+      return "Scaling\tPareto (centred, divided by sqrt(S.D.))";
+    case Method::Scaling::RootMean:
+      return "Scaling\troot mean (centred, divided by sqrt(mean))";
+    case Method::Scaling::Poisson:
+      return "Scaling\tPoisson (divided by sqrt(sample mean x variable mean), then centred)";
+  }
+  return {};
+}
+
+std::string DescribeDecomposition(const Method& method) {
+  if (method.eigen == Method::Eigen::Classic)
+    return "Decomposition\tclassic (cyclic Jacobi rotations, tolerance 1e-6)";
+  return "Decomposition\tprecise (LAPACK dsyevd, double precision)";
+}
+
+std::string DescribeDecomposedMatrix(const Method& method) {
+  // Centred data divided by its S.D. has the correlation matrix as covariance.
+  if (method.scaling == Method::Scaling::Unit)
+    return "Matrix decomposed\tcovariance of the preprocessed data (the correlation matrix), "
+           "divisor n";
+  return "Matrix decomposed\tcovariance of the preprocessed data, divisor n";
+}
+
+std::vector<std::string> DescribeMethod(const Method& method) {
+  return {DescribeNormalisation(method),  DescribeTransform(method),
+          DescribeVariableFilter(method), DescribeScaling(method),
+          DescribeDecomposition(method),  DescribeDecomposedMatrix(method)};
+}
+
+void ParseNormalisation(std::string_view text, Method& method) {
+  if (text == "none" || text == "total") {
+    method.norm = text == "none" ? Method::SampleNorm::None : Method::SampleNorm::Total;
+    method.normVariables.clear();
+    return;
+  }
+  constexpr std::string_view kSum = "sum:";
+  if (!text.starts_with(kSum))
+    throw std::invalid_argument("Unknown normalisation " + Quoted(text) +
+                                ": expected none, total or sum:NAME[,NAME...]");
+  std::vector<std::string> names;
+  std::string_view rest = text.substr(kSum.size());
+  while (true) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view name = rest.substr(0, comma);
+    if (name.empty())
+      throw std::invalid_argument("Normalisation " + Quoted(text) +
+                                  " has an empty variable name: expected sum:NAME[,NAME...]");
+    // A peak summed twice would weigh double; certainly not what was meant.
+    if (std::find(names.begin(), names.end(), name) != names.end())
+      throw std::invalid_argument("Normalisation " + Quoted(text) + " names " + Quoted(name) +
+                                  " twice: expected each variable once");
+    names.emplace_back(name);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  method.norm = Method::SampleNorm::SumOf;
+  method.normVariables = std::move(names);
+}
+
+void ParseTransform(std::string_view text, Method& method) {
+  if (text == "none" || text == "sqrt") {
+    method.transform = text == "none" ? Method::Transform::None : Method::Transform::Sqrt;
+    return;
+  }
+  if (text == "log") {
+    method.transform = Method::Transform::Log;
+    method.logOffset = 1.0;
+    return;
+  }
+  constexpr std::string_view kLog = "log:";
+  if (!text.starts_with(kLog))
+    throw std::invalid_argument("Unknown transform " + Quoted(text) +
+                                ": expected none, sqrt, log or log:C");
+  const std::string_view offsetText = text.substr(kLog.size());
+  const std::optional<double> offset = WholeNumber(offsetText);
+  if (!offset || !std::isfinite(*offset))
+    throw std::invalid_argument("Log offset " + Quoted(offsetText) + " is not a number");
+  if (!(*offset > 0))
+    throw std::invalid_argument("Log offset must be greater than 0, not " +
+                                std::string(offsetText));
+  method.transform = Method::Transform::Log;
+  method.logOffset = *offset;
+}
+
+double ParseSdLimit(std::string_view text) {
+  const std::optional<double> limit = WholeNumber(text);
+  if (!limit || !std::isfinite(*limit))
+    throw std::invalid_argument("S.D. limit " + Quoted(text) + " is not a number");
+  if (*limit < 0)
+    throw std::invalid_argument("S.D. limit must not be negative, not " + std::string(text));
+  return *limit;
+}
+
+Method::Scaling ParseScaling(std::string_view text) {
+  if (text == "unit") return Method::Scaling::Unit;
+  if (text == "centre") return Method::Scaling::Centre;
+  if (text == "pareto") return Method::Scaling::Pareto;
+  if (text == "root-mean") return Method::Scaling::RootMean;
+  if (text == "poisson") return Method::Scaling::Poisson;
+  throw std::invalid_argument("Unknown scaling " + Quoted(text) +
+                              ": expected unit, centre, pareto, root-mean or poisson");
+}
+
+Method::Eigen ParseEigen(std::string_view text) {
+  if (text == "classic") return Method::Eigen::Classic;
+  if (text == "precise") return Method::Eigen::Precise;
+  throw std::invalid_argument("Unknown decomposition " + Quoted(text) +
+                              ": expected classic or precise");
+}
+
+}  // namespace vantor

@@ -1,0 +1,68 @@
+// What the user chose for one analysis, as one record that flows from the window
+// or the command line through the core. A new choice is a new field with its
+// default here, never a new positional argument.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "analysis/compute/method.h"
+#include "data/progress.h"
+#include "numeric/matrices.h"
+
+namespace vantor {
+
+// The S.D. limit of the preparation that Calculate runs first, and the default of
+// the window's "S.D. limit" box. Below it a variable carries too little to
+// correlate (a tabbed read's all-zero columns beyond the last named variable).
+inline constexpr double kCalculateSDLimit = 0.01;
+
+// The eigen-decomposition step: PrincipalFactors' contract (eigenvalues largest
+// first, eigenvectors as rows, loadings; 0 or -2).
+using PrincipalFactorsRoutine = int (*)(TMatrix& R, int Lb, int Ub, TVector& Lambda, TMatrix& V,
+                                        TMatrix& F);
+
+struct PcaOptions {
+  // "normalise S.D": scale each centred variable by its S.D. before projecting.
+  bool NormaliseSD = true;
+  // The decomposition; nullptr is PrincipalFactors. Another routine serves callers
+  // that need a different iteration limit or tolerance, and the tests of what a
+  // non-converged decomposition leaves behind.
+  PrincipalFactorsRoutine Decomposition = nullptr;
+  // Set: a method run (normalisation, transform, filter, scaling, decomposition
+  // as chosen, report with a "Method" section). Unset: the classic path.
+  std::optional<Method> Analysis;
+  // Tables beyond the classic sizes: compute and keep only this many factors
+  // (0: all). Within them every factor is computed, which the outlier limits need.
+  int Components = 0;
+};
+
+// "Prepare data": the window's S.D. limit and log transform.
+struct PrepareChoice {
+  double SDLimit = kCalculateSDLimit;
+  bool LogTransform = false;
+};
+
+// The report's layout (analysis/output/report.h); Automatic: full unless it would be
+// very large.
+enum class ReportLayout { Automatic, Full, Compact };
+
+// Everything Calculate needs beyond the data set.
+class OutputSet;
+
+struct CalculateRequest {
+  PcaOptions Pca;
+  // Where the report goes; unset: ReportPathFor(the data path).
+  std::optional<std::string> ReportPath;
+  ReportLayout Report = ReportLayout::Automatic;
+  // Stages Statistics, Decomposition and Writing; a cancelled Calculate leaves
+  // the data set and any earlier report as they were.
+  Progress progress;
+  // When set, the caller has planned and checked the report in this set, and
+  // its Commit() puts the report in place with the run's other files; unset,
+  // RunCalculate checks and puts the report in place alone.
+  OutputSet* outputs = nullptr;
+};
+
+}  // namespace vantor

@@ -1,0 +1,87 @@
+#include "analysis/compute/result_outliers.h"
+
+#include <algorithm>
+
+#include "analysis/output/result_tables.h"
+#include "numeric/errors.h"
+
+namespace vantor {
+
+Eigen::VectorXd ResultEigenvalues(const PcaResult& r) {
+  Eigen::VectorXd values(r.NumFactors);
+  for (int f = 1; f <= r.NumFactors; ++f)
+    values(f - 1) = r.Eigenvalues[f];
+  return values;
+}
+
+Eigen::MatrixXd ResultEigenvectors(const PcaResult& r) {
+  Eigen::MatrixXd vectors(r.NumVars, r.NumFactors);
+  for (int f = 1; f <= r.NumFactors; ++f)
+    for (int v = 1; v <= r.NumVars; ++v)
+      vectors(v - 1, f - 1) = r.Eigenvectors[f][v];
+  return vectors;
+}
+
+Eigen::MatrixXd ResultScaledData(const PcaResult& r) {
+  Eigen::MatrixXd z(r.NumSamples, r.NumVars);
+  for (int v = 1; v <= r.NumVars; ++v)
+    for (int j = 1; j <= r.NumSamples; ++j)
+      z(j - 1, v - 1) = r.ScaledData[v][j];
+  return z;
+}
+
+std::optional<std::string> OutliersUnavailable(const PcaResult& r) {
+  if (!r.NormaliseSD)
+    return "T\xC2\xB2 and Q need scores whose variances are the eigenvalues; with \"normalise "
+           "S.D\" cleared the scores are centred data on the correlation eigenvectors";
+  if (r.ScaledData.empty() || r.NumFactors < std::min(r.NumSamples, r.NumVars))
+    return "T\xC2\xB2 and Q need every eigenvalue and the scaled data, and this large table's "
+           "analysis kept only the first factors (--components) or a compact result";
+  if (r.NumSamples < 2 || r.NumFactors < 1 || !(r.Eigenvalues[1] > 0))
+    return "T\xC2\xB2 and Q need at least two samples with some variance";
+  return std::nullopt;
+}
+
+OutlierReport ComputeOutliers(const PcaResult& r, std::optional<int> components) {
+  if (const auto reason = OutliersUnavailable(r)) throw EInvalidSetting(*reason);
+  const Method::Scaling scaling =
+      r.Preprocessing ? r.Preprocessing->method.scaling : Method::Scaling::Unit;
+  OutlierReport report;
+  const Eigen::VectorXd eigenvalues = ResultEigenvalues(r);
+  report.Components = ChooseComponents(eigenvalues, scaling, components);
+  report.Table = ScoreScaledSamples(ResultScaledData(r), ResultEigenvectors(r), eigenvalues,
+                                    report.Components.count, r.NumSamples, SampleOrigin::Model);
+  return report;
+}
+
+SavedModel ModelFromResult(const PcaResult& r, const ComponentChoice& components) {
+  if (!r.Preprocessing)
+    throw EInvalidSetting(
+        "A model can be saved from a method run only; choose a method (for the classic model: "
+        "unit-variance scaling)");
+  return MakeSavedModel(*r.Preprocessing, r.RawNames, ResultEigenvalues(r), ResultEigenvectors(r),
+                        components);
+}
+
+std::string OutlierTableText(const PcaResult& r, const OutlierReport& report) {
+  return OutlierTableText(r.FileNames, r.Ions, r.Samples, r.Comments, report.Table);
+}
+
+std::string OutlierTableText(const TStrVector& fileNames, const TStrVector& ions,
+                             const TStrVector& samples, const TStrVector& comments,
+                             const OutlierTable& table) {
+  const auto yes = [](bool flag) { return flag ? "yes" : "no"; };
+  std::string text =
+      "Filename\tIon\tSample\tComment\tT2\tQ\tT2 above 95 %\tT2 above 99 %\tQ above 95 %\tQ above "
+      "99 %\r\n";
+  for (std::size_t j = 1; j <= table.flags.size(); ++j) {
+    const Eigen::Index i = static_cast<Eigen::Index>(j - 1);
+    const SampleFlags& f = table.flags[j - 1];
+    text += fileNames[j] + '\t' + ions[j] + '\t' + samples[j] + '\t' + comments[j] + '\t' +
+            NumberText(table.t2(i)) + '\t' + NumberText(table.q(i)) + '\t' + yes(f.t2Above95) +
+            '\t' + yes(f.t2Above99) + '\t' + yes(f.qAbove95) + '\t' + yes(f.qAbove99) + "\r\n";
+  }
+  return text;
+}
+
+}  // namespace vantor

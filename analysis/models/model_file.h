@@ -1,0 +1,103 @@
+// A saved PCA model: everything needed to score new spectra, as a versioned JSON
+// text (format "vantor-pca-model", version 1; docs/MODEL_FORMAT.md gives every
+// field), and the matching of a new table's variables to the model's by name.
+//
+// Numbers are written in the shortest form that reads back as the same double,
+// so a model read back scores exactly as the one written, and writing a model
+// that was read gives the same bytes. A NaN limit is written as null.
+// SaveModel writes the model under the rules of an output set (output_set.h):
+// alone, or as a member of the run's set, put in place with its other files;
+// the path holds the old file or the whole new one, never a part.
+//
+// Errors: a file whose content is not a model of this version is a
+// ModelFileError naming the file and what is wrong (where the JSON breaks, by
+// line and column; another format or version; a missing or mistyped field; two
+// fields whose sizes disagree, naming both). A model that fails the same checks
+// is not written. A file that cannot be read or written is an EInOutError with the
+// code of the system's failure and a message naming the file. New data that lack
+// variables the model needs is a ModelMatchError listing them.
+#pragma once
+
+#include <Eigen/Core>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/compute/components.h"
+#include "analysis/compute/outliers.h"
+#include "analysis/compute/preprocess.h"
+#include "data/file_errors.h"
+#include "numeric/errors.h"
+
+namespace vantor {
+
+class ModelFileError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class ModelMatchError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+inline constexpr const char* kModelFormat = "vantor-pca-model";
+inline constexpr int kModelVersion = 1;
+
+struct SavedModel {
+  std::string program;                // the program and version that wrote it, e.g. "vantor 0.1.0"
+  int sampleCount = 0;                // n, the samples the model was built from
+  std::vector<std::string> rawNames;  // every variable of the model's table, in order
+  // The preprocessing, without the per-sample fields (data, sampleDivisors and
+  // poissonRowMeans are empty): what ApplyPreprocessing needs.
+  Preprocessed preprocessing;
+  Eigen::VectorXd eigenvalues;   // all computed, divisor n, largest first
+  Eigen::MatrixXd eigenvectors;  // kept variables x eigenvalues
+  ComponentChoice components;
+  OutlierLimits modelLimits;      // for the model's own samples
+  OutlierLimits newSampleLimits;  // for new samples
+};
+
+// "vantor <version of this build>".
+std::string ProgramVersion();
+
+// The model of a preprocessing and its decomposition. rawNames are the names of
+// the table's columns that Preprocess saw.
+SavedModel MakeSavedModel(const Preprocessed& preprocessing,
+                          const std::vector<std::string>& rawNames,
+                          const Eigen::VectorXd& eigenvalues, const Eigen::MatrixXd& eigenvectors,
+                          const ComponentChoice& components);
+
+std::string ModelToJson(const SavedModel& model);
+SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessages);
+class OutputSet;
+void SaveModel(const SavedModel& model, const std::string& path, OutputSet* outputs = nullptr);
+// Reads a regular file of at most ModelFileLimit() bytes; parsing refuses
+// nesting beyond kModelNestingLimit, a key given twice in one object and
+// numbers beyond the range of a double, each a ModelFileError naming the file.
+SavedModel LoadModel(const std::string& path);
+inline constexpr int kModelNestingLimit = 16;
+std::uint64_t ModelFileLimit();
+
+struct ColumnMatch {
+  // For each of the model's raw variables, its column in the new table, or -1
+  // for a variable the model does not need (one dropped by the preprocessing,
+  // unless the samples are normalised by their total, which sums them all).
+  std::vector<int> fileColumns;
+  std::vector<std::string> ignored;  // the new table's variables the model does not use
+};
+
+ColumnMatch MatchVariables(const SavedModel& model, const std::vector<std::string>& fileVarNames);
+
+// The new table's columns rearranged into the model's raw order; a variable
+// the model does not need becomes a column of zeros.
+Eigen::MatrixXd ArrangeColumns(const ColumnMatch& match, const Eigen::MatrixXd& fileData);
+
+// New samples of a table with its own variables scored on a saved model.
+OutlierTable ScoreNewSamples(const SavedModel& model, const Eigen::MatrixXd& fileData,
+                             const std::vector<std::string>& fileVarNames,
+                             const std::vector<std::string>& sampleNames,
+                             const std::vector<int>& sampleLines = {});
+
+}  // namespace vantor

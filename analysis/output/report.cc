@@ -1,0 +1,35 @@
+#include "analysis/output/report.h"
+
+#include "analysis/output/report_writer.h"
+
+namespace vantor {
+
+void WriteReport(const PcaResult& r, const std::string& path, const Progress& progress,
+                 OutputSet* outputs) {
+  const int s = r.NumSamples;
+  const int n = r.NumVars;
+  ReportFile file(path, progress, EstimateFullReportBytes(s, n));
+  WriteSampleTable(file, "Input data", r.VarNames, r.FileNames, r.Ions, r.Samples, r.Comments,
+                   r.Values, s, n);
+  WriteVectorLine(file, "Mean", r.Means, n);
+  WriteVectorLine(file, "SD", r.StdDevs, n);
+  WriteSampleTable(file, "Scaled data", r.VarNames, r.FileNames, r.Ions, r.Samples, r.Comments,
+                   r.ScaledData, s, n);
+  WriteSampleTable(file, "Principal factors", r.FactorNames, r.FileNames, r.Ions, r.Samples,
+                   r.Comments, r.Scores, s, n);
+  WriteVectorLine(file, "Eigenvalues of " + r.DecomposedMatrix + " matrix", r.Eigenvalues, n);
+  WriteFactorTable(file, "Eigenvectors in rows", r.VarNames, r.FactorNames, r.Eigenvectors, n, n);
+  WriteFactorTable(file, "Eigenvectors*SD", r.VarNames, r.FactorNames, r.EigenvectorsSD, n, n);
+  if (!r.MethodLines.empty()) {
+    file.EndLine();
+    file.Write("Method");
+    file.EndLine();
+    for (const std::string& line : r.MethodLines) {
+      file.Write(line);
+      file.EndLine();
+    }
+  }
+  file.Close(outputs);
+}
+
+}  // namespace vantor

@@ -1,0 +1,41 @@
+// The report of a result, full or compact, through the section writers of
+// report_writer.h. Errors are those of ReportFile; a failure leaves whatever
+// stood at `path` before, and so does a cancel through `progress` (stage
+// Writing, asked between pieces of the file and before it is put in place).
+//
+// Full: eight sections, input data, mean, SD, scaled data, principal factors,
+// eigenvalues, eigenvectors and eigenvectors times SD, in this order, then a
+// method run's "Method" section. Compact: the same without "Input data" and
+// "Scaled data", and with the principal factors and both eigenvector tables cut
+// to the factors the result holds (PcaResult::FactorRows) — what a table of
+// many samples needs read back, at a fraction of the size.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "analysis/compute/pca_options.h"
+#include "analysis/compute/pca_result.h"
+
+namespace vantor {
+
+class OutputSet;
+
+// Above this estimate of its size a full report is not the default.
+inline constexpr std::uint64_t kFullReportDefaultLimit = std::uint64_t{256} << 20;
+
+// About the bytes of a full report of `samples` x `variables` (number cells of
+// the three sample tables and the two factor tables).
+std::uint64_t EstimateFullReportBytes(long long samples, long long variables);
+
+// Automatic is Full up to kFullReportDefaultLimit, Compact beyond.
+ReportLayout ChooseReportLayout(ReportLayout asked, long long samples, long long variables);
+
+// With `outputs` the finished file is handed to them (ReportFile::Close).
+void WriteReport(const PcaResult& result, const std::string& path, const Progress& progress = {},
+                 OutputSet* outputs = nullptr);
+// maxFactors > 0: at most that many factors.
+void WriteCompactReport(const PcaResult& result, const std::string& path, int maxFactors = 0,
+                        const Progress& progress = {}, OutputSet* outputs = nullptr);
+
+}  // namespace vantor

@@ -1,0 +1,62 @@
+#include <algorithm>
+
+#include "analysis/output/report.h"
+#include "analysis/output/report_writer.h"
+
+namespace vantor {
+
+namespace {
+
+// A number cell as the report writes it: up to 22 characters and a tab; the
+// average over real tables is near 12, the sizes here are for the default only.
+constexpr std::uint64_t kCellBytes = 12;
+
+void WriteMethodSection(ReportFile& file, const PcaResult& r) {
+  if (r.MethodLines.empty()) return;
+  file.EndLine();
+  file.Write("Method");
+  file.EndLine();
+  for (const std::string& line : r.MethodLines) {
+    file.Write(line);
+    file.EndLine();
+  }
+}
+
+}  // namespace
+
+std::uint64_t EstimateFullReportBytes(long long samples, long long variables) {
+  const std::uint64_t s = static_cast<std::uint64_t>(std::max(samples, 0LL));
+  const std::uint64_t n = static_cast<std::uint64_t>(std::max(variables, 0LL));
+  return kCellBytes * (3 * s * n + 2 * n * n);
+}
+
+ReportLayout ChooseReportLayout(ReportLayout asked, long long samples, long long variables) {
+  if (asked != ReportLayout::Automatic) return asked;
+  return EstimateFullReportBytes(samples, variables) > kFullReportDefaultLimit
+             ? ReportLayout::Compact
+             : ReportLayout::Full;
+}
+
+void WriteCompactReport(const PcaResult& r, const std::string& path, int maxFactors,
+                        const Progress& progress, OutputSet* outputs) {
+  const int s = r.NumSamples;
+  const int n = r.NumVars;
+  int factors = std::min(r.FactorRows(), r.NumFactors > 0 ? r.NumFactors : n);
+  if (maxFactors > 0) factors = std::min(factors, maxFactors);
+  const std::uint64_t cells = static_cast<std::uint64_t>(std::max(s, 0)) * (factors + 4) +
+                              3 * static_cast<std::uint64_t>(n) * (factors + 1);
+  ReportFile file(path, progress, kCellBytes * cells);
+  WriteVectorLine(file, "Mean", r.Means, n);
+  WriteVectorLine(file, "SD", r.StdDevs, n);
+  WriteSampleTable(file, "Principal factors", r.FactorNames, r.FileNames, r.Ions, r.Samples,
+                   r.Comments, r.Scores, s, factors);
+  WriteVectorLine(file, "Eigenvalues of " + r.DecomposedMatrix + " matrix", r.Eigenvalues, n);
+  WriteFactorTable(file, "Eigenvectors in rows", r.VarNames, r.FactorNames, r.Eigenvectors, factors,
+                   n);
+  WriteFactorTable(file, "Eigenvectors*SD", r.VarNames, r.FactorNames, r.EigenvectorsSD, factors,
+                   n);
+  WriteMethodSection(file, r);
+  file.Close(outputs);
+}
+
+}  // namespace vantor

@@ -1,0 +1,22 @@
+#include "analysis/run/process_setup.h"
+
+#include <clocale>
+
+#include "analysis/output/partial_files.h"
+#include "numeric/blas_threads.h"
+#include "numeric/heap_pages.h"
+
+namespace vantor {
+
+void SetUpProcess() {
+  ReserveLargePageHeap();
+  QuietBlasThreads();
+  InstallPartialFileCleanup();
+  UseCNumbers();
+}
+
+void UseCNumbers() {
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+}  // namespace vantor
