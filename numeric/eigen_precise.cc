@@ -99,9 +99,13 @@ MatrixXd Product(const MatrixXd& A, const MatrixXd& B) {
   return P;
 }
 
+void TurnVectors(MatrixXd& vectors) {
+  for (Index c = 0; c < vectors.cols(); ++c)
+    if (vectors(0, c) < 0) vectors.col(c) = -vectors.col(c);
+}
+
 void Finish(const MatrixXd& Z, SymmetricEigen& result) {
-  for (Index c = 0; c < result.vectors.cols(); ++c)
-    if (result.vectors(0, c) < 0) result.vectors.col(c) = -result.vectors.col(c);
+  TurnVectors(result.vectors);
   result.scores = Product(Z, result.vectors);
 }
 
@@ -127,26 +131,37 @@ void SolveSymmetricAscending(MatrixXd& a, VectorXd& ascending) {
                   iwork.data(), &liwork, &info);
   }
   if (info < 0) throw std::logic_error("dsyevd: argument " + std::to_string(-info));
-  if (info > 0) throw DecompositionError("Non-convergence of eigenvalue computation");
+  if (info > 0) throw NonConvergenceError();
 }
 
 MatrixXd CovarianceOf(const MatrixXd& Z) {
   return SymmetricProduct(Z, 1.0 / static_cast<double>(Z.rows()), true);
 }
 
+SymmetricEigen CovarianceMatrixEigen(MatrixXd& C) {
+  const Index p = C.rows();
+  SymmetricEigen result;
+  if (p == 0) return result;
+  VectorXd ascending;
+  SolveSymmetricAscending(C, ascending);
+  result.values = ascending.reverse();
+  result.vectors = C.rowwise().reverse();
+  C = MatrixXd();
+  const double threshold = ZeroThreshold(p, result.values(0));
+  for (Index i = 0; i < p; ++i)
+    if (std::abs(result.values(i)) <= threshold) result.values(i) = 0;
+  TurnVectors(result.vectors);
+  return result;
+}
+
 SymmetricEigen CovarianceRouteEigen(const MatrixXd& Z, int maxComponents) {
   CheckInput(Z, maxComponents);
-  const Index p = Z.cols(), k = FactorCount(Z, maxComponents);
-  VectorXd values;
-  MatrixXd vectors;
-  SolveDescending(CovarianceOf(Z), values, vectors);
-  SymmetricEigen result;
-  result.values = values.head(k);
-  result.vectors = vectors.leftCols(k);
-  const double threshold = ZeroThreshold(p, values(0));
-  for (Index i = 0; i < k; ++i)
-    if (std::abs(result.values(i)) <= threshold) result.values(i) = 0;
-  Finish(Z, result);
+  const Index k = FactorCount(Z, maxComponents);
+  MatrixXd C = CovarianceOf(Z);
+  SymmetricEigen result = CovarianceMatrixEigen(C);
+  result.values.conservativeResize(k);
+  result.vectors.conservativeResize(Eigen::NoChange, k);
+  result.scores = Product(Z, result.vectors);
   return result;
 }
 
@@ -215,15 +230,20 @@ SymmetricEigen PreciseCovarianceEigen(const MatrixXd& Z, int maxComponents) {
                              : CovarianceRouteEigen(Z, maxComponents);
 }
 
-SymmetricEigen ClassicCovarianceEigen(const MatrixXd& Z) {
-  CheckInput(Z, -1);
-  const Index pIndex = Z.cols();
-  if (pIndex > kClassicMaxVariables)
+namespace {
+
+void CheckClassicSize(Index p) {
+  if (p > kClassicMaxVariables)
     throw DecompositionError("The classic decomposition takes at most " +
                              std::to_string(kClassicMaxVariables) + " variables, not " +
-                             std::to_string(pIndex) + "; choose the precise decomposition");
-  const int p = static_cast<int>(pIndex);
-  const MatrixXd C = CovarianceOf(Z);
+                             std::to_string(p) + "; choose the precise decomposition");
+}
+
+}  // namespace
+
+SymmetricEigen ClassicCovarianceMatrixEigen(const MatrixXd& C) {
+  CheckClassicSize(C.rows());
+  const int p = static_cast<int>(C.rows());
   TMatrix R, V, F;
   TVector lambda;
   SizeMatrix(R, p, p);
@@ -233,8 +253,7 @@ SymmetricEigen ClassicCovarianceEigen(const MatrixXd& Z) {
   for (int i = 1; i <= p; ++i)
     for (int j = 1; j <= p; ++j)
       R[i][j] = C(i - 1, j - 1);
-  if (PrincipalFactors(R, 1, p, lambda, V, F) != kJacobiConverged)
-    throw DecompositionError("Non-convergence of eigenvalue computation");
+  if (PrincipalFactors(R, 1, p, lambda, V, F) != kJacobiConverged) throw NonConvergenceError();
 
   SymmetricEigen result;
   result.values.resize(p);
@@ -245,6 +264,13 @@ SymmetricEigen ClassicCovarianceEigen(const MatrixXd& Z) {
       result.vectors(v - 1, f - 1) = V[f][v];
   }
   // PrincipalFactors has already turned each row by the same rule.
+  return result;
+}
+
+SymmetricEigen ClassicCovarianceEigen(const MatrixXd& Z) {
+  CheckInput(Z, -1);
+  CheckClassicSize(Z.cols());
+  SymmetricEigen result = ClassicCovarianceMatrixEigen(CovarianceOf(Z));
   result.scores = Product(Z, result.vectors);
   return result;
 }

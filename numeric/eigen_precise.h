@@ -31,6 +31,14 @@ class DecompositionError : public Exception {
   using Exception::Exception;
 };
 
+// The iteration of a decomposition did not converge: the one failure every
+// route reports the same way (the analysis turns it into its NonConvergence
+// outcome), whatever solver ran.
+class NonConvergenceError : public DecompositionError {
+ public:
+  NonConvergenceError() : DecompositionError("Non-convergence of eigenvalue computation") {}
+};
+
 // The most variables the classic decomposition takes.
 inline constexpr int kClassicMaxVariables = 300;
 
@@ -51,13 +59,22 @@ SymmetricEigen GramRouteEigen(const Eigen::MatrixXd& Z, int maxComponents = -1);
 
 // The eigenpairs of the symmetric matrix `a` (its lower triangle is read) by
 // LAPACK's dsyevd: `a` is overwritten with the eigenvectors, one per column, and
-// `ascending` gets the eigenvalues, smallest first. DecompositionError when
+// `ascending` gets the eigenvalues, smallest first. NonConvergenceError when
 // dsyevd does not converge.
 void SolveSymmetricAscending(Eigen::MatrixXd& a, Eigen::VectorXd& ascending);
+
+// The eigenpairs of a covariance matrix C (p x p, lower triangle read, `C` is
+// overwritten) by the rules above: every eigenvalue, largest first, those within
+// rounding of 0 set to 0, each vector turned so its first component is not
+// negative; no scores. The covariance route is this on Z'Z / n; a caller that
+// forms C itself (merged over blocks of samples) gets the same rules.
+SymmetricEigen CovarianceMatrixEigen(Eigen::MatrixXd& C);
 
 // C = Z'Z / n, both triangles filled.
 Eigen::MatrixXd CovarianceOf(const Eigen::MatrixXd& Z);
 
 SymmetricEigen ClassicCovarianceEigen(const Eigen::MatrixXd& Z);
+// The same on a covariance matrix formed by the caller; no scores.
+SymmetricEigen ClassicCovarianceMatrixEigen(const Eigen::MatrixXd& C);
 
 }  // namespace vantor

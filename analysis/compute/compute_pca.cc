@@ -1,6 +1,6 @@
 #include "analysis/compute/compute_pca.h"
 
-#include "analysis/compute/method_pca.h"
+#include "analysis/compute/pipeline.h"
 #include "numeric/fpu.h"
 #include "numeric/jacobi.h"
 #include "numeric/statistics.h"
@@ -29,7 +29,9 @@ TStrVector UsedPart(const TStrVector& v, int last) {
 
 PcaComputation ComputePca(const DataSet& data, const PcaOptions& options,
                           const Progress& progress) {
-  if (options.Analysis) return ComputeMethodPca(data, *options.Analysis, progress);
+  const AnalysisPlan plan = Plan(options, data.NumSamples, data.NumVars);
+  if (plan.route != AnalysisRoute::Classic)
+    return RunPipeline(DataSetSource(data), plan, options, progress);
   const int s = data.NumSamples;
   const int n = data.NumVars;
   const TMatrix& values = data.Values;

@@ -23,8 +23,10 @@ struct PcaComputation {
   PcaResult Result;  // filled only when the decomposition converged
 };
 
-// A method run asks `progress` (ComputeMethodPca); the classic analysis, of at
-// most TabbedVarCapacity x TabbedSampleCapacity values, runs to its end.
+// The route is planned here (analysis_plan.h): without a method and within the
+// classic sizes the classic arithmetic above; a method run, or a table beyond
+// those sizes, goes through the pipeline (pipeline.h), which asks `progress`.
+// The classic analysis runs to its end.
 PcaComputation ComputePca(const DataSet& data, const PcaOptions& options,
                           const Progress& progress = {});
 

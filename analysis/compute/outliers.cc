@@ -14,6 +14,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Squared length share below which a residual is rounding (see the header).
 constexpr double kRoundingShare = 1e-20;
+constexpr double kDifferenceRoundingShare = 1e-13;
 
 void CheckConfidence(double confidence) {
   if (!(confidence > 0 && confidence < 1))
@@ -127,6 +128,34 @@ OutlierLimits ComputeLimits(const Eigen::VectorXd& eigenvalues, int A, int n, Sa
   return limits;
 }
 
+namespace {
+
+// T², the limits and the flags of a table whose scores and Q are filled.
+// `rounding`: the share of a sample's squared norm below which its Q is
+// rounding, never misfit.
+void FinishTable(OutlierTable& out, const Eigen::VectorXd& squares, double rounding,
+                 const Eigen::VectorXd& eigenvalues, int A, int n, SampleOrigin origin) {
+  const Eigen::Index rows = out.scores.rows();
+  out.limits = ComputeLimits(eigenvalues, A, n, origin);
+  out.t2 = Eigen::VectorXd::Zero(rows);
+  if (A > 0) {
+    const Eigen::VectorXd s = ScoreVariances(eigenvalues, n).head(A);
+    for (Eigen::Index i = 0; i < rows; ++i)
+      out.t2(i) = (out.scores.row(i).transpose().array().square() / s.array()).sum();
+  }
+  out.flags.resize(static_cast<std::size_t>(rows));
+  for (Eigen::Index i = 0; i < rows; ++i) {
+    SampleFlags& f = out.flags[static_cast<std::size_t>(i)];
+    f.t2Above95 = out.t2(i) > out.limits.t2At95;
+    f.t2Above99 = out.t2(i) > out.limits.t2At99;
+    const bool misfit = out.q(i) > rounding * squares(i);
+    f.qAbove95 = misfit && out.q(i) > out.limits.qAt95;
+    f.qAbove99 = misfit && out.q(i) > out.limits.qAt99;
+  }
+}
+
+}  // namespace
+
 OutlierTable ScoreScaledSamples(const Eigen::MatrixXd& Z, const Eigen::MatrixXd& vectors,
                                 const Eigen::VectorXd& eigenvalues, int A, int n,
                                 SampleOrigin origin) {
@@ -138,26 +167,30 @@ OutlierTable ScoreScaledSamples(const Eigen::MatrixXd& Z, const Eigen::MatrixXd&
     throw std::invalid_argument("Outliers: " + std::to_string(vectors.cols()) +
                                 " eigenvectors for " + std::to_string(A) + " components");
   OutlierTable out;
-  out.limits = ComputeLimits(eigenvalues, A, n, origin);
   const Eigen::MatrixXd VA = vectors.leftCols(A);
   out.scores = Z * VA;
   const Eigen::MatrixXd residual = Z - out.scores * VA.transpose();
   out.q = residual.rowwise().squaredNorm();
-  out.t2 = Eigen::VectorXd::Zero(Z.rows());
-  if (A > 0) {
-    const Eigen::VectorXd s = ScoreVariances(eigenvalues, n).head(A);
-    for (Eigen::Index i = 0; i < Z.rows(); ++i)
-      out.t2(i) = (out.scores.row(i).transpose().array().square() / s.array()).sum();
-  }
-  out.flags.resize(static_cast<std::size_t>(Z.rows()));
-  for (Eigen::Index i = 0; i < Z.rows(); ++i) {
-    SampleFlags& f = out.flags[static_cast<std::size_t>(i)];
-    f.t2Above95 = out.t2(i) > out.limits.t2At95;
-    f.t2Above99 = out.t2(i) > out.limits.t2At99;
-    const bool misfit = out.q(i) > kRoundingShare * Z.row(i).squaredNorm();
-    f.qAbove95 = misfit && out.q(i) > out.limits.qAt95;
-    f.qAbove99 = misfit && out.q(i) > out.limits.qAt99;
-  }
+  FinishTable(out, Z.rowwise().squaredNorm(), kRoundingShare, eigenvalues, A, n, origin);
+  return out;
+}
+
+OutlierTable ScoreProjectedSamples(const Eigen::MatrixXd& scores, const Eigen::VectorXd& squares,
+                                   const Eigen::VectorXd& eigenvalues, int A, int n,
+                                   SampleOrigin origin) {
+  CheckModel(eigenvalues, A, n);
+  if (scores.cols() < A || scores.rows() != squares.size())
+    throw std::invalid_argument("Outliers: scores of " + std::to_string(scores.cols()) +
+                                " factors and " + std::to_string(squares.size()) +
+                                " squared norms for " + std::to_string(A) + " components of " +
+                                std::to_string(scores.rows()) + " samples");
+  OutlierTable out;
+  out.scores = scores.leftCols(A);
+  // Rounding can take the difference a little below 0 where the model spans
+  // the sample; a negative sum of squares means 0.
+  out.q = (squares - out.scores.rowwise().squaredNorm()).cwiseMax(0.0);
+  // The difference of two sums keeps their rounding, some eps of the larger.
+  FinishTable(out, squares, kDifferenceRoundingShare, eigenvalues, A, n, origin);
   return out;
 }
 

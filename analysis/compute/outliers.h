@@ -84,6 +84,13 @@ OutlierTable ScoreScaledSamples(const Eigen::MatrixXd& Z, const Eigen::MatrixXd&
                                 const Eigen::VectorXd& eigenvalues, int A, int n,
                                 SampleOrigin origin);
 
+// The same from the samples' scores on the first A factors (samples x at least
+// A) and their squared norms in the scaled space, with Q = |z|^2 - |t|^2: what a
+// result that never held its scaled table can still give.
+OutlierTable ScoreProjectedSamples(const Eigen::MatrixXd& scores, const Eigen::VectorXd& squares,
+                                   const Eigen::VectorXd& eigenvalues, int A, int n,
+                                   SampleOrigin origin);
+
 // New raw samples X (the raw columns of the model's table, in its order) through
 // the model's preprocessing, then as above with the new-sample T² limits.
 OutlierTable ScoreNewSamples(const Preprocessed& preprocessing, const Eigen::MatrixXd& vectors,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/compute/method.h"
+#include "analysis/compute/pipeline_tuning.h"
 #include "data/progress.h"
 #include "numeric/matrices.h"
 
@@ -33,9 +34,15 @@ struct PcaOptions {
   // Set: a method run (normalisation, transform, filter, scaling, decomposition
   // as chosen, report with a "Method" section). Unset: the classic path.
   std::optional<Method> Analysis;
-  // Tables beyond the classic sizes: compute and keep only this many factors
-  // (0: all). Within them every factor is computed, which the outlier limits need.
+  // A method run: keep the loadings and scores of only this many factors (0:
+  // all). Every eigenvalue is computed whatever it says: the outlier limits and
+  // the variance shares need them all.
   int Components = 0;
+  // A large table's block route fills the result's input and scaled data only
+  // when asked (a full report shows them; a compact one does not).
+  bool KeepData = true;
+  // Where the routes part; tests cross the thresholds with small tables.
+  PipelineTuning Tuning;
 };
 
 // "Prepare data": the window's S.D. limit and log transform.

@@ -50,22 +50,31 @@ struct PcaResult {
   std::vector<std::string> MethodLines;
   // The matrix the eigenvalues belong to, for the report's eigenvalue title.
   std::string DecomposedMatrix = "correlation";
-  // Factors that carry values (min(samples, variables) on a method run); the
-  // rest of the NumVars factors are zero.
+
+  // The result as a factor model, the same on every route. Eigenvalues is the
+  // per-factor measure (FactorMeasure names it; a later non-orthogonal
+  // decomposition fills its own), NumFactors the factors it gives values for:
+  // NumVars on the classic path, every one of min(samples, variables) on a
+  // method run, all computed whatever --components says (later factors of a
+  // NumVars-long Eigenvalues are 0). Scores, Eigenvectors and EigenvectorsSD
+  // hold FactorRows() rows: NumVars on the classic path; the factors kept on a
+  // method run (StoredFactors: --components, else NumFactors), never rows of
+  // zeros standing for factors not kept.
+  std::string FactorMeasure = "Eigenvalue";
   int NumFactors = 0;
+  int StoredFactors = 0;  // 0: NumVars (the classic path)
+  int FactorRows() const { return StoredFactors > 0 ? StoredFactors : NumVars; }
   // A method run's preprocessing, shared with the copies of the result (views
   // and saved models read it; nothing changes it), and the names of the
   // variables it was given, in file order: what a saved model needs. Its `data`
   // matrix is empty: the result's ScaledData holds the preprocessed table.
   std::shared_ptr<const Preprocessed> Preprocessing;
   std::vector<std::string> RawNames;
-
-  // Rows that Scores, Eigenvectors and EigenvectorsSD hold: 0 for NumVars, as
-  // every small analysis keeps them; a large table's analysis keeps only the
-  // factors it computed, and then Values and ScaledData are empty (a compact
-  // report, analysis/output/report.h, needs neither).
-  int StoredFactors = 0;
-  int FactorRows() const { return StoredFactors > 0 ? StoredFactors : NumVars; }
+  // Values and ScaledData are empty when the block route was not asked to keep
+  // them (a compact report needs neither). SampleSquares (1..NumSamples) holds
+  // each sample's squared norm in the scaled space on a method run, so that
+  // Q = |z|^2 - |t|^2 needs no scaled data.
+  TVector SampleSquares;
   // One line for the user when the analysis took another path than the one asked
   // for (a table beyond the classic capacities), or the report another layout
   // than the default; empty otherwise.

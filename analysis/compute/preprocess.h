@@ -19,20 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis/compute/column_rule.h"
 #include "analysis/compute/method.h"
-#include "numeric/errors.h"
+#include "analysis/compute/preprocess_error.h"
 
 namespace vantor {
-
-class PreprocessError : public Exception {
- public:
-  using Exception::Exception;
-};
-
-struct DroppedVariable {
-  std::string name;
-  std::string reason;  // e.g. "S.D. 0 (constant)"
-};
 
 struct Preprocessed {
   Method method;
@@ -53,6 +44,13 @@ struct Preprocessed {
   Eigen::VectorXd poissonColumnMeans;  // kept, Poisson only: mean of each kept variable
   std::vector<DroppedVariable> dropped;
 };
+
+// What the command-line parsers refuse, refused for a Method built in code.
+void CheckMethod(const Method& method);
+
+// An analysis needs at least two samples and one variable; otherwise a
+// PreprocessError ("No samples to analyse", ...).
+void CheckTableSize(long long samples, long long variables);
 
 // X: n samples x p variables, raw. sampleLines, when not empty, holds each
 // sample's 1-based line in its data file, for the messages.

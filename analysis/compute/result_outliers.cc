@@ -7,6 +7,15 @@
 
 namespace vantor {
 
+namespace {
+
+// The factors whose loadings the result holds.
+int HeldFactors(const PcaResult& r) {
+  return std::min(r.NumFactors, r.FactorRows());
+}
+
+}  // namespace
+
 Eigen::VectorXd ResultEigenvalues(const PcaResult& r) {
   Eigen::VectorXd values(r.NumFactors);
   for (int f = 1; f <= r.NumFactors; ++f)
@@ -15,8 +24,9 @@ Eigen::VectorXd ResultEigenvalues(const PcaResult& r) {
 }
 
 Eigen::MatrixXd ResultEigenvectors(const PcaResult& r) {
-  Eigen::MatrixXd vectors(r.NumVars, r.NumFactors);
-  for (int f = 1; f <= r.NumFactors; ++f)
+  const int held = HeldFactors(r);
+  Eigen::MatrixXd vectors(r.NumVars, held);
+  for (int f = 1; f <= held; ++f)
     for (int v = 1; v <= r.NumVars; ++v)
       vectors(v - 1, f - 1) = r.Eigenvectors[f][v];
   return vectors;
@@ -34,9 +44,9 @@ std::optional<std::string> OutliersUnavailable(const PcaResult& r) {
   if (!r.NormaliseSD)
     return "T\xC2\xB2 and Q need scores whose variances are the eigenvalues; with \"normalise "
            "S.D\" cleared the scores are centred data on the correlation eigenvectors";
-  if (r.ScaledData.empty() || r.NumFactors < std::min(r.NumSamples, r.NumVars))
-    return "T\xC2\xB2 and Q need every eigenvalue and the scaled data, and this large table's "
-           "analysis kept only the first factors (--components) or a compact result";
+  if (r.ScaledData.empty() && r.SampleSquares.empty())
+    return "T\xC2\xB2 and Q need the scaled data or each sample's squared norm, and this "
+           "result holds neither";
   if (r.NumSamples < 2 || r.NumFactors < 1 || !(r.Eigenvalues[1] > 0))
     return "T\xC2\xB2 and Q need at least two samples with some variance";
   return std::nullopt;
@@ -49,8 +59,25 @@ OutlierReport ComputeOutliers(const PcaResult& r, std::optional<int> components)
   OutlierReport report;
   const Eigen::VectorXd eigenvalues = ResultEigenvalues(r);
   report.Components = ChooseComponents(eigenvalues, scaling, components);
-  report.Table = ScoreScaledSamples(ResultScaledData(r), ResultEigenvectors(r), eigenvalues,
-                                    report.Components.count, r.NumSamples, SampleOrigin::Model);
+  const int A = report.Components.count;
+  if (A > HeldFactors(r))
+    throw EInvalidSetting("T\xC2\xB2 and Q of " + std::to_string(A) +
+                          " components need their scores, and the analysis kept " +
+                          std::to_string(HeldFactors(r)) + " (--components)");
+  if (!r.ScaledData.empty()) {
+    report.Table = ScoreScaledSamples(ResultScaledData(r), ResultEigenvectors(r), eigenvalues, A,
+                                      r.NumSamples, SampleOrigin::Model);
+    return report;
+  }
+  Eigen::MatrixXd scores(r.NumSamples, A);
+  Eigen::VectorXd squares(r.NumSamples);
+  for (int j = 1; j <= r.NumSamples; ++j) {
+    squares(j - 1) = r.SampleSquares[j];
+    for (int a = 1; a <= A; ++a)
+      scores(j - 1, a - 1) = r.Scores[a][j];
+  }
+  report.Table =
+      ScoreProjectedSamples(scores, squares, eigenvalues, A, r.NumSamples, SampleOrigin::Model);
   return report;
 }
 

@@ -159,8 +159,13 @@ void CheckModel(const SavedModel& m, const std::string& where) {
   if (count > k)
     c.Fail("\"eigenvalues\" has " + std::to_string(count) + " values but \"kept.names\" has " +
            std::to_string(k));
-  c.SameSize("eigenvectors", static_cast<std::size_t>(m.eigenvectors.cols()), "eigenvalues", count);
-  if (count > 0)
+  // Every eigenvalue, which the Q limit needs, but the loadings of only the
+  // factors the run kept (--components): at least the components scored.
+  const std::size_t vectorCount = static_cast<std::size_t>(m.eigenvectors.cols());
+  if (vectorCount > count)
+    c.Fail("\"eigenvectors\" has " + std::to_string(vectorCount) +
+           " vectors but \"eigenvalues\" has " + std::to_string(count) + " values");
+  if (vectorCount > 0)
     c.SameSize("eigenvectors[1]", static_cast<std::size_t>(m.eigenvectors.rows()), "kept.names", k);
   c.Finite("eigenvalues", m.eigenvalues);
   for (Eigen::Index j = 0; j < m.eigenvectors.cols(); ++j)
@@ -168,6 +173,9 @@ void CheckModel(const SavedModel& m, const std::string& where) {
   if (m.components.count < 0 || static_cast<std::size_t>(m.components.count) > count)
     c.Fail("\"components.count\" is " + std::to_string(m.components.count) +
            " but \"eigenvalues\" has " + std::to_string(count) + " values");
+  if (static_cast<std::size_t>(std::max(m.components.count, 0)) > vectorCount)
+    c.Fail("\"components.count\" is " + std::to_string(m.components.count) +
+           " but \"eigenvectors\" has " + std::to_string(vectorCount) + " vectors");
   for (int a = 0; a < m.components.count; ++a)
     if (!(m.eigenvalues(a) > 0))
       c.Fail("\"components.count\" keeps component " + std::to_string(a + 1) +

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/compute/large_pca.h"
+#include "analysis/compute/analysis_plan.h"
 #include "analysis/compute/prepare.h"
 #include "analysis/output/output_set.h"
 #include "analysis/output/report.h"
@@ -61,51 +61,25 @@ DroppedVariables RunPrepare(DataSet& data, const PrepareChoice& choice, const st
 
 namespace {
 
-bool BeyondClassic(const DataSet& data) {
-  return data.NumVars > TabbedVarCapacity || data.NumSamples > TabbedSampleCapacity;
-}
-
-std::string PathNoteFor(const DataSet& data) {
-  return "Analysis: " + std::to_string(data.NumSamples) + " samples x " +
-         std::to_string(data.NumVars) + " variables is beyond the classic analysis (" +
-         std::to_string(TabbedSampleCapacity) + " x " + std::to_string(TabbedVarCapacity) +
-         "); ran the precise analysis with its choices (S.D. limit " +
-         LimitText(kCalculateSDLimit) + ", unit variance, LAPACK decomposition)";
-}
-
 std::string ReportNoteFor(const DataSet& data) {
   const std::uint64_t mb = EstimateFullReportBytes(data.NumSamples, data.NumVars) >> 20;
   return "Report: compact (no input or scaled data); a full one would take about " +
          std::to_string(mb) + " MB, --report full asks for it";
 }
 
-// The large path: beyond the classic sizes, with no method or one the block-wise
-// analysis takes.
-bool TakesLargePath(const DataSet& data, const CalculateRequest& request) {
-  return BeyondClassic(data) && (!request.Pca.Analysis || LeanMethod(*request.Pca.Analysis));
+bool TakesPipeline(const DataSet& data, const CalculateRequest& request) {
+  return Plan(request.Pca, data.NumSamples, data.NumVars).route != AnalysisRoute::Classic;
 }
 
 PcaComputation Compute(DataSet& data, const CalculateRequest& request, ReportLayout layout,
-                       std::vector<DroppedVariables>& dropped, std::string& pathNote) {
+                       std::vector<DroppedVariables>& dropped) {
   const Progress& progress = request.progress;
-  if (TakesLargePath(data, request)) {
-    // The classic Jacobi takes at most 300 variables and the classic layout a
-    // few hundred thousand values; a larger table gets the precise analysis,
-    // with the classic choices unless a method was asked for. The data set is
-    // only read, as a method run reads it.
-    Method method;
-    if (request.Pca.Analysis) {
-      method = *request.Pca.Analysis;
-    } else {
-      method.sdLimit = kCalculateSDLimit;
-      pathNote = PathNoteFor(data);
-    }
-    return ComputeLargePca(data, method, request.Pca.Components, layout == ReportLayout::Full,
-                           progress);
-  }
-  progress.Check(ProgressStage::Statistics, 0.0);
-  if (request.Pca.Analysis) {
-    PcaComputation computed = ComputePca(data, request.Pca, progress);
+  if (TakesPipeline(data, request)) {
+    // The pipeline plans its own route and only reads the data set; a method
+    // filters with its own rule, after its normalisation and transform.
+    PcaOptions options = request.Pca;
+    options.KeepData = layout == ReportLayout::Full;
+    PcaComputation computed = ComputePca(data, options, progress);
     progress.Check(ProgressStage::Decomposition, 1.0);
     return computed;
   }
@@ -120,7 +94,7 @@ PcaComputation Compute(DataSet& data, const CalculateRequest& request, ReportLay
 }  // namespace
 
 bool CalculateChangesData(const DataSet& data, const CalculateRequest& request) {
-  return !request.Pca.Analysis && !TakesLargePath(data, request);
+  return !TakesPipeline(data, request);
 }
 
 PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
@@ -150,12 +124,11 @@ PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
   // A method run filters with its own rule, after its normalisation and
   // transform; only the classic path prepares at the fixed limit first.
   std::vector<DroppedVariables> dropped;
-  std::string pathNote;
   const std::string earlierReportPath = data.ReportPath;
   data.ReportPath = reportPath;
   PcaComputation computed;
   try {
-    computed = Compute(data, request, layout, dropped, pathNote);
+    computed = Compute(data, request, layout, dropped);
     if (computed.Outcome != PcaOutcome::Converged) return computed;
     // Until the report is renamed into place a cancel changes nothing: the
     // writer drops its temporary file and the old report stays.
@@ -175,7 +148,6 @@ PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
   }
   computed.Result.ReportPath = data.ReportPath;
   computed.Result.DataPath = data.DataPath;
-  computed.Result.PathNote = std::move(pathNote);
   computed.Result.ReportNote = reportNote;
   dropped.insert(dropped.end(), computed.Result.Dropped.begin(), computed.Result.Dropped.end());
   computed.Result.Dropped = std::move(dropped);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analysis/compute/compute_pca.h"
-#include "analysis/compute/large_pca.h"
+#include "analysis/compute/pipeline.h"
 #include "analysis/run/commands.h"
 #include "data/descriptor_columns.h"
 #include "tests/support/scratch_dir.h"
@@ -52,6 +52,16 @@ Method Centred() {
   return m;
 }
 
+// A block route of blocks of two samples keeping two factors, as a large table's
+// compact run would.
+PcaOptions Blocks() {
+  PcaOptions options;
+  options.Components = 2;
+  options.KeepData = false;
+  options.Tuning.blockRows = 2;
+  return options;
+}
+
 TEST(DescriptorColumns, EveryAnalysisPathKeepsThemForTheSamplesUsed) {
   const DataSet data = Table(true);
   PcaOptions classic;
@@ -63,7 +73,7 @@ TEST(DescriptorColumns, EveryAnalysisPathKeepsThemForTheSamplesUsed) {
   } cases[] = {
       {"classic", ComputePca(data, classic)},
       {"method", ComputePca(data, method)},
-      {"large", ComputeLargePca(data, Centred(), 2, false, Progress{})},
+      {"blocks", RunBlockRoute(DataSetSource(data), Centred(), Blocks(), Progress{})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

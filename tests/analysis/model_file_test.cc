@@ -251,8 +251,16 @@ TEST(SavedModel, BadFilesAreRefusedWithTheirReason) {
        where + ": \"kept.means\" has 3 values but \"kept.names\" has 4"},
       {"short eigenvector", Edited([](Json& j) { j["eigenvectors"][1].erase(0); }),
        where + ": \"eigenvectors[2]\" has 3 values but \"eigenvectors[1]\" has 4"},
-      {"one eigenvector less", Edited([](Json& j) { j["eigenvectors"].erase(3); }),
-       where + ": \"eigenvectors\" has 3 values but \"eigenvalues\" has 4"},
+      {"one eigenvector more",
+       Edited([](Json& j) { j["eigenvectors"].push_back(j["eigenvectors"][0]); }),
+       where + ": \"eigenvectors\" has 5 vectors but \"eigenvalues\" has 4 values"},
+      {"fewer eigenvectors than components", Edited([](Json& j) {
+         j["components"]["count"] = 2;
+         j["eigenvectors"].erase(3);
+         j["eigenvectors"].erase(2);
+         j["eigenvectors"].erase(1);
+       }),
+       where + ": \"components.count\" is 2 but \"eigenvectors\" has 1 vectors"},
       {"names disagree", Edited([](Json& j) { j["kept"]["names"][1] = "Si"; }),
        where + ": \"kept.names\" value 2 is \"Si\" but \"variables\" has \"C\" in that column"},
       {"too many components", Edited([](Json& j) { j["components"]["count"] = 5; }),

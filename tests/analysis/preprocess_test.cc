@@ -128,7 +128,8 @@ TEST(Preprocess, VariableFilterAndTheVariablesAScalingCannotDivide) {
   const MatrixXd x = Table(3, 5, {0, 0, 5, -1, 0.1, 2, 1, 5, 1, 0.1, 1, 0.5, 5, -3, 0.1});
   const Names names = {"A", "B", "Const", "Neg", "D"};
   // A: S.D. 2; B: S.D. 1 (deviations -0.5 four times and 2).
-  const MatrixXd five = Table(5, 2, {0, 0, 0, 0, 0, 0, 0, 0, 5, 2.5});
+  // C: S.D. 4.9, kept, so that an analysis has two variables left.
+  const MatrixXd five = Table(5, 3, {0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 10, 5, 2.5, 0});
   const Names fiveSamples = {"p1", "p2", "p3", "p4", "p5"};
   struct Case {
     const char* name;
@@ -152,7 +153,13 @@ TEST(Preprocess, VariableFilterAndTheVariablesAScalingCannotDivide) {
        With(Method::Scaling::Centre),
        {"A", "B", "Neg"},
        {{"Const", "S.D. 0 (constant)"}, {"D", "S.D. 0 (constant)"}}},
-      {"limit 1.5", five, {"A", "B"}, fiveSamples, limit, {"A"}, {{"B", "S.D. 1 below 1.5"}}},
+      {"limit 1.5",
+       five,
+       {"A", "B", "C"},
+       fiveSamples,
+       limit,
+       {"A", "C"},
+       {{"B", "S.D. 1 below 1.5"}}},
       {"limit 0, unit scaling",
        x,
        names,
@@ -285,6 +292,7 @@ TEST(PreprocessErrors, KindsAndMessages) {
   notANumber(2, 1) = std::numeric_limits<double>::quiet_NaN();
   const MatrixXd zeroRow = Table(3, 2, {1, 2, 0, 0, 3, 1});
   const MatrixXd constant = Table(3, 2, {1, 2, 1, 2, 1, 2});
+  const MatrixXd oneVaries = Table(3, 2, {1, 2, 3, 2, 1, 2});
 
   struct Case {
     std::function<void()> run;
@@ -337,9 +345,18 @@ TEST(PreprocessErrors, KindsAndMessages) {
        },
        "No variables left to analyse: all 2 were dropped by the variable filter or the scaling"},
       {[&] {
+         Preprocess(oneVaries, {"A", "B"}, kSamples, Method{});
+       },
+       "Only one variable is left to analyse (\"A\"): an analysis needs at least two (the "
+       "variable filter or the scaling dropped 1 of 2)"},
+      {[&] {
          Preprocess(MatrixXd(0, 2), {"A", "B"}, {}, Method{});
        },
        "No samples to analyse"},
+      {[&] {
+         Preprocess(Table(1, 2, {1, 2}), {"A", "B"}, {"s1"}, Method{});
+       },
+       "Only one sample to analyse: an analysis needs at least two"},
   };
   for (const Case& c : cases) {
     try {

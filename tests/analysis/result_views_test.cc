@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "analysis/compute/method_pca.h"
+#include "analysis/compute/compute_pca.h"
 #include "analysis/compute/result_outliers.h"
 #include "analysis/compute/sign_flip.h"
 #include "analysis/models/applied_model.h"
@@ -34,7 +34,9 @@ DataSet RandomData(unsigned seed) {
 }
 
 PcaResult MethodResult(const Method& method) {
-  PcaComputation run = ComputeMethodPca(RandomData(7), method);
+  PcaOptions options;
+  options.Analysis = method;
+  PcaComputation run = ComputePca(RandomData(7), options);
   EXPECT_EQ(run.Outcome, PcaOutcome::Converged);
   return run.Result;
 }

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "analysis/compute/method_pca.h"
+#include "analysis/compute/compute_pca.h"
 
 namespace vantor {
 
@@ -33,7 +33,9 @@ inline PcaResult MethodSampleResult() {
   }
   Method method;
   method.scaling = Method::Scaling::Centre;
-  return ComputeMethodPca(d, method).Result;
+  PcaOptions options;
+  options.Analysis = method;
+  return ComputePca(d, options).Result;
 }
 
 }  // namespace vantor

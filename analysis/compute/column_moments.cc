@@ -1,0 +1,71 @@
+#include "analysis/compute/column_moments.h"
+
+#include <cblas.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace vantor {
+
+ColumnMoments ColumnMoments::Of(const Eigen::MatrixXd& block, bool withCross) {
+  const Eigen::Index n = block.rows(), p = block.cols();
+  ColumnMoments m;
+  m.count = n;
+  m.mean = Eigen::VectorXd::Zero(p);
+  m.squares = Eigen::VectorXd::Zero(p);
+  m.min = Eigen::VectorXd::Zero(p);
+  m.max = Eigen::VectorXd::Zero(p);
+  if (withCross) m.cross = Eigen::MatrixXd::Zero(p, p);
+  if (n == 0) return m;
+  const double dn = static_cast<double>(n);
+  Eigen::MatrixXd centred;
+  if (withCross) centred.resize(n, p);
+  for (Eigen::Index j = 0; j < p; ++j) {
+    // A column of its own, aligned as a vector is: the sums then run in the same
+    // order whatever block the column stood in.
+    const Eigen::VectorXd x = block.col(j);
+    m.min(j) = x.minCoeff();
+    m.max(j) = x.maxCoeff();
+    m.mean(j) = x.sum() / dn;
+    m.squares(j) = (x.array() - m.mean(j)).square().sum();
+    if (withCross) centred.col(j) = x.array() - m.mean(j);
+  }
+  if (withCross && p > 0) {
+    cblas_dsyrk(CblasColMajor, CblasLower, CblasTrans, static_cast<int>(p), static_cast<int>(n),
+                1.0, centred.data(), static_cast<int>(n), 0.0, m.cross.data(), static_cast<int>(p));
+    m.cross.triangularView<Eigen::StrictlyUpper>() = m.cross.transpose();
+    m.cross.diagonal() = m.squares;
+  }
+  return m;
+}
+
+void ColumnMoments::Merge(const ColumnMoments& other) {
+  if (other.count == 0) return;
+  if (count == 0) {
+    *this = other;
+    return;
+  }
+  if (other.mean.size() != mean.size() || other.cross.size() != cross.size())
+    throw std::invalid_argument("ColumnMoments: merging moments of different columns");
+  const double na = static_cast<double>(count), nb = static_cast<double>(other.count);
+  const double n = na + nb;
+  const Eigen::VectorXd d = other.mean - mean;
+  const double w = na * nb / n;
+  mean += d * (nb / n);
+  squares += other.squares + (d.array().square() * w).matrix();
+  if (cross.size() > 0) {
+    cross += other.cross;
+    cross.noalias() += (d * w) * d.transpose();
+    cross.diagonal() = squares;
+  }
+  min = min.cwiseMin(other.min);
+  max = max.cwiseMax(other.max);
+  count += other.count;
+}
+
+double ColumnMoments::Sd(Eigen::Index j) const {
+  if (Constant(j) || count == 0) return 0;
+  return std::sqrt(squares(j) / static_cast<double>(count));
+}
+
+}  // namespace vantor

@@ -1,0 +1,37 @@
+// One assembly of a method run's result record, whatever route computed it: the
+// sizes, names, descriptors, means and S.D.s, every eigenvalue, the loadings of
+// the factors kept, what was dropped, the method's report lines and the
+// preprocessing a saved model needs. The route then fills what only it can reach
+// in its own pass over the samples: Scores, SampleSquares and, when kept, Values
+// and ScaledData (sized here).
+#pragma once
+
+#include <Eigen/Core>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/compute/pca_result.h"
+#include "analysis/compute/preprocess.h"
+#include "analysis/compute/sample_source.h"
+
+namespace vantor {
+
+struct FactorParts {
+  int samples = 0;
+  SampleDescriptors descriptors;             // the messages' names and lines are not read
+  std::vector<std::string> rawNames;         // the source's variables, in its order
+  std::shared_ptr<Preprocessed> pre;         // without its data matrix
+  Eigen::VectorXd eigenvalues;               // every one computed, largest first
+  const Eigen::MatrixXd* vectors = nullptr;  // kept variables x at least StoredFactors
+  int components = 0;                        // PcaOptions::Components
+  bool keepData = true;
+  long double totalVariance = 0;  // the trace of the decomposed matrix
+};
+
+// The factors whose loadings and scores a result keeps.
+int StoredFactorCount(int computed, int components);
+
+PcaResult AssembleFactorModel(FactorParts parts);
+
+}  // namespace vantor
