@@ -73,10 +73,8 @@ struct RouteCase {
 
 std::vector<RouteCase> Cases() {
   std::vector<RouteCase> cases = {
-      {"unit", With(Method::Scaling::Unit)},
-      {"centre", With(Method::Scaling::Centre)},
-      {"pareto", With(Method::Scaling::Pareto)},
-      {"root-mean", With(Method::Scaling::RootMean)},
+      {"unit", With(Method::Scaling::Unit)},       {"centre", With(Method::Scaling::Centre)},
+      {"pareto", With(Method::Scaling::Pareto)},   {"root-mean", With(Method::Scaling::RootMean)},
       {"poisson", With(Method::Scaling::Poisson)},
   };
   RouteCase limit{"unit, S.D. limit 0.5", With(Method::Scaling::Unit)};
