@@ -6,6 +6,7 @@
 
 #include "analysis/compute/analysis_plan.h"
 #include "analysis/compute/prepare.h"
+#include "analysis/compute/preprocess.h"
 #include "analysis/output/output_set.h"
 #include "analysis/output/report.h"
 #include "analysis/output/report_path.h"
@@ -83,8 +84,17 @@ PcaComputation Compute(DataSet& data, const CalculateRequest& request, ReportLay
     progress.Check(ProgressStage::Decomposition, 1.0);
     return computed;
   }
+  // An empty data set (Calculate before any read) has its report of nothing, as
+  // the classic program wrote it; a table of samples is analysed only when it
+  // has two samples and two variables to analyse.
+  const bool empty = data.NumSamples == 0 && data.NumVars == 0;
+  if (!empty) CheckTableSize(data.NumSamples, data.NumVars);
   dropped.push_back(
       RunPrepare(data, PrepareChoice{kCalculateSDLimit, false}, CalculateStepName(), progress));
+  if (!empty && data.NumVars < 2)
+    throw PreprocessError(
+        std::string(data.NumVars == 1 ? "Only one variable is" : "No variable is") +
+        " left to analyse after " + CalculateStepName() + ": an analysis needs at least two");
   progress.Check(ProgressStage::Decomposition, 0.0);
   PcaComputation computed = ComputePca(data, request.Pca);
   progress.Check(ProgressStage::Decomposition, 1.0);

@@ -253,17 +253,33 @@ TEST_F(CliTest, ErrorsAsTheWindowShowsThem) {
   EXPECT_FALSE(fs::exists(File("bad.out")));
 }
 
-TEST_F(CliTest, FloatingPointErrorEndsTheRunWithoutAReport) {
-  // Two samples, one variable constant: kept as the only one, then divided by its S.D. of 0.
+TEST_F(CliTest, FewerThanTwoSamplesOrVariablesEndTheRunWithoutAReport) {
+  // One variable, constant: the preparation keeps it as the only one, and its
+  // S.D. of 0 used to end in a floating-point error, or, centred only, in a
+  // report of zeros; one sample has no spread at all.
   WriteFile(File("flat.txt"), "title\n1\nA\n2\n5\n5\n");
+  WriteFile(File("one.txt"), "title\n2\nA\nB\n1\n5 6\n");
   WriteFile(File("flat.out"), "older");
-  Outcome o = Run({"flat.txt"});
-  EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "Invalid floating point operation.\n");
+  const std::string oneVariable =
+      "Only one variable is left to analyse after Calculate (S.D. limit 0.01): an analysis "
+      "needs at least two.\n";
+  const std::string oneSample = "Only one sample to analyse: an analysis needs at least two.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"flat.txt"}, oneVariable},
+      {{"--no-normalise", "flat.txt"}, oneVariable},
+      {{"-o", "one.out", "one.txt"}, oneSample},
+      {{"--scaling", "pareto", "-o", "one.out", "one.txt"}, oneSample},
+  };
+  for (const auto& c : cases) {
+    Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, 1) << c.args[0];
+    EXPECT_EQ(o.err, c.message);
+  }
   EXPECT_EQ(ReadFile(File("flat.out")), "older");
-  // Centred only, the same data give a report.
-  EXPECT_EQ(Run({"--no-normalise", "--quiet", "flat.txt"}).status, 0);
-  EXPECT_NE(ReadFile(File("flat.out")), "older");
+  EXPECT_FALSE(fs::exists(File("one.out")));
 }
 
 TEST_F(CliTest, DataPathsThatAreNoFileFailAtOnceAndNamesAreShownEscaped) {
