@@ -29,7 +29,8 @@ TStrVector UsedPart(const TStrVector& v, int last) {
 
 PcaComputation ComputePca(const DataSet& data, const PcaOptions& options,
                           const Progress& progress) {
-  if (options.Analysis) return ComputeMethodPca(data, *options.Analysis, progress);
+  if (options.Analysis)
+    return ComputeMethodPca(data, *options.Analysis, options.Decompose, progress);
   const int s = data.NumSamples;
   const int n = data.NumVars;
   const TMatrix& values = data.Values;
@@ -61,7 +62,7 @@ PcaComputation ComputePca(const DataSet& data, const PcaOptions& options,
   CovarianceMatrix(values, s, 1, n, r.Means, covariance);
   CorrelationMatrix(covariance, 1, n, correlation);
   PrincipalFactorsRoutine decompose =
-      options.Decomposition != nullptr ? options.Decomposition : &PrincipalFactors;
+      options.ClassicRoutine != nullptr ? options.ClassicRoutine : &PrincipalFactors;
   if (decompose(correlation, 1, n, r.Eigenvalues, r.Eigenvectors, loadings) != 0) {
     out.Result = PcaResult();
     out.Outcome = PcaOutcome::NonConvergence;

@@ -154,7 +154,7 @@ void ScoresInBlocks(const DataSet& data, const Columns& c, const Eigen::MatrixXd
 bool LeanMethod(const Method& method) {
   return method.norm == Method::SampleNorm::None && method.transform == Method::Transform::None &&
          (method.scaling == Method::Scaling::Unit || method.scaling == Method::Scaling::Centre) &&
-         method.eigen == Method::Eigen::Precise;
+         method.centre;
 }
 
 PcaComputation ComputeLargePca(const DataSet& data, const Method& method, int components,
@@ -270,7 +270,7 @@ PcaComputation ComputeLargePca(const DataSet& data, const Method& method, int co
   r.DecomposedMatrix = method.scaling == Method::Scaling::Unit ? "correlation" : "covariance";
   r.Preprocessing = std::move(pre);
   r.RawNames.assign(data.VarNames.begin() + 1, data.VarNames.begin() + 1 + p);
-  r.MethodLines = DescribeMethod(method);
+  r.MethodLines = DescribeMethod(method, Decomposition{Decomposition::Solver::Precise});
   r.MethodLines.push_back(std::string("Program version\t") + VANTOR_VERSION);
   return out;
 }

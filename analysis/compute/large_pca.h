@@ -2,8 +2,9 @@
 // of the table: statistics, covariance and scores are taken from the data set's
 // own columns in blocks of samples.
 //
-// Takes a Method with no normalisation, no transform, unit or centre scaling and
-// the precise decomposition (LeanMethod tells); the result is that of
+// Takes a centred Method with no normalisation, no transform, unit or centre
+// scaling (LeanMethod tells), and decomposes precisely: a caller asking for the
+// classic decomposition goes to ComputeMethodPca. The result is that of
 // ComputeMethodPca for the same method to rounding (the covariance is summed in
 // blocks), with these differences: Values and ScaledData are filled only when
 // `keepData`, and Scores, Eigenvectors and EigenvectorsSD hold StoredFactors rows

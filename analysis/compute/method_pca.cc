@@ -13,7 +13,7 @@
 namespace vantor {
 
 PcaComputation ComputeMethodPca(const DataSet& data, const Method& method,
-                                const Progress& progress) {
+                                const Decomposition& decomposition, const Progress& progress) {
   const int s = data.NumSamples;
   progress.Check(ProgressStage::Statistics, 0.0);
   // A tabbed read makes room for TabbedVarCapacity variables; the room beyond
@@ -49,8 +49,8 @@ PcaComputation ComputeMethodPca(const DataSet& data, const Method& method,
   progress.Check(ProgressStage::Decomposition, 0.0);
   SymmetricEigen eig;
   if (n > 0 && s > 0) {
-    eig = method.eigen == Method::Eigen::Classic ? ClassicCovarianceEigen(z)
-                                                 : PreciseCovarianceEigen(z);
+    eig = decomposition.solver == Decomposition::Solver::Classic ? ClassicCovarianceEigen(z)
+                                                                 : PreciseCovarianceEigen(z);
   }
   progress.Check(ProgressStage::Decomposition, 0.5);
   const int k = static_cast<int>(eig.values.size());
@@ -117,7 +117,8 @@ PcaComputation ComputeMethodPca(const DataSet& data, const Method& method,
   r.DecomposedMatrix = method.scaling == Method::Scaling::Unit ? "correlation" : "covariance";
   r.Preprocessing = std::make_shared<const Preprocessed>(std::move(pre));
   r.RawNames = std::move(names);
-  r.MethodLines = DescribeMethod(method);
+  r.Decompose = decomposition;
+  r.MethodLines = DescribeMethod(method, decomposition);
   r.MethodLines.push_back(std::string("Program version\t") + VANTOR_VERSION);
   return out;
 }

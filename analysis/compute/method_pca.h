@@ -1,5 +1,6 @@
 // A method run: the analysis of a data set with a chosen normalisation,
-// transform, variable filter, scaling and decomposition (analysis/compute/method.h), in
+// transform, variable filter and scaling (analysis/compute/method.h) and decomposition
+// (analysis/compute/decomposition.h), in
 // double precision, filled into the same result record as the classic path.
 //
 // The decomposed matrix is the covariance, divisor n, of the preprocessed data;
@@ -19,12 +20,13 @@
 #pragma once
 
 #include "analysis/compute/compute_pca.h"
+#include "analysis/compute/decomposition.h"
 #include "analysis/compute/method.h"
 #include "data/progress.h"
 
 namespace vantor {
 
 PcaComputation ComputeMethodPca(const DataSet& data, const Method& method,
-                                const Progress& progress = {});
+                                const Decomposition& decomposition, const Progress& progress = {});
 
 }  // namespace vantor

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/compute/decomposition.h"
 #include "analysis/compute/preprocess.h"
 #include "data/descriptor_columns.h"
 #include "numeric/matrices.h"
@@ -59,6 +60,8 @@ struct PcaResult {
   // matrix is empty: the result's ScaledData holds the preprocessed table.
   std::shared_ptr<const Preprocessed> Preprocessing;
   std::vector<std::string> RawNames;
+  // A method run's decomposition, which a saved model records.
+  Decomposition Decompose;
 
   // Rows that Scores, Eigenvectors and EigenvectorsSD hold: 0 for NumVars, as
   // every small analysis keeps them; a large table's analysis keeps only the

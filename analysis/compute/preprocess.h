@@ -10,7 +10,8 @@
 // Interface Anal. 36 (2004) 203). Variables that a scaling cannot divide by
 // (S.D. or mean 0) are dropped and listed like the filtered ones, never divided.
 // All statistics are population ones (divisor n). Matrices are 0-based,
-// samples in rows. Every failure is a PreprocessError whose message names the
+// samples in rows. The method is checked first (CheckMethod, analysis/compute/method.h).
+// Every failure is a PreprocessError (declared with Method) whose message names the
 // step, the sample (with its data line when the caller gives the lines) and the
 // variable; a caller's mismatched sizes are std::invalid_argument.
 #pragma once
@@ -23,11 +24,6 @@
 #include "numeric/errors.h"
 
 namespace vantor {
-
-class PreprocessError : public Exception {
- public:
-  using Exception::Exception;
-};
 
 struct DroppedVariable {
   std::string name;

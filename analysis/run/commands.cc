@@ -80,9 +80,11 @@ std::string ReportNoteFor(const DataSet& data) {
 }
 
 // The large path: beyond the classic sizes, with no method or one the block-wise
-// analysis takes.
+// analysis takes, which decomposes precisely.
 bool TakesLargePath(const DataSet& data, const CalculateRequest& request) {
-  return BeyondClassic(data) && (!request.Pca.Analysis || LeanMethod(*request.Pca.Analysis));
+  return BeyondClassic(data) && (!request.Pca.Analysis ||
+                                 (LeanMethod(*request.Pca.Analysis) &&
+                                  request.Pca.Decompose.solver == Decomposition::Solver::Precise));
 }
 
 PcaComputation Compute(DataSet& data, const CalculateRequest& request, ReportLayout layout,

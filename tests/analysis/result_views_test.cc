@@ -34,7 +34,7 @@ DataSet RandomData(unsigned seed) {
 }
 
 PcaResult MethodResult(const Method& method) {
-  PcaComputation run = ComputeMethodPca(RandomData(7), method);
+  PcaComputation run = ComputeMethodPca(RandomData(7), method, Decomposition{});
   EXPECT_EQ(run.Outcome, PcaOutcome::Converged);
   return run.Result;
 }

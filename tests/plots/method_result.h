@@ -33,7 +33,7 @@ inline PcaResult MethodSampleResult() {
   }
   Method method;
   method.scaling = Method::Scaling::Centre;
-  return ComputeMethodPca(d, method).Result;
+  return ComputeMethodPca(d, method, Decomposition{}).Result;
 }
 
 }  // namespace vantor
