@@ -205,9 +205,16 @@ const OptionRow kOptions[] = {
      [](Options& o, std::string_view v) {
        ParseMethodOption([&] { MethodOf(o).scaling = ParseScaling(v); });
      }},
+    {"--centre", true,
+     [](Options& o, std::string_view v) {
+       ParseMethodOption([&] { MethodOf(o).centre = ParseCentre(v); });
+     }},
     {"--eigen", true,
      [](Options& o, std::string_view v) {
-       ParseMethodOption([&] { MethodOf(o).eigen = ParseEigen(v); });
+       ParseMethodOption([&] {
+         o.Decompose.solver = ParseSolver(v);
+         MethodOf(o);
+       });
      }},
     {"--components", true,
      [](Options& o, std::string_view v) { o.Components = ParseComponents(v); }},
@@ -331,6 +338,12 @@ Options ParseOptions(int argc, const char* const* argv) {
     if (!options.NormaliseSD)
       throw UsageError("--no-normalise is the classic path's; use --scaling centre");
     options.Analysis->sdLimit = options.SdLimit;
+    // Refused here, before anything is read, rather than by the preprocessing.
+    try {
+      CheckMethod(*options.Analysis);
+    } catch (const PreprocessError& e) {
+      throw UsageError(e.what());
+    }
   }
   return options;
 }
@@ -384,7 +397,7 @@ std::string UsageText() {
          "                          reaching 90 % of the variance); a method run still\n"
          "                          computes every factor, which the Q limit needs\n"
          "\n"
-         "Method run (any of these four selects it; the classic path otherwise):\n"
+         "Method run (any of these five selects it; the classic path otherwise):\n"
          "  --sample-norm none|total|sum:NAME[,NAME...]\n"
          "                          divide each sample by its total, or by the sum of the\n"
          "                          named variables\n"
@@ -394,6 +407,8 @@ std::string UsageText() {
          "                          after centring: divide by the S.D. (default), nothing,\n"
          "                          the square root of the S.D. or of the mean; or Poisson\n"
          "                          scaling of the counts\n"
+         "  --centre yes|no         subtract each variable's centre (default yes); no\n"
+         "                          cannot go with --scaling centre, whose only step it is\n"
          "  --eigen classic|precise decomposition (default precise)\n"
          "  --save-model FILE       also save the model (preprocessing, eigenvectors, A and\n"
          "                          the limits) to FILE, for --apply\n"

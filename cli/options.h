@@ -5,7 +5,8 @@
 // are, so it is escaped before it is printed. The --plots folder is checked here,
 // before any work: it must be named, exist, be a folder and be writable. Each option is one row of
 // a table in options.cc, so a new option is one row and one field. --save-model
-// needs a method run; --apply refuses the options of an analysis (method, Prepare
+// needs a method run, whose method CheckMethod must accept (a usage error
+// otherwise); --apply refuses the options of an analysis (method, Prepare
 // data, --no-normalise, --components, --plots, --save-model).
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/compute/decomposition.h"
 #include "analysis/compute/method.h"
 #include "analysis/compute/pca_options.h"
 #include "data/descriptor_columns.h"
@@ -35,9 +37,10 @@ struct Options {
   std::optional<std::string> TablesDir;      // --tables: eigenvalues, loadings, scores as TSV
   // --plot-factors, --plot-colour, --plot-format, --plot-width: what --plots draws.
   PlotFileOptions Plot;
-  // Any of --sample-norm, --transform, --scaling or --eigen: a method run.
+  // Any of --sample-norm, --transform, --scaling, --centre or --eigen: a method run.
   std::optional<Method> Analysis;
-  int Components = 0;  // --components: the A of T², Q and a saved model (0: by the rule)
+  Decomposition Decompose;  // --eigen: the method run's decomposition
+  int Components = 0;       // --components: the A of T², Q and a saved model (0: by the rule)
   std::optional<std::string> SaveModelPath;   // --save-model: a method run's model
   std::optional<std::string> ApplyModelPath;  // --apply: score the data file on this model
   std::string OutputPrefix;  // --output-prefix: "NAME-" before table and plot names

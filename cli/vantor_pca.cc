@@ -81,6 +81,7 @@ int Run(const Options& options, char separator) {
   CalculateRequest request;
   request.Pca.NormaliseSD = options.NormaliseSD;
   request.Pca.Analysis = options.Analysis;
+  request.Pca.Decompose = options.Decompose;
   // Within the classic sizes every factor is computed whatever A is: the Q limit
   // needs all the eigenvalues beyond the A kept. Beyond them the count limits
   // the factors computed, and T² and Q say they are not available.

@@ -139,7 +139,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   MethodLabel->setWordWrap(true);
   MethodLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   MethodChoice = LoadMethodChoice();
-  ChooseMethod = [this](std::optional<Method>& choice) {
+  ChooseMethod = [this](AnalysisChoice& choice) {
     return ExecMethodDialog(this, choice, Messages());
   };
   ShowMethodChoice();
@@ -278,7 +278,8 @@ void TForm1::ButtonCalculateClick() {
   RunCommand([this] {
     CalculateRequest request;
     request.Pca.NormaliseSD = cbNormSD->isChecked();
-    request.Pca.Analysis = MethodChoice;
+    request.Pca.Analysis = MethodChoice.method;
+    request.Pca.Decompose = MethodChoice.decomposition;
     // The grid reads the data set while the step runs. A Calculate that only
     // reads it (every table beyond the classic sizes) works on the data set
     // itself, so a large table is never held twice; of the report path it sets,
@@ -358,7 +359,7 @@ void TForm1::ButtonPlotsClick() {
 
 void TForm1::ButtonMethodClick() {
   RunCommand([this] {
-    std::optional<Method> choice = MethodChoice;
+    AnalysisChoice choice = MethodChoice;
     if (!ChooseMethod(choice)) return;
     MethodChoice = std::move(choice);
     SaveMethodChoice(MethodChoice);

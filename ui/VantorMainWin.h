@@ -27,10 +27,10 @@
 #include <memory>
 #include <optional>
 
-#include "analysis/compute/method.h"
 #include "analysis/run/commands.h"
 #include "data/dataset.h"
 #include "data/readers.h"
+#include "ui/analysis_choice.h"
 #include "ui/background_run.h"
 #include "ui/grid_model.h"
 #include "ui/messages.h"
@@ -99,10 +99,10 @@ class TForm1 : public QWidget {
 
   // What Calculate runs: unset is the classic path. Loaded from the user's settings
   // at start-up and saved there whenever the Method dialog is accepted.
-  std::optional<Method> MethodChoice;
+  AnalysisChoice MethodChoice;
   // Shows the Method dialog on the choice; true, with the choice replaced, when it
   // was accepted. The modal dialog unless a test puts an answer in its place.
-  std::function<bool(std::optional<Method>&)> ChooseMethod;
+  std::function<bool(AnalysisChoice&)> ChooseMethod;
 
   // Where errors and notices go: message boxes unless set (not owned).
   void SetMessageDisplay(MessageDisplay* display);

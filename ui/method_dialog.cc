@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "analysis/compute/method_words.h"
 #include "analysis/compute/pca_options.h"
 #include "data/regional.h"
 #include "data/value_text.h"
@@ -43,6 +44,13 @@ QRadioButton* AddRadio(QWidget* parent, QLayout* layout, QButtonGroup* group, co
   return button;
 }
 
+// A table's label as a control's text.
+template <typename E, std::size_t N>
+QString Label(const Word<E> (&words)[N], E value) {
+  const std::string_view label = WordOf(words, value).label;
+  return QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+}
+
 QLineEdit* AddEdit(QWidget* parent, QBoxLayout* layout, const char* name) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QLatin1String(name));
@@ -52,21 +60,22 @@ QLineEdit* AddEdit(QWidget* parent, QBoxLayout* layout, const char* name) {
 
 }  // namespace
 
-MethodDialog::MethodDialog(const std::optional<Method>& current, QWidget* parent)
+MethodDialog::MethodDialog(const AnalysisChoice& current, QWidget* parent)
     : QDialog(parent), chosen_(current) {
   setWindowTitle(QStringLiteral("Method"));
   setObjectName(QStringLiteral("methodDialog"));
-  const Method shown = current.value_or(Method{});
+  const Method shown = current.method.value_or(Method{});
   auto* layout = new QVBoxLayout(this);
 
   auto* normBox = new QGroupBox(QStringLiteral("Sample normalisation"), this);
   auto* normLayout = new QVBoxLayout(normBox);
   auto* normGroup = new QButtonGroup(this);
-  normNone_ = AddRadio(normBox, normLayout, normGroup, QStringLiteral("None"), "normNone");
-  normTotal_ =
-      AddRadio(normBox, normLayout, normGroup, QStringLiteral("Total ion count"), "normTotal");
-  normSum_ =
-      AddRadio(normBox, normLayout, normGroup, QStringLiteral("Sum of variables:"), "normSum");
+  normNone_ = AddRadio(normBox, normLayout, normGroup, Label(kNormWords, Method::SampleNorm::None),
+                       "normNone");
+  normTotal_ = AddRadio(normBox, normLayout, normGroup,
+                        Label(kNormWords, Method::SampleNorm::Total), "normTotal");
+  normSum_ = AddRadio(normBox, normLayout, normGroup, Label(kNormWords, Method::SampleNorm::SumOf),
+                      "normSum");
   normVariables_ = AddEdit(normBox, normLayout, "normVariables");
   normVariables_->setPlaceholderText(QStringLiteral("names, separated by commas"));
   layout->addWidget(normBox);
@@ -75,13 +84,13 @@ MethodDialog::MethodDialog(const std::optional<Method>& current, QWidget* parent
   transformBox->setObjectName(QStringLiteral("transformBox"));
   auto* transformLayout = new QVBoxLayout(transformBox);
   auto* transformGroup = new QButtonGroup(this);
-  transformNone_ = AddRadio(transformBox, transformLayout, transformGroup, QStringLiteral("None"),
-                            "transformNone");
+  transformNone_ = AddRadio(transformBox, transformLayout, transformGroup,
+                            Label(kTransformWords, Method::Transform::None), "transformNone");
   transformSqrt_ = AddRadio(transformBox, transformLayout, transformGroup,
-                            QStringLiteral("Square root"), "transformSqrt");
+                            Label(kTransformWords, Method::Transform::Sqrt), "transformSqrt");
   auto* logRow = new QHBoxLayout;
   transformLog_ = AddRadio(transformBox, logRow, transformGroup,
-                           QStringLiteral("Log10(x + c), c ="), "transformLog");
+                           Label(kTransformWords, Method::Transform::Log), "transformLog");
   logOffset_ = AddEdit(transformBox, logRow, "logOffset");
   transformLayout->addLayout(logRow);
   layout->addWidget(transformBox);
@@ -97,25 +106,22 @@ MethodDialog::MethodDialog(const std::optional<Method>& current, QWidget* parent
   auto* form = new QFormLayout;
   scaling_ = new QComboBox(this);
   scaling_->setObjectName(QStringLiteral("scaling"));
-  const std::pair<const char*, Method::Scaling> scalings[] = {
-      {"Unit variance (auto-scaling)", Method::Scaling::Unit},
-      {"Centring only", Method::Scaling::Centre},
-      {"Pareto", Method::Scaling::Pareto},
-      {"Root mean", Method::Scaling::RootMean},
-      {"Poisson", Method::Scaling::Poisson},
-  };
-  for (const auto& [text, scaling] : scalings)
-    scaling_->addItem(QString::fromLatin1(text), static_cast<int>(scaling));
+  for (const Word<Method::Scaling>& w : kScalingWords)
+    scaling_->addItem(Label(kScalingWords, w.value), static_cast<int>(w.value));
   form->addRow(QStringLiteral("Scaling"), scaling_);
   layout->addLayout(form);
+  centre_ = new QCheckBox(Label(kCentreWords, true), this);
+  centre_->setObjectName(QStringLiteral("centre"));
+  centre_->setToolTip(QStringLiteral("Subtract each variable's centre before scaling"));
+  layout->addWidget(centre_);
 
   auto* eigenBox = new QGroupBox(QStringLiteral("Decomposition"), this);
   auto* eigenLayout = new QVBoxLayout(eigenBox);
   auto* eigenGroup = new QButtonGroup(this);
-  eigenPrecise_ =
-      AddRadio(eigenBox, eigenLayout, eigenGroup, QStringLiteral("Precise"), "eigenPrecise");
-  eigenClassic_ =
-      AddRadio(eigenBox, eigenLayout, eigenGroup, QStringLiteral("Classic Jacobi"), "eigenClassic");
+  eigenPrecise_ = AddRadio(eigenBox, eigenLayout, eigenGroup,
+                           Label(kSolverWords, Decomposition::Solver::Precise), "eigenPrecise");
+  eigenClassic_ = AddRadio(eigenBox, eigenLayout, eigenGroup,
+                           Label(kSolverWords, Decomposition::Solver::Classic), "eigenClassic");
   layout->addWidget(eigenBox);
 
   auto* bottom = new QHBoxLayout;
@@ -143,8 +149,10 @@ MethodDialog::MethodDialog(const std::optional<Method>& current, QWidget* parent
   sdLimitEnabled_->setChecked(shown.sdLimit.has_value());
   sdLimit_->setText(RegionalNumber(shown.sdLimit.value_or(kCalculateSDLimit)));
   scaling_->setCurrentIndex(scaling_->findData(static_cast<int>(shown.scaling)));
-  eigenPrecise_->setChecked(shown.eigen == Method::Eigen::Precise);
-  eigenClassic_->setChecked(shown.eigen == Method::Eigen::Classic);
+  centre_->setChecked(shown.centre);
+  const Decomposition::Solver solver = current.decomposition.solver;
+  eigenPrecise_->setChecked(solver == Decomposition::Solver::Precise);
+  eigenClassic_->setChecked(solver == Decomposition::Solver::Classic);
 
   for (QRadioButton* radio :
        {normNone_, normTotal_, normSum_, transformNone_, transformSqrt_, transformLog_})
@@ -165,12 +173,16 @@ void MethodDialog::UpdateEnabled() {
   const bool poisson =
       scaling_->currentData().toInt() == static_cast<int>(Method::Scaling::Poisson);
   findChild<QGroupBox*>(QStringLiteral("transformBox"))->setEnabled(!poisson);
+  const bool centreOnly =
+      scaling_->currentData().toInt() == static_cast<int>(Method::Scaling::Centre);
+  if (centreOnly) centre_->setChecked(true);
+  centre_->setEnabled(!centreOnly);
   normVariables_->setEnabled(normSum_->isChecked());
   logOffset_->setEnabled(transformLog_->isChecked());
   sdLimit_->setEnabled(sdLimitEnabled_->isChecked());
 }
 
-std::optional<Method> MethodDialog::MethodOfControls() {
+std::optional<AnalysisChoice> MethodDialog::ChoiceOfControls() {
   Method method;
   if (normTotal_->isChecked()) method.norm = Method::SampleNorm::Total;
   if (normSum_->isChecked()) {
@@ -212,23 +224,32 @@ std::optional<Method> MethodDialog::MethodOfControls() {
     method.sdLimit = *limit;
   }
 
-  method.eigen = eigenClassic_->isChecked() ? Method::Eigen::Classic : Method::Eigen::Precise;
-  return method;
+  method.centre = centre_->isChecked();
+  try {
+    CheckMethod(method);
+  } catch (const PreprocessError& e) {
+    display_->ShowError(QString::fromUtf8(e.what()));
+    return std::nullopt;
+  }
+  AnalysisChoice choice{method, {}};
+  choice.decomposition.solver =
+      eigenClassic_->isChecked() ? Decomposition::Solver::Classic : Decomposition::Solver::Precise;
+  return choice;
 }
 
 void MethodDialog::accept() {
-  std::optional<Method> method = MethodOfControls();
-  if (!method) return;
-  chosen_ = std::move(method);
+  std::optional<AnalysisChoice> choice = ChoiceOfControls();
+  if (!choice) return;
+  chosen_ = std::move(*choice);
   QDialog::accept();
 }
 
 void MethodDialog::ChooseClassic() {
-  chosen_.reset();
+  chosen_ = AnalysisChoice{};
   QDialog::accept();
 }
 
-bool ExecMethodDialog(QWidget* parent, std::optional<Method>& choice, MessageDisplay& display) {
+bool ExecMethodDialog(QWidget* parent, AnalysisChoice& choice, MessageDisplay& display) {
   MethodDialog dialog(choice, parent);
   dialog.SetMessageDisplay(&display);
   if (dialog.exec() != QDialog::Accepted) return false;
@@ -236,42 +257,34 @@ bool ExecMethodDialog(QWidget* parent, std::optional<Method>& choice, MessageDis
   return true;
 }
 
-QString SummariseMethod(const std::optional<Method>& choice) {
-  if (!choice) return QStringLiteral("Classic");
+// A table's brief word of the summary; empty for a value the summary leaves out.
+template <typename E, std::size_t N>
+void AddBrief(QStringList& words, const Word<E> (&table)[N], E value) {
+  const std::string_view brief = WordOf(table, value).brief;
+  if (!brief.empty())
+    words << QString::fromUtf8(brief.data(), static_cast<qsizetype>(brief.size()));
+}
+
+QString SummariseMethod(const AnalysisChoice& choice) {
+  if (!choice.method) return QStringLiteral("Classic");
+  const Method& method = *choice.method;
   QStringList words;
-  if (choice->norm == Method::SampleNorm::Total) words << QStringLiteral("total");
-  if (choice->norm == Method::SampleNorm::SumOf)
-    words << QStringLiteral("sum of %1").arg(choice->normVariables.size());
-  if (choice->transform == Method::Transform::Sqrt) words << QStringLiteral("sqrt");
-  if (choice->transform == Method::Transform::Log) words << QStringLiteral("log");
-  switch (choice->scaling) {
-    case Method::Scaling::Unit:
-      words << QStringLiteral("unit variance");
-      break;
-    case Method::Scaling::Centre:
-      words << QStringLiteral("centred");
-      break;
-    case Method::Scaling::Pareto:
-      words << QStringLiteral("Pareto");
-      break;
-    case Method::Scaling::RootMean:
-      words << QStringLiteral("root mean");
-      break;
-    case Method::Scaling::Poisson:
-      words << QStringLiteral("Poisson");
-      break;
-  }
-  words << (choice->eigen == Method::Eigen::Precise ? QStringLiteral("precise")
-                                                    : QStringLiteral("classic Jacobi"));
+  AddBrief(words, kNormWords, method.norm);
+  if (method.norm == Method::SampleNorm::SumOf)
+    words.back() += QStringLiteral(" %1").arg(method.normVariables.size());
+  AddBrief(words, kTransformWords, method.transform);
+  AddBrief(words, kScalingWords, method.scaling);
+  AddBrief(words, kCentreWords, method.centre);
+  AddBrief(words, kSolverWords, choice.decomposition.solver);
   QString summary = words.join(QStringLiteral(", "));
   summary[0] = summary[0].toUpper();
   return summary;
 }
 
-QString DescribeMethodChoice(const std::optional<Method>& choice) {
-  if (!choice) return QStringLiteral("Classic path: no method");
+QString DescribeMethodChoice(const AnalysisChoice& choice) {
+  if (!choice.method) return QStringLiteral("Classic path: no method");
   QStringList lines;
-  for (const std::string& line : DescribeMethod(*choice))
+  for (const std::string& line : DescribeMethod(*choice.method, choice.decomposition))
     lines << DecodeBytes(line).replace(QLatin1Char('\t'), QStringLiteral(": "));
   return lines.join(QLatin1Char('\n'));
 }

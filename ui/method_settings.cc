@@ -1,5 +1,7 @@
 #include "ui/method_settings.h"
 
+#include "analysis/compute/method_words.h"
+
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
@@ -16,49 +18,18 @@ namespace {
 
 const QString kGroup = QStringLiteral("Method");
 
-QString NormWord(Method::SampleNorm norm) {
-  switch (norm) {
-    case Method::SampleNorm::Total:
-      return QStringLiteral("total");
-    case Method::SampleNorm::SumOf:
-      return QStringLiteral("sum");
-    case Method::SampleNorm::None:
-      break;
-  }
-  return QStringLiteral("none");
+template <typename E, std::size_t N>
+QString StoredWord(const Word<E> (&words)[N], E value) {
+  const std::string_view word = WordOf(words, value).word;
+  return QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size()));
 }
 
-QString TransformWord(Method::Transform transform) {
-  switch (transform) {
-    case Method::Transform::Sqrt:
-      return QStringLiteral("sqrt");
-    case Method::Transform::Log:
-      return QStringLiteral("log");
-    case Method::Transform::None:
-      break;
-  }
-  return QStringLiteral("none");
-}
-
-// The command-line words, so that ParseScaling and ParseEigen read them back.
-QString ScalingWord(Method::Scaling scaling) {
-  switch (scaling) {
-    case Method::Scaling::Centre:
-      return QStringLiteral("centre");
-    case Method::Scaling::Pareto:
-      return QStringLiteral("pareto");
-    case Method::Scaling::RootMean:
-      return QStringLiteral("root-mean");
-    case Method::Scaling::Poisson:
-      return QStringLiteral("poisson");
-    case Method::Scaling::Unit:
-      break;
-  }
-  return QStringLiteral("unit");
-}
-
-QString EigenWord(Method::Eigen eigen) {
-  return eigen == Method::Eigen::Classic ? QStringLiteral("classic") : QStringLiteral("precise");
+// Throws std::invalid_argument, as the parsers do, for a word not in the table.
+template <typename E, std::size_t N>
+E ReadWord(const QSettings& settings, const QString& key, const Word<E> (&words)[N]) {
+  const std::optional<E> value = ValueOfWord(words, settings.value(key).toString().toStdString());
+  if (!value) throw std::invalid_argument("unknown word");
+  return *value;
 }
 
 std::optional<double> StoredNumber(const QSettings& settings, const QString& key) {
@@ -68,12 +39,12 @@ std::optional<double> StoredNumber(const QSettings& settings, const QString& key
   return value;
 }
 
-// Throws std::invalid_argument, as the parsers do, for anything that is not a Method.
-Method ReadMethod(const QSettings& settings) {
+// Throws std::invalid_argument, as the parsers do, or PreprocessError, as
+// CheckMethod does, for anything that is not a Method.
+AnalysisChoice ReadChoice(const QSettings& settings) {
   Method method;
-  const QString norm = settings.value(QStringLiteral("normalisation")).toString();
-  if (norm == QStringLiteral("sum")) {
-    method.norm = Method::SampleNorm::SumOf;
+  method.norm = ReadWord(settings, QStringLiteral("normalisation"), kNormWords);
+  if (method.norm == Method::SampleNorm::SumOf) {
     // Bytes, not text: a name is matched byte for byte with the data's, whatever its encoding.
     for (const QVariant& name : settings.value(QStringLiteral("normVariables")).toList()) {
       const QByteArray bytes = name.toByteArray();
@@ -81,12 +52,9 @@ Method ReadMethod(const QSettings& settings) {
       method.normVariables.emplace_back(bytes.constData(), bytes.size());
     }
     if (method.normVariables.empty()) throw std::invalid_argument("no variable to sum");
-  } else {
-    ParseNormalisation(norm.toStdString(), method);
   }
 
-  const QString transform = settings.value(QStringLiteral("transform")).toString();
-  ParseTransform(transform.toStdString(), method);
+  method.transform = ReadWord(settings, QStringLiteral("transform"), kTransformWords);
   if (method.transform == Method::Transform::Log) {
     const std::optional<double> offset = StoredNumber(settings, QStringLiteral("logOffset"));
     if (!offset || !(*offset > 0)) throw std::invalid_argument("log offset");
@@ -99,49 +67,55 @@ Method ReadMethod(const QSettings& settings) {
     method.sdLimit = limit;
   }
 
-  method.scaling = ParseScaling(settings.value(QStringLiteral("scaling")).toString().toStdString());
-  method.eigen = ParseEigen(settings.value(QStringLiteral("eigen")).toString().toStdString());
-  if (method.scaling == Method::Scaling::Poisson && method.transform != Method::Transform::None)
-    throw std::invalid_argument("Poisson scaling after a transform");
-  return method;
+  method.scaling = ReadWord(settings, QStringLiteral("scaling"), kScalingWords);
+  // Stored only since centring became a choice; before, every method centred.
+  if (settings.contains(QStringLiteral("centre")))
+    method.centre = ReadWord(settings, QStringLiteral("centre"), kCentreWords);
+  CheckMethod(method);
+  AnalysisChoice choice{method, {}};
+  choice.decomposition.solver = ReadWord(settings, QStringLiteral("eigen"), kSolverWords);
+  return choice;
 }
 
 }  // namespace
 
-std::optional<Method> LoadMethodChoice(QSettings& settings) {
+AnalysisChoice LoadMethodChoice(QSettings& settings) {
   settings.beginGroup(kGroup);
-  std::optional<Method> method;
+  AnalysisChoice choice;
   try {
     if (settings.value(QStringLiteral("path")).toString() == QStringLiteral("method"))
-      method = ReadMethod(settings);
+      choice = ReadChoice(settings);
   } catch (const std::exception&) {
-    method.reset();
+    choice = AnalysisChoice{};
   }
   settings.endGroup();
-  return method;
+  return choice;
 }
 
-void SaveMethodChoice(QSettings& settings, const std::optional<Method>& choice) {
+void SaveMethodChoice(QSettings& settings, const AnalysisChoice& choice) {
   settings.beginGroup(kGroup);
   // What an earlier choice stored and this one does not must not be read back with it.
   settings.remove(QString());
-  if (!choice) {
+  if (!choice.method) {
     settings.setValue(QStringLiteral("path"), QStringLiteral("classic"));
   } else {
+    const Method& method = *choice.method;
     settings.setValue(QStringLiteral("path"), QStringLiteral("method"));
-    settings.setValue(QStringLiteral("normalisation"), NormWord(choice->norm));
-    if (choice->norm == Method::SampleNorm::SumOf) {
+    settings.setValue(QStringLiteral("normalisation"), StoredWord(kNormWords, method.norm));
+    if (method.norm == Method::SampleNorm::SumOf) {
       QVariantList names;
-      for (const std::string& name : choice->normVariables)
+      for (const std::string& name : method.normVariables)
         names << QByteArray(name.data(), static_cast<qsizetype>(name.size()));
       settings.setValue(QStringLiteral("normVariables"), names);
     }
-    settings.setValue(QStringLiteral("transform"), TransformWord(choice->transform));
-    if (choice->transform == Method::Transform::Log)
-      settings.setValue(QStringLiteral("logOffset"), choice->logOffset);
-    if (choice->sdLimit) settings.setValue(QStringLiteral("sdLimit"), *choice->sdLimit);
-    settings.setValue(QStringLiteral("scaling"), ScalingWord(choice->scaling));
-    settings.setValue(QStringLiteral("eigen"), EigenWord(choice->eigen));
+    settings.setValue(QStringLiteral("transform"), StoredWord(kTransformWords, method.transform));
+    if (method.transform == Method::Transform::Log)
+      settings.setValue(QStringLiteral("logOffset"), method.logOffset);
+    if (method.sdLimit) settings.setValue(QStringLiteral("sdLimit"), *method.sdLimit);
+    settings.setValue(QStringLiteral("scaling"), StoredWord(kScalingWords, method.scaling));
+    settings.setValue(QStringLiteral("centre"), StoredWord(kCentreWords, method.centre));
+    settings.setValue(QStringLiteral("eigen"),
+                      StoredWord(kSolverWords, choice.decomposition.solver));
   }
   settings.endGroup();
   settings.sync();
@@ -149,12 +123,12 @@ void SaveMethodChoice(QSettings& settings, const std::optional<Method>& choice) 
 
 // A fresh object each time: the store is read at start-up and written on a rare
 // choice, and a static one would outlive the application.
-std::optional<Method> LoadMethodChoice() {
+AnalysisChoice LoadMethodChoice() {
   QSettings settings(QStringLiteral("Vantor"), QStringLiteral("Vantor"));
   return LoadMethodChoice(settings);
 }
 
-void SaveMethodChoice(const std::optional<Method>& choice) {
+void SaveMethodChoice(const AnalysisChoice& choice) {
   QSettings settings(QStringLiteral("Vantor"), QStringLiteral("Vantor"));
   SaveMethodChoice(settings, choice);
 }

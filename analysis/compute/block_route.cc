@@ -151,7 +151,7 @@ PcaComputation RunBlockRoute(const SampleSource& source, const Method& method,
   const double dq = static_cast<double>(q);
   std::optional<BlasThreadsFor> threads;
   threads.emplace(static_cast<double>(s) * dq * (dq + stored) + dq * dq * dq);
-  SymmetricEigen eig = method.eigen == Method::Eigen::Classic
+  SymmetricEigen eig = options.Decompose.solver == Decomposition::Solver::Classic
                            ? ClassicCovarianceMatrixEigen(covariance)
                            : CovarianceMatrixEigen(covariance);
   covariance = Eigen::MatrixXd();
@@ -160,6 +160,7 @@ PcaComputation RunBlockRoute(const SampleSource& source, const Method& method,
   parts.eigenvalues = eig.values;
   parts.vectors = &eig.vectors;
   parts.components = options.Components;
+  parts.decomposition = options.Decompose;
   parts.keepData = options.KeepData;
   parts.totalVariance = total;
   parts.pre = pre;

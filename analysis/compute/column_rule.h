@@ -19,7 +19,6 @@
 
 #include "analysis/compute/column_moments.h"
 #include "analysis/compute/method.h"
-#include "analysis/compute/preprocess_error.h"
 
 namespace vantor {
 

@@ -63,7 +63,7 @@ PcaComputation ComputePca(const DataSet& data, const PcaOptions& options,
   CovarianceMatrix(values, s, 1, n, r.Means, covariance);
   CorrelationMatrix(covariance, 1, n, correlation);
   PrincipalFactorsRoutine decompose =
-      options.Decomposition != nullptr ? options.Decomposition : &PrincipalFactors;
+      options.ClassicRoutine != nullptr ? options.ClassicRoutine : &PrincipalFactors;
   if (decompose(correlation, 1, n, r.Eigenvalues, r.Eigenvectors, loadings) != 0) {
     out.Result = PcaResult();
     out.Outcome = PcaOutcome::NonConvergence;

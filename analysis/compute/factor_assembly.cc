@@ -61,7 +61,8 @@ PcaResult AssembleFactorModel(FactorParts parts) {
   }
   const Method& method = pre.method;
   r.DecomposedMatrix = method.scaling == Method::Scaling::Unit ? "correlation" : "covariance";
-  r.MethodLines = DescribeMethod(method);
+  r.Decompose = parts.decomposition;
+  r.MethodLines = DescribeMethod(method, parts.decomposition);
   r.MethodLines.push_back(std::string("Program version\t") + VANTOR_VERSION);
   r.RawNames = std::move(parts.rawNames);
   r.Preprocessing = std::move(parts.pre);

@@ -25,6 +25,7 @@ struct FactorParts {
   Eigen::VectorXd eigenvalues;               // every one computed, largest first
   const Eigen::MatrixXd* vectors = nullptr;  // kept variables x at least StoredFactors
   int components = 0;                        // PcaOptions::Components
+  Decomposition decomposition;
   bool keepData = true;
   long double totalVariance = 0;  // the trace of the decomposed matrix
 };

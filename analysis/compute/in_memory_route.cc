@@ -31,8 +31,9 @@ PcaComputation RunInMemoryRoute(const SampleSource& source, const Method& method
   pre->data = Eigen::MatrixXd();
   const int n = static_cast<int>(z.cols());
   progress.Check(ProgressStage::Decomposition, 0.0);
-  SymmetricEigen eig = method.eigen == Method::Eigen::Classic ? ClassicCovarianceEigen(z)
-                                                              : PreciseCovarianceEigen(z);
+  SymmetricEigen eig = options.Decompose.solver == Decomposition::Solver::Classic
+                           ? ClassicCovarianceEigen(z)
+                           : PreciseCovarianceEigen(z);
   progress.Check(ProgressStage::Decomposition, 0.5);
 
   long double total = 0;  // the trace of the covariance: the variance shared out
@@ -43,6 +44,7 @@ PcaComputation RunInMemoryRoute(const SampleSource& source, const Method& method
   parts.eigenvalues = eig.values;
   parts.vectors = &eig.vectors;
   parts.components = options.Components;
+  parts.decomposition = options.Decompose;
   parts.totalVariance = total;
   PcaComputation out;
   out.Outcome = PcaOutcome::Converged;

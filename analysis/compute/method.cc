@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/compute/method_words.h"
 #include "analysis/compute/number_text.h"
 
 #include <charconv>
@@ -35,6 +36,35 @@ std::string JoinNames(const std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+std::string TransformName(const Method& method) {
+  if (method.transform == Method::Transform::Sqrt) return "square-root transform";
+  return "transform log10(x + " + ShortestText(method.logOffset) + ")";
+}
+
+std::string NormalisationName(const Method& method) {
+  if (method.norm == Method::SampleNorm::Total) return "Normalisation by total ion count";
+  return "Normalisation by the sum of " + JoinNames(method.normVariables);
+}
+
+// A Method can be built in code, so what the parsers refuse is refused here too.
+void CheckMethod(const Method& method) {
+  if (method.norm == Method::SampleNorm::SumOf && method.normVariables.empty())
+    throw PreprocessError("Normalisation by sum: no variable named to sum");
+  if (method.transform == Method::Transform::Log && !(method.logOffset > 0))
+    throw PreprocessError("Transform log10(x + c): offset c must be greater than 0, not " +
+                          ShortestText(method.logOffset));
+  if (method.sdLimit && !(*method.sdLimit >= 0 && std::isfinite(*method.sdLimit)))
+    throw PreprocessError("Variable filter: S.D. limit must be a number of at least 0, not " +
+                          ShortestText(*method.sdLimit));
+  // The Poisson weights are those of counts; a transformed value is no count.
+  if (method.scaling == Method::Scaling::Poisson && method.transform != Method::Transform::None)
+    throw PreprocessError("Poisson scaling applies to counts: it cannot follow the " +
+                          TransformName(method));
+  if (method.scaling == Method::Scaling::Centre && !method.centre)
+    throw PreprocessError("Scaling " + Quoted(WordOf(kScalingWords, Method::Scaling::Centre).word) +
+                          " cannot go without centring: centring is that scaling's only step");
+}
 
 std::string DescribeNormalisation(const Method& method) {
   switch (method.norm) {
@@ -81,8 +111,12 @@ std::string DescribeScaling(const Method& method) {
   return {};
 }
 
-std::string DescribeDecomposition(const Method& method) {
-  if (method.eigen == Method::Eigen::Classic)
+std::string DescribeCentring(const Method& method) {
+  return "Centring\t" + std::string(WordOf(kCentreWords, method.centre).word);
+}
+
+std::string DescribeDecomposition(const Decomposition& decomposition) {
+  if (decomposition.solver == Decomposition::Solver::Classic)
     return "Decomposition\tclassic (cyclic Jacobi rotations, tolerance 1e-6)";
   return "Decomposition\tprecise (LAPACK dsyevd, double precision)";
 }
@@ -95,24 +129,28 @@ std::string DescribeDecomposedMatrix(const Method& method) {
   return "Matrix decomposed\tcovariance of the preprocessed data, divisor n";
 }
 
-std::vector<std::string> DescribeMethod(const Method& method) {
-  return {DescribeNormalisation(method),  DescribeTransform(method),
-          DescribeVariableFilter(method), DescribeScaling(method),
-          DescribeDecomposition(method),  DescribeDecomposedMatrix(method)};
+std::vector<std::string> DescribeMethod(const Method& method, const Decomposition& decomposition) {
+  return {DescribeNormalisation(method),   DescribeTransform(method),
+          DescribeVariableFilter(method),  DescribeScaling(method),
+          DescribeCentring(method),        DescribeDecomposition(decomposition),
+          DescribeDecomposedMatrix(method)};
 }
 
 void ParseNormalisation(std::string_view text, Method& method) {
-  if (text == "none" || text == "total") {
-    method.norm = text == "none" ? Method::SampleNorm::None : Method::SampleNorm::Total;
+  const std::optional<Method::SampleNorm> word = ValueOfWord(kNormWords, text);
+  if (word && *word != Method::SampleNorm::SumOf) {
+    method.norm = *word;
     method.normVariables.clear();
     return;
   }
-  constexpr std::string_view kSum = "sum:";
-  if (!text.starts_with(kSum))
+  // The sum's word alone names no variable; it takes a colon and the names.
+  const std::string sumPrefix =
+      std::string(WordOf(kNormWords, Method::SampleNorm::SumOf).word) + ":";
+  if (!text.starts_with(sumPrefix))
     throw std::invalid_argument("Unknown normalisation " + Quoted(text) +
                                 ": expected none, total or sum:NAME[,NAME...]");
   std::vector<std::string> names;
-  std::string_view rest = text.substr(kSum.size());
+  std::string_view rest = text.substr(sumPrefix.size());
   while (true) {
     const std::size_t comma = rest.find(',');
     const std::string_view name = rest.substr(0, comma);
@@ -132,20 +170,17 @@ void ParseNormalisation(std::string_view text, Method& method) {
 }
 
 void ParseTransform(std::string_view text, Method& method) {
-  if (text == "none" || text == "sqrt") {
-    method.transform = text == "none" ? Method::Transform::None : Method::Transform::Sqrt;
+  if (const std::optional<Method::Transform> word = ValueOfWord(kTransformWords, text)) {
+    method.transform = *word;
+    if (*word == Method::Transform::Log) method.logOffset = 1.0;
     return;
   }
-  if (text == "log") {
-    method.transform = Method::Transform::Log;
-    method.logOffset = 1.0;
-    return;
-  }
-  constexpr std::string_view kLog = "log:";
-  if (!text.starts_with(kLog))
+  const std::string logPrefix =
+      std::string(WordOf(kTransformWords, Method::Transform::Log).word) + ":";
+  if (!text.starts_with(logPrefix))
     throw std::invalid_argument("Unknown transform " + Quoted(text) +
                                 ": expected none, sqrt, log or log:C");
-  const std::string_view offsetText = text.substr(kLog.size());
+  const std::string_view offsetText = text.substr(logPrefix.size());
   const std::optional<double> offset = WholeNumber(offsetText);
   if (!offset || !std::isfinite(*offset))
     throw std::invalid_argument("Log offset " + Quoted(offsetText) + " is not a number");
@@ -166,20 +201,22 @@ double ParseSdLimit(std::string_view text) {
 }
 
 Method::Scaling ParseScaling(std::string_view text) {
-  if (text == "unit") return Method::Scaling::Unit;
-  if (text == "centre") return Method::Scaling::Centre;
-  if (text == "pareto") return Method::Scaling::Pareto;
-  if (text == "root-mean") return Method::Scaling::RootMean;
-  if (text == "poisson") return Method::Scaling::Poisson;
-  throw std::invalid_argument("Unknown scaling " + Quoted(text) +
-                              ": expected unit, centre, pareto, root-mean or poisson");
+  if (const std::optional<Method::Scaling> word = ValueOfWord(kScalingWords, text)) return *word;
+  throw std::invalid_argument("Unknown scaling " + Quoted(text) + ": expected " +
+                              WordAlternatives(kScalingWords));
 }
 
-Method::Eigen ParseEigen(std::string_view text) {
-  if (text == "classic") return Method::Eigen::Classic;
-  if (text == "precise") return Method::Eigen::Precise;
-  throw std::invalid_argument("Unknown decomposition " + Quoted(text) +
-                              ": expected classic or precise");
+bool ParseCentre(std::string_view text) {
+  if (const std::optional<bool> word = ValueOfWord(kCentreWords, text)) return *word;
+  throw std::invalid_argument("Unknown centring " + Quoted(text) + ": expected " +
+                              WordAlternatives(kCentreWords));
+}
+
+Decomposition::Solver ParseSolver(std::string_view text) {
+  if (const std::optional<Decomposition::Solver> word = ValueOfWord(kSolverWords, text))
+    return *word;
+  throw std::invalid_argument("Unknown decomposition " + Quoted(text) + ": expected " +
+                              WordAlternatives(kSolverWords));
 }
 
 }  // namespace vantor

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/compute/decomposition.h"
 #include "analysis/compute/method.h"
 #include "analysis/compute/pipeline_tuning.h"
 #include "data/progress.h"
@@ -27,13 +28,15 @@ using PrincipalFactorsRoutine = int (*)(TMatrix& R, int Lb, int Ub, TVector& Lam
 struct PcaOptions {
   // "normalise S.D": scale each centred variable by its S.D. before projecting.
   bool NormaliseSD = true;
-  // The decomposition; nullptr is PrincipalFactors. Another routine serves callers
-  // that need a different iteration limit or tolerance, and the tests of what a
-  // non-converged decomposition leaves behind.
-  PrincipalFactorsRoutine Decomposition = nullptr;
-  // Set: a method run (normalisation, transform, filter, scaling, decomposition
-  // as chosen, report with a "Method" section). Unset: the classic path.
+  // The classic path's Jacobi routine; nullptr is PrincipalFactors. Another routine
+  // serves callers that need a different iteration limit or tolerance, and the
+  // tests of what a non-converged decomposition leaves behind.
+  PrincipalFactorsRoutine ClassicRoutine = nullptr;
+  // Set: a method run (normalisation, transform, filter, scaling as chosen,
+  // report with a "Method" section). Unset: the classic path.
   std::optional<Method> Analysis;
+  // The decomposition of a method run; the classic path has its own.
+  Decomposition Decompose;
   // A method run: keep the loadings and scores of only this many factors (0:
   // all). Every eigenvalue is computed whatever it says: the outlier limits and
   // the variance shares need them all.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/compute/decomposition.h"
 #include "analysis/compute/preprocess.h"
 #include "data/descriptor_columns.h"
 #include "numeric/matrices.h"
@@ -70,6 +71,8 @@ struct PcaResult {
   // matrix is empty: the result's ScaledData holds the preprocessed table.
   std::shared_ptr<const Preprocessed> Preprocessing;
   std::vector<std::string> RawNames;
+  // A method run's decomposition, which a saved model records.
+  Decomposition Decompose;
   // Values and ScaledData are empty when the block route was not asked to keep
   // them (a compact report needs neither). SampleSquares (1..NumSamples) holds
   // each sample's squared norm in the scaled space on a method run, so that

@@ -10,22 +10,6 @@
 
 namespace vantor {
 
-// A Method can be built in code, so what the parsers refuse is refused here too.
-void CheckMethod(const Method& method) {
-  if (method.norm == Method::SampleNorm::SumOf && method.normVariables.empty())
-    throw PreprocessError("Normalisation by sum: no variable named to sum");
-  if (method.transform == Method::Transform::Log && !(method.logOffset > 0))
-    throw PreprocessError("Transform log10(x + c): offset c must be greater than 0, not " +
-                          ShortestText(method.logOffset));
-  if (method.sdLimit && !(*method.sdLimit >= 0 && std::isfinite(*method.sdLimit)))
-    throw PreprocessError("Variable filter: S.D. limit must be a number of at least 0, not " +
-                          ShortestText(*method.sdLimit));
-  // The Poisson weights are those of counts; a transformed value is no count.
-  if (method.scaling == Method::Scaling::Poisson && method.transform != Method::Transform::None)
-    throw PreprocessError("Poisson scaling applies to counts: it cannot follow the " +
-                          TransformName(method));
-}
-
 namespace {
 
 void CheckSizes(const Eigen::MatrixXd& X, std::size_t varNames,

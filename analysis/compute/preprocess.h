@@ -10,7 +10,8 @@
 // Interface Anal. 36 (2004) 203). Variables that a scaling cannot divide by
 // (S.D. or mean 0) are dropped and listed like the filtered ones, never divided.
 // All statistics are population ones (divisor n). Matrices are 0-based,
-// samples in rows. Every failure is a PreprocessError whose message names the
+// samples in rows. The method is checked first (CheckMethod, analysis/compute/method.h).
+// Every failure is a PreprocessError (declared with Method) whose message names the
 // step, the sample (with its data line when the caller gives the lines) and the
 // variable; a caller's mismatched sizes are std::invalid_argument.
 #pragma once
@@ -21,7 +22,6 @@
 
 #include "analysis/compute/column_rule.h"
 #include "analysis/compute/method.h"
-#include "analysis/compute/preprocess_error.h"
 
 namespace vantor {
 
@@ -44,9 +44,6 @@ struct Preprocessed {
   Eigen::VectorXd poissonColumnMeans;  // kept, Poisson only: mean of each kept variable
   std::vector<DroppedVariable> dropped;
 };
-
-// What the command-line parsers refuse, refused for a Method built in code.
-void CheckMethod(const Method& method);
 
 // An analysis needs at least two samples and one variable; otherwise a
 // PreprocessError ("No samples to analyse", ...).

@@ -86,8 +86,8 @@ SavedModel ModelFromResult(const PcaResult& r, const ComponentChoice& components
     throw EInvalidSetting(
         "A model can be saved from a method run only; choose a method (for the classic model: "
         "unit-variance scaling)");
-  return MakeSavedModel(*r.Preprocessing, r.RawNames, ResultEigenvalues(r), ResultEigenvectors(r),
-                        components);
+  return MakeSavedModel(*r.Preprocessing, r.Decompose, r.RawNames, ResultEigenvalues(r),
+                        ResultEigenvectors(r), components);
 }
 
 std::string OutlierTableText(const PcaResult& r, const OutlierReport& report) {

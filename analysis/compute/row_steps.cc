@@ -26,16 +26,6 @@ std::string SampleRefs::Ref(Eigen::Index row) const {
   return SampleReference(static_cast<int>(i) + 1, names[i], lines.empty() ? 0 : lines[i]);
 }
 
-std::string TransformName(const Method& method) {
-  if (method.transform == Method::Transform::Sqrt) return "square-root transform";
-  return "transform log10(x + " + ShortestText(method.logOffset) + ")";
-}
-
-std::string NormalisationName(const Method& method) {
-  if (method.norm == Method::SampleNorm::Total) return "Normalisation by total ion count";
-  return "Normalisation by the sum of " + JoinNames(method.normVariables);
-}
-
 std::vector<int> NormColumns(const Method& method, const std::vector<std::string>& varNames) {
   if (method.norm != Method::SampleNorm::SumOf) return {};
   std::vector<int> columns;

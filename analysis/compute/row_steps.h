@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "analysis/compute/method.h"
-#include "analysis/compute/preprocess_error.h"
 
 namespace vantor {
 
@@ -26,11 +25,6 @@ struct SampleRefs {
 
   std::string Ref(Eigen::Index row) const;
 };
-
-// "Normalisation by total ion count", "square-root transform", ...: the step
-// names the messages begin with.
-std::string NormalisationName(const Method& method);
-std::string TransformName(const Method& method);
 
 // The raw columns SumOf adds up (empty for other normalisations); a name that
 // matches no variable, or two, is a PreprocessError.

@@ -1,4 +1,5 @@
 #include "analysis/models/model_file.h"
+#include "analysis/compute/method_words.h"
 #include "analysis/output/output_set.h"
 #include "analysis/output/report_target.h"
 #include "data/file_errors.h"
@@ -41,31 +42,9 @@ std::string JoinQuoted(const std::vector<std::string>& names) {
 
 // --- Enumerations as words ---------------------------------------------------
 
-template <typename E>
-struct Word {
-  E value;
-  const char* text;
-};
-
-constexpr Word<Method::SampleNorm> kNorms[] = {{Method::SampleNorm::None, "none"},
-                                               {Method::SampleNorm::Total, "total"},
-                                               {Method::SampleNorm::SumOf, "sum"}};
-constexpr Word<Method::Transform> kTransforms[] = {{Method::Transform::None, "none"},
-                                                   {Method::Transform::Sqrt, "sqrt"},
-                                                   {Method::Transform::Log, "log"}};
-constexpr Word<Method::Scaling> kScalings[] = {{Method::Scaling::Unit, "unit"},
-                                               {Method::Scaling::Centre, "centre"},
-                                               {Method::Scaling::Pareto, "pareto"},
-                                               {Method::Scaling::RootMean, "root-mean"},
-                                               {Method::Scaling::Poisson, "poisson"}};
-constexpr Word<Method::Eigen> kEigens[] = {{Method::Eigen::Classic, "classic"},
-                                           {Method::Eigen::Precise, "precise"}};
-
 template <typename E, std::size_t N>
-const char* ToWord(const Word<E> (&words)[N], E value) {
-  for (const Word<E>& w : words)
-    if (w.value == value) return w.text;
-  return "";
+std::string ToWord(const Word<E> (&words)[N], E value) {
+  return std::string(WordOf(words, value).word);
 }
 
 // --- Consistency, for writing and reading alike ------------------------------
@@ -141,6 +120,10 @@ void CheckModel(const SavedModel& m, const std::string& where) {
     c.Fail("\"method.logOffset\" must be greater than 0");
   if (method.sdLimit && !(*method.sdLimit >= 0 && std::isfinite(*method.sdLimit)))
     c.Fail("\"method.sdLimit\" must be null or a number of at least 0");
+  if (method.scaling == Method::Scaling::Centre && !method.centre)
+    c.Fail(
+        "\"method.centre\" is false but \"method.scaling\" is \"centre\", whose only step "
+        "is centring");
   if ((method.norm == Method::SampleNorm::SumOf) != !method.normVariables.empty())
     c.Fail(
         "\"method.normVariables\" must name variables exactly when \"method.normalisation\" "
@@ -277,15 +260,19 @@ class Reader {
     }
     return values;
   }
+  bool Boolean(const Json& object, const std::string& key, const std::string& field) const {
+    const Json& j = At(object, key, field);
+    if (!j.is_boolean()) Fail(field, "must be true or false");
+    return j.get<bool>();
+  }
   template <typename E, std::size_t N>
   E Enum(const Json& object, const std::string& key, const std::string& field,
          const Word<E> (&words)[N]) const {
     const std::string text = String(object, key, field);
-    for (const Word<E>& w : words)
-      if (text == w.text) return w.value;
+    if (const std::optional<E> value = ValueOfWord(words, text)) return *value;
     std::vector<std::string> allowed;
     for (const Word<E>& w : words)
-      allowed.push_back(w.text);
+      allowed.emplace_back(w.word);
     Fail(field, "is " + Quoted(text) + "; it must be one of " + JoinQuoted(allowed));
   }
   OutlierLimits Limits(const Json& object, const std::string& key, const std::string& field) const {
@@ -390,7 +377,7 @@ std::string ProgramVersion() {
   return std::string("vantor ") + VANTOR_VERSION;
 }
 
-SavedModel MakeSavedModel(const Preprocessed& preprocessing,
+SavedModel MakeSavedModel(const Preprocessed& preprocessing, const Decomposition& decomposition,
                           const std::vector<std::string>& rawNames,
                           const Eigen::VectorXd& eigenvalues, const Eigen::MatrixXd& eigenvectors,
                           const ComponentChoice& components) {
@@ -403,6 +390,7 @@ SavedModel MakeSavedModel(const Preprocessed& preprocessing,
   m.preprocessing.data.resize(0, 0);
   m.preprocessing.sampleDivisors.resize(0);
   m.preprocessing.poissonRowMeans.resize(0);
+  m.decomposition = decomposition;
   m.eigenvalues = eigenvalues;
   m.eigenvectors = eigenvectors;
   m.components = components;
@@ -423,13 +411,15 @@ std::string ModelToJson(const SavedModel& model) {
   j["program"] = model.program;
   j["samples"] = model.sampleCount;
   Json jm;
-  jm["normalisation"] = ToWord(kNorms, method.norm);
+  jm["normalisation"] = ToWord(kNormWords, method.norm);
   jm["normVariables"] = method.normVariables;
-  jm["transform"] = ToWord(kTransforms, method.transform);
+  jm["transform"] = ToWord(kTransformWords, method.transform);
   jm["logOffset"] = method.logOffset;
   jm["sdLimit"] = method.sdLimit ? Json(*method.sdLimit) : Json(nullptr);
-  jm["scaling"] = ToWord(kScalings, method.scaling);
-  jm["eigen"] = ToWord(kEigens, method.eigen);
+  jm["scaling"] = ToWord(kScalingWords, method.scaling);
+  jm["centre"] = method.centre;
+  // The decomposition is a record of its own; its key stays where version 1 put it.
+  jm["eigen"] = ToWord(kSolverWords, model.decomposition.solver);
   j["method"] = jm;
   j["variables"] = model.rawNames;
   Json kept;
@@ -479,9 +469,10 @@ SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessag
     throw ModelFileError(where + " is not a " + kModelFormat + " file: its \"format\" is " +
                          (format == j.end() ? std::string("missing") : format->dump()));
   const int version = r.Integer(j, "version", "version");
-  if (version != kModelVersion)
+  if (version < kOldestModelVersion || version > kModelVersion)
     throw ModelFileError(where + ": version " + std::to_string(version) +
-                         " is not supported; this program reads version " +
+                         " is not supported; this program reads versions " +
+                         std::to_string(kOldestModelVersion) + " and " +
                          std::to_string(kModelVersion));
 
   SavedModel m;
@@ -490,15 +481,17 @@ SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessag
   Preprocessed& p = m.preprocessing;
   Method& method = p.method;
   const Json& jm = r.Object(j, "method", "method");
-  method.norm = r.Enum(jm, "normalisation", "method.normalisation", kNorms);
+  method.norm = r.Enum(jm, "normalisation", "method.normalisation", kNormWords);
   method.normVariables =
       r.Strings(r.At(jm, "normVariables", "method.normVariables"), "method.normVariables");
-  method.transform = r.Enum(jm, "transform", "method.transform", kTransforms);
+  method.transform = r.Enum(jm, "transform", "method.transform", kTransformWords);
   method.logOffset = r.Number(r.At(jm, "logOffset", "method.logOffset"), "method.logOffset");
   const Json& sdLimit = r.At(jm, "sdLimit", "method.sdLimit");
   if (!sdLimit.is_null()) method.sdLimit = r.Number(sdLimit, "method.sdLimit");
-  method.scaling = r.Enum(jm, "scaling", "method.scaling", kScalings);
-  method.eigen = r.Enum(jm, "eigen", "method.eigen", kEigens);
+  method.scaling = r.Enum(jm, "scaling", "method.scaling", kScalingWords);
+  // Version 1 knew only centred models.
+  method.centre = version < 2 || r.Boolean(jm, "centre", "method.centre");
+  m.decomposition.solver = r.Enum(jm, "eigen", "method.eigen", kSolverWords);
   m.rawNames = r.Strings(r.At(j, "variables", "variables"), "variables");
   const Json& kept = r.Object(j, "kept", "kept");
   p.names = r.Strings(r.At(kept, "names", "kept.names"), "kept.names");

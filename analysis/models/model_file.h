@@ -1,11 +1,12 @@
 // A saved PCA model: everything needed to score new spectra, as a versioned JSON
-// text (format "vantor-pca-model", version 1; docs/MODEL_FORMAT.md gives every
+// text (format "vantor-pca-model", version 2; docs/MODEL_FORMAT.md gives every
 // field), and the matching of a new table's variables to the model's by name.
+// Version 1 files, which predate the choice of centring, still read, as centred.
 //
 // Numbers are written in the shortest form that reads back as the same double,
 // so a model read back scores exactly as the one written, and writing a model
-// that was read gives the same bytes. A NaN limit is written as null.
-// SaveModel writes the model under the rules of an output set (output_set.h):
+// that was read gives the same bytes (a version 1 file is written as version 2). A NaN limit is
+// written as null. SaveModel writes the model under the rules of an output set (output_set.h):
 // alone, or as a member of the run's set, put in place with its other files;
 // the path holds the old file or the whole new one, never a part.
 //
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "analysis/compute/components.h"
+#include "analysis/compute/decomposition.h"
 #include "analysis/compute/outliers.h"
 #include "analysis/compute/preprocess.h"
 #include "data/file_errors.h"
@@ -43,7 +45,9 @@ class ModelMatchError : public Exception {
 };
 
 inline constexpr const char* kModelFormat = "vantor-pca-model";
-inline constexpr int kModelVersion = 1;
+inline constexpr int kModelVersion = 2;
+inline constexpr int kOldestModelVersion = 1;
+static_assert(kModelVersion == kOldestModelVersion + 1, "the refusal names the two versions read");
 
 struct SavedModel {
   std::string program;                // the program and version that wrote it, e.g. "vantor 0.1.0"
@@ -52,6 +56,7 @@ struct SavedModel {
   // The preprocessing, without the per-sample fields (data, sampleDivisors and
   // poissonRowMeans are empty): what ApplyPreprocessing needs.
   Preprocessed preprocessing;
+  Decomposition decomposition;   // how the eigenvectors were found
   Eigen::VectorXd eigenvalues;   // all computed, divisor n, largest first
   Eigen::MatrixXd eigenvectors;  // kept variables x eigenvalues
   ComponentChoice components;
@@ -64,7 +69,7 @@ std::string ProgramVersion();
 
 // The model of a preprocessing and its decomposition. rawNames are the names of
 // the table's columns that Preprocess saw.
-SavedModel MakeSavedModel(const Preprocessed& preprocessing,
+SavedModel MakeSavedModel(const Preprocessed& preprocessing, const Decomposition& decomposition,
                           const std::vector<std::string>& rawNames,
                           const Eigen::VectorXd& eigenvalues, const Eigen::MatrixXd& eigenvectors,
                           const ComponentChoice& components);

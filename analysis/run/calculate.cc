@@ -22,7 +22,7 @@ PcaOutcome CalculatePcaWith(PrincipalFactorsRoutine principalFactors, int numSam
   data.Comments = comments;
   PcaOptions options;
   options.NormaliseSD = normaliseSD;
-  options.Decomposition = principalFactors;
+  options.ClassicRoutine = principalFactors;
   PcaComputation computed = ComputePca(data, options);
   if (computed.Outcome != PcaOutcome::Converged) return computed.Outcome;
   WriteReport(computed.Result, reportPath);

@@ -104,7 +104,7 @@ TEST(ApplySavedModel, TheModelsOwnFileScoresAsTheRunOnEveryFactor) {
   const DataSet data = Example();
   ASSERT_EQ(data.NumSamples, 40);
   for (const Method& method : kMethods) {
-    SCOPED_TRACE(DescribeMethod(method).front());
+    SCOPED_TRACE(DescribeNormalisation(method));
     const PcaResult run = MethodRun(data, method);
     const OutlierReport own = ComputeOutliers(run, std::nullopt);
     ScratchDir dir;
@@ -146,7 +146,7 @@ TEST(ApplySavedModel, AMethodRunOnATabbedReadLeavesOutItsEmptyRoom) {
   const DataSet prepared = Example();
   ASSERT_EQ(prepared.NumVars, 13);
   for (const Method& method : kMethods) {
-    SCOPED_TRACE(DescribeMethod(method).front());
+    SCOPED_TRACE(DescribeNormalisation(method));
     const PcaResult raw = MethodRun(read, method);
     const PcaResult ref = MethodRun(prepared, method);
     EXPECT_EQ(raw.RawNames, ref.RawNames);
@@ -168,7 +168,7 @@ TEST(ApplySavedModel, NewSamplesKeepTheModelsPreprocessing) {
   ASSERT_FALSE(rupd.empty());
   ASSERT_LT(rupd.size(), 40u);
   for (const Method& method : kMethods) {
-    SCOPED_TRACE(DescribeMethod(method).front());
+    SCOPED_TRACE(DescribeNormalisation(method));
     const PcaResult run = MethodRun(data, method);
     const SavedModel model = ModelFromResult(run, ComputeOutliers(run, 2).Components);
     const ApplyResult applied = ApplySavedModel(model, Rows(data, rupd));

@@ -1,4 +1,4 @@
-// The command-line spellings of a Method and its report lines.
+// The command-line spellings of a Method, its report lines and the rules CheckMethod holds.
 #include "analysis/compute/method.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +43,10 @@ TEST(MethodParsers, AcceptedSpellings) {
   EXPECT_EQ(ParseScaling("pareto"), Method::Scaling::Pareto);
   EXPECT_EQ(ParseScaling("root-mean"), Method::Scaling::RootMean);
   EXPECT_EQ(ParseScaling("poisson"), Method::Scaling::Poisson);
-  EXPECT_EQ(ParseEigen("classic"), Method::Eigen::Classic);
-  EXPECT_EQ(ParseEigen("precise"), Method::Eigen::Precise);
+  EXPECT_EQ(ParseSolver("classic"), Decomposition::Solver::Classic);
+  EXPECT_EQ(ParseSolver("precise"), Decomposition::Solver::Precise);
+  EXPECT_TRUE(ParseCentre("yes"));
+  EXPECT_FALSE(ParseCentre("no"));
   EXPECT_EQ(ParseSdLimit("0"), 0.0);
   EXPECT_EQ(ParseSdLimit("0.25"), 0.25);
 }
@@ -78,7 +80,10 @@ TEST(MethodParsers, RefusedSpellingsWithTheirMessages) {
       {[&] { ParseSdLimit("small"); }, "S.D. limit \"small\" is not a number"},
       {[&] { ParseScaling("center"); },
        "Unknown scaling \"center\": expected unit, centre, pareto, root-mean or poisson"},
-      {[&] { ParseEigen("fast"); }, "Unknown decomposition \"fast\": expected classic or precise"},
+      {[&] { ParseSolver("fast"); }, "Unknown decomposition \"fast\": expected classic or precise"},
+      {[&] { ParseCentre("true"); }, "Unknown centring \"true\": expected yes or no"},
+      {[&] { ParseNormalisation("sum", m); },
+       "Unknown normalisation \"sum\": expected none, total or sum:NAME[,NAME...]"},
   };
   for (const Case& c : cases) {
     try {
@@ -95,12 +100,13 @@ TEST(MethodParsers, RefusedSpellingsWithTheirMessages) {
 
 TEST(MethodDescription, OneLinePerChoice) {
   Method plain;
-  EXPECT_EQ(DescribeMethod(plain),
+  EXPECT_EQ(DescribeMethod(plain, Decomposition{}),
             (std::vector<std::string>{
                 "Normalisation\tnone",
                 "Transform\tnone",
                 "Variable filter\tS.D. of 0 dropped (constant variables)",
                 "Scaling\tunit variance (centred, divided by S.D.)",
+                "Centring\tyes",
                 "Decomposition\tprecise (LAPACK dsyevd, double precision)",
                 "Matrix decomposed\tcovariance of the preprocessed data (the correlation "
                 "matrix), divisor n",
@@ -111,13 +117,14 @@ TEST(MethodDescription, OneLinePerChoice) {
   ParseTransform("log:0.5", m);
   m.sdLimit = 0.001;
   m.scaling = Method::Scaling::Poisson;
-  m.eigen = Method::Eigen::Classic;
+  m.centre = false;
   EXPECT_EQ(DescribeNormalisation(m), "Normalisation\tsum of Na+, K+");
   EXPECT_EQ(DescribeTransform(m), "Transform\tlog10(x + 0.5)");
   EXPECT_EQ(DescribeVariableFilter(m), "Variable filter\tS.D. below 0.001 dropped");
   EXPECT_EQ(DescribeScaling(m),
             "Scaling\tPoisson (divided by sqrt(sample mean x variable mean), then centred)");
-  EXPECT_EQ(DescribeDecomposition(m),
+  EXPECT_EQ(DescribeCentring(m), "Centring\tno");
+  EXPECT_EQ(DescribeDecomposition(Decomposition{Decomposition::Solver::Classic}),
             "Decomposition\tclassic (cyclic Jacobi rotations, tolerance 1e-6)");
   EXPECT_EQ(DescribeDecomposedMatrix(m),
             "Matrix decomposed\tcovariance of the preprocessed data, divisor n");
@@ -143,6 +150,69 @@ TEST(MethodDescription, OneLinePerChoice) {
   Method fine;
   ParseTransform("log:0.1", fine);
   EXPECT_EQ(DescribeTransform(fine), "Transform\tlog10(x + 0.1)");
+}
+
+// Each rule with its message; a Method the parsers would never make is still refused.
+TEST(CheckMethod, RefusesWhatIsNoMethodWithItsMessage) {
+  struct Case {
+    const char* what;
+    std::function<void(Method&)> change;
+    const char* message;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"the default", [](Method&) {}, nullptr},
+      {"a sum of no variable", [](Method& m) { m.norm = Method::SampleNorm::SumOf; },
+       "Normalisation by sum: no variable named to sum"},
+      {"a log offset of 0",
+       [](Method& m) {
+         m.transform = Method::Transform::Log;
+         m.logOffset = 0;
+       },
+       "Transform log10(x + c): offset c must be greater than 0, not 0"},
+      {"an offset unused without the log", [](Method& m) { m.logOffset = -1; }, nullptr},
+      {"a negative S.D. limit", [](Method& m) { m.sdLimit = -1; },
+       "Variable filter: S.D. limit must be a number of at least 0, not -1"},
+      {"Poisson after the square root",
+       [](Method& m) {
+         m.scaling = Method::Scaling::Poisson;
+         m.transform = Method::Transform::Sqrt;
+       },
+       "Poisson scaling applies to counts: it cannot follow the square-root transform"},
+      {"Poisson after the log",
+       [](Method& m) {
+         m.scaling = Method::Scaling::Poisson;
+         m.transform = Method::Transform::Log;
+         m.logOffset = 2;
+       },
+       "Poisson scaling applies to counts: it cannot follow the transform log10(x + 2)"},
+      {"centring-only scaling uncentred",
+       [](Method& m) {
+         m.scaling = Method::Scaling::Centre;
+         m.centre = false;
+       },
+       "Scaling \"centre\" cannot go without centring: centring is that scaling's only step"},
+      {"another scaling uncentred",
+       [](Method& m) {
+         m.scaling = Method::Scaling::Pareto;
+         m.centre = false;
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Method method;
+    c.change(method);
+    if (c.message == nullptr) {
+      EXPECT_NO_THROW(CheckMethod(method));
+      continue;
+    }
+    try {
+      CheckMethod(method);
+      ADD_FAILURE() << "no error, expected: " << c.message;
+    } catch (const PreprocessError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
 }
 
 }  // namespace

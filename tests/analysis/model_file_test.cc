@@ -55,7 +55,7 @@ Table Counts() {
 SavedModel Build(const Table& t, const Method& method, std::optional<int> components = {}) {
   const Preprocessed pre = Preprocess(t.X, t.vars, t.samples, method);
   const SymmetricEigen eig = PreciseCovarianceEigen(pre.data);
-  return MakeSavedModel(pre, t.vars, eig.values, eig.vectors,
+  return MakeSavedModel(pre, Decomposition{}, t.vars, eig.values, eig.vectors,
                         ChooseComponents(eig.values, method.scaling, components));
 }
 
@@ -171,6 +171,33 @@ TEST(SavedModel, TextSurvivesWriteReadWriteByteForByte) {
   }
 }
 
+// Version 1 predates the choice of centring: its models are centred ones, and
+// they are written again as version 2. A version 2 file keeps what it says.
+TEST(SavedModel, VersionOneReadsAsCentredAndVersionTwoKeepsItsCentring) {
+  const SavedModel centred = Build(Counts(), kMethods[1].method);
+  Json j = Json::parse(ModelToJson(centred));
+  ASSERT_EQ(j["version"], 2);
+  ASSERT_EQ(j["method"]["centre"], true);
+  // A version 1 file is the same without the field.
+  j["version"] = 1;
+  j["method"].erase("centre");
+  const std::string version1 = j.dump(2) + "\n";
+  ASSERT_EQ(version1.find("centre\":"), std::string::npos);
+  const SavedModel old = ModelFromJson(version1, "old.json");
+  EXPECT_TRUE(old.preprocessing.method.centre);
+  EXPECT_EQ(old.preprocessing.method.scaling, centred.preprocessing.method.scaling);
+  EXPECT_EQ(old.eigenvalues, centred.eigenvalues);
+  EXPECT_EQ(ModelToJson(old), ModelToJson(centred));
+
+  Method uncentred = kMethods[1].method;
+  uncentred.centre = false;
+  const std::string text = ModelToJson(Build(Counts(), uncentred));
+  EXPECT_EQ(Json::parse(text)["method"]["centre"], false);
+  const SavedModel back = ModelFromJson(text, "m.json");
+  EXPECT_FALSE(back.preprocessing.method.centre);
+  EXPECT_EQ(ModelToJson(back), text);
+}
+
 TEST(SavedModel, NumbersReadBackBitForBit) {
   SavedModel model = Build(Counts(), kMethods[0].method);
   const double awkward[] = {
@@ -238,8 +265,20 @@ TEST(SavedModel, BadFilesAreRefusedWithTheirReason) {
        where + " is not a vantor-pca-model file: its \"format\" is \"other-model\""},
       {"no format", Edited([](Json& j) { j.erase("format"); }),
        where + " is not a vantor-pca-model file: its \"format\" is missing"},
-      {"another version", Edited([](Json& j) { j["version"] = 2; }),
-       where + ": version 2 is not supported; this program reads version 1"},
+      {"a later version", Edited([](Json& j) { j["version"] = 3; }),
+       where + ": version 3 is not supported; this program reads versions 1 and 2"},
+      {"version 0", Edited([](Json& j) { j["version"] = 0; }),
+       where + ": version 0 is not supported; this program reads versions 1 and 2"},
+      {"version 2 without centring", Edited([](Json& j) { j["method"].erase("centre"); }),
+       where + ": field \"method.centre\" is missing"},
+      {"centring as a word", Edited([](Json& j) { j["method"]["centre"] = "yes"; }),
+       where + ": field \"method.centre\" must be true or false"},
+      {"centring-only scaling uncentred", Edited([](Json& j) {
+         j["method"]["scaling"] = "centre";
+         j["method"]["centre"] = false;
+       }),
+       where + ": \"method.centre\" is false but \"method.scaling\" is \"centre\", whose only "
+               "step is centring"},
       {"missing field", Edited([](Json& j) { j["kept"].erase("means"); }),
        where + ": field \"kept.means\" is missing"},
       {"mistyped field", Edited([](Json& j) { j["samples"] = "twelve"; }),

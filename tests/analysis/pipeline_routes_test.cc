@@ -69,6 +69,7 @@ struct RouteCase {
   // agree only to that over the gaps between eigenvalues (1e-3 here), its
   // eigenvalues to 1e-6 of the largest; the vectors are not compared.
   bool vectors = true;
+  Decomposition::Solver solver = Decomposition::Solver::Precise;
 };
 
 std::vector<RouteCase> Cases() {
@@ -90,7 +91,7 @@ std::vector<RouteCase> Cases() {
   sumCentre.method.norm = Method::SampleNorm::SumOf;
   sumCentre.method.normVariables = {"m1", "m2"};
   RouteCase classic{"unit, classic Jacobi", With(Method::Scaling::Unit), 0, 1e-6, false};
-  classic.method.eigen = Method::Eigen::Classic;
+  classic.solver = Decomposition::Solver::Classic;
   RouteCase three{"pareto, 3 components", With(Method::Scaling::Pareto), 3};
   for (const RouteCase& c : {limit, totalPoisson, sqrtPareto, logUnit, sumCentre, classic, three})
     cases.push_back(c);
@@ -135,6 +136,7 @@ TEST(PipelineRoutes, EveryMethodGivesTheSameResultInMemoryAndInBlocks) {
     SCOPED_TRACE(c.name);
     PcaOptions options;
     options.Components = c.components;
+    options.Decompose.solver = c.solver;
     options.Tuning.blockRows = 7;
     const DataSetSource source(data);
     const PcaComputation whole = RunInMemoryRoute(source, c.method, options, {});

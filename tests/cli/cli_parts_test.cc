@@ -41,6 +41,49 @@ void ExpectUsageError(const std::vector<std::string>& args, const std::string& m
   }
 }
 
+// Any method option makes a method run; --centre and --eigen each go to their
+// own record, and a method CheckMethod refuses is a usage error before any work.
+TEST(Options, MethodChoicesAndTheirRefusals) {
+  EXPECT_FALSE(Parse({}).Analysis.has_value());
+  const struct {
+    std::vector<std::string> args;
+    Method::Scaling scaling;
+    bool centre;
+    Decomposition::Solver solver;
+  } accepted[] = {
+      {{"--scaling", "pareto"}, Method::Scaling::Pareto, true, Decomposition::Solver::Precise},
+      {{"--centre", "no"}, Method::Scaling::Unit, false, Decomposition::Solver::Precise},
+      {{"--centre=yes", "--scaling", "centre"},
+       Method::Scaling::Centre,
+       true,
+       Decomposition::Solver::Precise},
+      {{"--centre", "no", "--scaling", "root-mean", "--eigen", "classic"},
+       Method::Scaling::RootMean,
+       false,
+       Decomposition::Solver::Classic},
+      {{"--eigen", "classic"}, Method::Scaling::Unit, true, Decomposition::Solver::Classic},
+  };
+  for (const auto& c : accepted) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const Options o = Parse(c.args);
+    ASSERT_TRUE(o.Analysis.has_value());
+    EXPECT_EQ(o.Analysis->scaling, c.scaling);
+    EXPECT_EQ(o.Analysis->centre, c.centre);
+    EXPECT_EQ(o.Decompose.solver, c.solver);
+  }
+  ExpectUsageError({"--centre", "maybe"}, "Unknown centring \"maybe\": expected yes or no");
+  ExpectUsageError({"--centre", "no", "--scaling", "centre"},
+                   "Scaling \"centre\" cannot go without centring: centring is that scaling's "
+                   "only step");
+  ExpectUsageError({"--scaling", "centre", "--centre=no"},
+                   "Scaling \"centre\" cannot go without centring: centring is that scaling's "
+                   "only step");
+  ExpectUsageError({"--transform", "sqrt", "--scaling", "poisson"},
+                   "Poisson scaling applies to counts: it cannot follow the square-root transform");
+  ExpectUsageError({"--scaling", "unit", "--sd-limit", "-1"},
+                   "Variable filter: S.D. limit must be a number of at least 0, not -1");
+}
+
 TEST(Options, DecimalSeparatorsThatCouldBePartOfANumberOrAFieldAreRefused) {
   for (const char* bad :
        {"\t", "\r", "\n", "0", "5", "9", "+", "-", "e", "E", " ", "\x01", "\x7f", "\x1b"}) {

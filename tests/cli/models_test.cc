@@ -227,7 +227,7 @@ TEST_F(ModelsTest, ABrokenModelStopsTheRunBeforeAnythingIsWritten) {
     std::string text;
   } cases[] = {
       {"cut short", good.substr(0, good.size() / 2)},
-      {"another version", replaced("\"version\": 1", "\"version\": 2")},
+      {"another version", replaced("\"version\": 2", "\"version\": 3")},
       {"not JSON", "spectra\n"},
       {"sizes that disagree", replaced("\"means\": [", "\"means\": [1, ")},
   };
@@ -258,6 +258,8 @@ TEST_F(ModelsTest, OptionsThatCannotGoTogetherAreUsageErrors) {
       {"--apply", "m.json", "--plots", "new", "ex.dat"},
       {"--apply", "m.json", "--save-model", "n.json", "ex.dat"},
       {"--apply", "", "ex.dat"},
+      {"--scaling", "centre", "--centre", "no", "ex.dat"},
+      {"--apply", "m.json", "--centre", "yes", "ex.dat"},
   };
   for (const auto& args : cases) {
     const ProcessOutcome o = scratch_.Run(args);
@@ -268,6 +270,10 @@ TEST_F(ModelsTest, OptionsThatCannotGoTogetherAreUsageErrors) {
   const ProcessOutcome classic = scratch_.Run({"--save-model", "m.json", "ex.dat"});
   EXPECT_NE(classic.err.find("choose a method, e.g. --scaling unit"), std::string::npos)
       << classic.err;
+  const ProcessOutcome uncentred =
+      scratch_.Run({"--centre", "no", "--scaling", "centre", "ex.dat"});
+  EXPECT_NE(uncentred.err.find("centring is that scaling's only step"), std::string::npos)
+      << uncentred.err;
   EXPECT_FALSE(fs::exists(scratch_.File("ex.out")));
   EXPECT_FALSE(fs::exists(scratch_.File("m.json")));
 }

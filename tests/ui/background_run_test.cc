@@ -423,7 +423,7 @@ TEST_F(CancelTest, CancelledCalculateKeepsTheOldReportAndLeavesNoTemporaryFile) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    form->MethodChoice = c.method;
+    form->MethodChoice = {c.method, {}};
     form->Calculation = RunCalculate;
     ReadData(WriteFile("table.txt", c.file));
     form->ButtonCalculate->click();

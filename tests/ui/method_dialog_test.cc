@@ -27,8 +27,11 @@ namespace vantor {
 
 namespace {
 
-void ExpectSameChoice(const std::optional<Method>& actual, const std::optional<Method>& expected) {
+void ExpectSameChoice(const AnalysisChoice& actualChoice, const AnalysisChoice& expectedChoice) {
+  const std::optional<Method>& actual = actualChoice.method;
+  const std::optional<Method>& expected = expectedChoice.method;
   ASSERT_EQ(actual.has_value(), expected.has_value());
+  EXPECT_EQ(actualChoice.decomposition.solver, expectedChoice.decomposition.solver);
   if (!expected) return;
   EXPECT_EQ(actual->norm, expected->norm);
   EXPECT_EQ(actual->normVariables, expected->normVariables);
@@ -38,8 +41,10 @@ void ExpectSameChoice(const std::optional<Method>& actual, const std::optional<M
   }
   EXPECT_EQ(actual->sdLimit, expected->sdLimit);
   EXPECT_EQ(actual->scaling, expected->scaling);
-  EXPECT_EQ(actual->eigen, expected->eigen);
+  EXPECT_EQ(actual->centre, expected->centre);
 }
+
+const AnalysisChoice kClassic{};
 
 // A number as the user types it under the regional settings of the run.
 QString Typed(const char* number) {
@@ -47,15 +52,19 @@ QString Typed(const char* number) {
                                              QLatin1Char(RegionalDecimalSeparator()));
 }
 
-Method Make(std::function<void(Method&)> change) {
+// A method run's choice: the default Method changed, decomposed by `solver`.
+AnalysisChoice Make(std::function<void(Method&)> change,
+                    Decomposition::Solver solver = Decomposition::Solver::Precise) {
   Method method;
   change(method);
-  return method;
+  return {method, {solver}};
 }
+
+const AnalysisChoice kDefaultMethod = Make([](Method&) {});
 
 class DialogDriver {
  public:
-  explicit DialogDriver(const std::optional<Method>& current) : dialog(current) {
+  explicit DialogDriver(const AnalysisChoice& current) : dialog(current) {
     dialog.SetMessageDisplay(&messages);
   }
   template <class Control>
@@ -81,10 +90,10 @@ TEST(MethodDialog, EachStateOfTheControlsGivesItsMethod) {
   struct Case {
     const char* name;
     std::function<void(DialogDriver&)> set;
-    Method expected;
+    AnalysisChoice expected;
   };
   const Case cases[] = {
-      {"untouched", [](DialogDriver&) {}, Method{}},
+      {"untouched", [](DialogDriver&) {}, kDefaultMethod},
       {"total, sqrt, Pareto, classic Jacobi",
        [](DialogDriver& d) {
          d.Check("normTotal");
@@ -92,12 +101,13 @@ TEST(MethodDialog, EachStateOfTheControlsGivesItsMethod) {
          d.Scaling(Method::Scaling::Pareto);
          d.Check("eigenClassic");
        },
-       Make([](Method& m) {
-         m.norm = Method::SampleNorm::Total;
-         m.transform = Method::Transform::Sqrt;
-         m.scaling = Method::Scaling::Pareto;
-         m.eigen = Method::Eigen::Classic;
-       })},
+       Make(
+           [](Method& m) {
+             m.norm = Method::SampleNorm::Total;
+             m.transform = Method::Transform::Sqrt;
+             m.scaling = Method::Scaling::Pareto;
+           },
+           Decomposition::Solver::Classic)},
       {"sum of names with spaces and empty pieces, log offset, S.D. limit, centring",
        [](DialogDriver& d) {
          d.Check("normSum");
@@ -152,18 +162,30 @@ TEST(MethodDialog, EachStateOfTheControlsGivesItsMethod) {
          d.Type("sdLimit", QStringLiteral("junk"));
          d.Check("sdLimitEnabled");
        },
-       Method{}},
+       kDefaultMethod},
+      {"centring unticked, classic Jacobi",
+       [](DialogDriver& d) {
+         d.Check("centre");
+         d.Check("eigenClassic");
+       },
+       Make([](Method& m) { m.centre = false; }, Decomposition::Solver::Classic)},
+      {"centring-only scaling centres whatever the tick box said",
+       [](DialogDriver& d) {
+         d.Check("centre");
+         d.Scaling(Method::Scaling::Centre);
+       },
+       Make([](Method& m) { m.scaling = Method::Scaling::Centre; })},
       {"names typed for a sum are not used once None is chosen again",
        [](DialogDriver& d) {
          d.Check("normSum");
          d.Type("normVariables", QStringLiteral("A"));
          d.Check("normNone");
        },
-       Method{}},
+       kDefaultMethod},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DialogDriver driver(std::nullopt);
+    DialogDriver driver(kClassic);
     c.set(driver);
     driver.Ok();
     EXPECT_EQ(driver.dialog.result(), QDialog::Accepted);
@@ -174,17 +196,19 @@ TEST(MethodDialog, EachStateOfTheControlsGivesItsMethod) {
 
 // Opening on a choice and pressing OK gives that choice back: every field is shown.
 TEST(MethodDialog, OpensOnTheCurrentChoice) {
-  const Method methods[] = {
-      Method{},
-      Make([](Method& m) {
-        m.norm = Method::SampleNorm::SumOf;
-        m.normVariables = {"Na+", "\xc2\xb5m", "K+"};
-        m.transform = Method::Transform::Log;
-        m.logOffset = 0.125;
-        m.sdLimit = 3.5;
-        m.scaling = Method::Scaling::RootMean;
-        m.eigen = Method::Eigen::Classic;
-      }),
+  const AnalysisChoice methods[] = {
+      kDefaultMethod,
+      Make(
+          [](Method& m) {
+            m.norm = Method::SampleNorm::SumOf;
+            m.normVariables = {"Na+", "\xc2\xb5m", "K+"};
+            m.transform = Method::Transform::Log;
+            m.logOffset = 0.125;
+            m.sdLimit = 3.5;
+            m.scaling = Method::Scaling::RootMean;
+            m.centre = false;
+          },
+          Decomposition::Solver::Classic),
       Make([](Method& m) {
         m.norm = Method::SampleNorm::Total;
         m.scaling = Method::Scaling::Poisson;
@@ -195,7 +219,7 @@ TEST(MethodDialog, OpensOnTheCurrentChoice) {
         m.scaling = Method::Scaling::Centre;
       }),
   };
-  for (const Method& method : methods) {
+  for (const AnalysisChoice& method : methods) {
     SCOPED_TRACE(DescribeMethodChoice(method).toStdString());
     DialogDriver driver(method);
     ExpectSameChoice(driver.dialog.chosen(), method);
@@ -249,7 +273,7 @@ TEST(MethodDialog, RefusesWhatIsNoMethodAndStaysOpen) {
        },
        "The S.D. limit must be a number of at least 0, not \"low\""},
   };
-  const Method opened = Make([](Method& m) { m.scaling = Method::Scaling::Pareto; });
+  const AnalysisChoice opened = Make([](Method& m) { m.scaling = Method::Scaling::Pareto; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DialogDriver driver(opened);
@@ -264,7 +288,7 @@ TEST(MethodDialog, RefusesWhatIsNoMethodAndStaysOpen) {
 }
 
 TEST(MethodDialog, ClassicPresetGivesNoMethodAndCancelKeepsTheChoice) {
-  const Method opened = Make([](Method& m) {
+  const AnalysisChoice opened = Make([](Method& m) {
     m.norm = Method::SampleNorm::Total;
     m.scaling = Method::Scaling::Poisson;
   });
@@ -272,7 +296,7 @@ TEST(MethodDialog, ClassicPresetGivesNoMethodAndCancelKeepsTheChoice) {
     DialogDriver driver(opened);
     driver.Check("classicPreset");
     EXPECT_EQ(driver.dialog.result(), QDialog::Accepted);
-    EXPECT_FALSE(driver.dialog.chosen().has_value());
+    ExpectSameChoice(driver.dialog.chosen(), kClassic);
   }
   {
     DialogDriver driver(opened);
@@ -285,7 +309,7 @@ TEST(MethodDialog, ClassicPresetGivesNoMethodAndCancelKeepsTheChoice) {
 }
 
 TEST(MethodDialog, EnablesOnlyTheFieldsThatAreRead) {
-  DialogDriver driver(std::nullopt);
+  DialogDriver driver(kClassic);
   auto* transformBox = driver.Find<QGroupBox>("transformBox");
   auto* names = driver.Find<QLineEdit>("normVariables");
   auto* offset = driver.Find<QLineEdit>("logOffset");
@@ -311,23 +335,57 @@ TEST(MethodDialog, EnablesOnlyTheFieldsThatAreRead) {
   EXPECT_TRUE(offset->isEnabled());
 }
 
+// Centring is centring-only scaling's one step: with it the tick box is ticked and
+// cannot be cleared; with any other scaling it is the user's again.
+TEST(MethodDialog, CentringOnlyScalingHoldsTheCentringTickBox) {
+  DialogDriver driver(Make([](Method& m) { m.centre = false; }));
+  auto* centre = driver.Find<QCheckBox>("centre");
+  EXPECT_TRUE(centre->isEnabled());
+  EXPECT_FALSE(centre->isChecked()) << "opens on the choice";
+  EXPECT_EQ(centre->text(), QStringLiteral("Centre the variables"));
+
+  driver.Scaling(Method::Scaling::Centre);
+  EXPECT_FALSE(centre->isEnabled());
+  EXPECT_TRUE(centre->isChecked());
+  driver.Scaling(Method::Scaling::RootMean);
+  EXPECT_TRUE(centre->isEnabled());
+  centre->click();
+  EXPECT_FALSE(centre->isChecked());
+  driver.Ok();
+  ExpectSameChoice(driver.dialog.chosen(), Make([](Method& m) {
+                     m.scaling = Method::Scaling::RootMean;
+                     m.centre = false;
+                   }));
+
+  // A stored choice the rule refuses cannot reach the dialog (the settings load
+  // it as the classic path), and one built in code opens centred.
+  DialogDriver refused(Make([](Method& m) {
+    m.scaling = Method::Scaling::Centre;
+    m.centre = false;
+  }));
+  EXPECT_TRUE(refused.Find<QCheckBox>("centre")->isChecked());
+  EXPECT_FALSE(refused.Find<QCheckBox>("centre")->isEnabled());
+}
+
 TEST(MethodSummary, NamesTheChoiceInAFewWords) {
-  const std::pair<std::optional<Method>, const char*> cases[] = {
-      {std::nullopt, "Classic"},
-      {Method{}, "Unit variance, precise"},
+  const std::pair<AnalysisChoice, const char*> cases[] = {
+      {kClassic, "Classic"},
+      {kDefaultMethod, "Unit variance, precise"},
       {Make([](Method& m) {
          m.norm = Method::SampleNorm::Total;
          m.scaling = Method::Scaling::Poisson;
        }),
        "Total, Poisson, precise"},
-      {Make([](Method& m) {
-         m.norm = Method::SampleNorm::SumOf;
-         m.normVariables = {"A", "B"};
-         m.transform = Method::Transform::Log;
-         m.scaling = Method::Scaling::RootMean;
-         m.eigen = Method::Eigen::Classic;
-       }),
+      {Make(
+           [](Method& m) {
+             m.norm = Method::SampleNorm::SumOf;
+             m.normVariables = {"A", "B"};
+             m.transform = Method::Transform::Log;
+             m.scaling = Method::Scaling::RootMean;
+           },
+           Decomposition::Solver::Classic),
        "Sum of 2, log, root mean, classic Jacobi"},
+      {Make([](Method& m) { m.centre = false; }), "Unit variance, uncentred, precise"},
       {Make([](Method& m) {
          m.transform = Method::Transform::Sqrt;
          m.scaling = Method::Scaling::Centre;
@@ -342,11 +400,11 @@ class MethodSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(directory.isValid()); }
   QString File() const { return directory.filePath(QStringLiteral("vantor.ini")); }
-  std::optional<Method> Load() const {
+  AnalysisChoice Load() const {
     QSettings settings(File(), QSettings::IniFormat);
     return LoadMethodChoice(settings);
   }
-  void Save(const std::optional<Method>& choice) const {
+  void Save(const AnalysisChoice& choice) const {
     QSettings settings(File(), QSettings::IniFormat);
     SaveMethodChoice(settings, choice);
   }
@@ -354,23 +412,29 @@ class MethodSettingsTest : public ::testing::Test {
     QSettings settings(File(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("Method/") + QLatin1String(key), value);
   }
+  QVariant Get(const char* key) const {
+    QSettings settings(File(), QSettings::IniFormat);
+    return settings.value(QStringLiteral("Method/") + QLatin1String(key));
+  }
   QTemporaryDir directory;
 };
 
 TEST_F(MethodSettingsTest, EveryChoiceReadsBackAsSaved) {
-  const std::optional<Method> choices[] = {
-      Make([](Method& m) {
-        m.norm = Method::SampleNorm::SumOf;
-        // Bytes that are no UTF-8 and a comma inside a name survive.
-        m.normVariables = {"Na+", "\xb5m", "C,H"};
-        m.transform = Method::Transform::Log;
-        m.logOffset = 0.1;
-        m.sdLimit = 0.0;
-        m.scaling = Method::Scaling::Pareto;
-        m.eigen = Method::Eigen::Classic;
-      }),
-      std::nullopt,
-      Method{},
+  const AnalysisChoice choices[] = {
+      Make(
+          [](Method& m) {
+            m.norm = Method::SampleNorm::SumOf;
+            // Bytes that are no UTF-8 and a comma inside a name survive.
+            m.normVariables = {"Na+", "\xb5m", "C,H"};
+            m.transform = Method::Transform::Log;
+            m.logOffset = 0.1;
+            m.sdLimit = 0.0;
+            m.scaling = Method::Scaling::Pareto;
+            m.centre = false;
+          },
+          Decomposition::Solver::Classic),
+      kClassic,
+      kDefaultMethod,
       Make([](Method& m) {
         m.norm = Method::SampleNorm::Total;
         m.scaling = Method::Scaling::Poisson;
@@ -382,17 +446,50 @@ TEST_F(MethodSettingsTest, EveryChoiceReadsBackAsSaved) {
       }),
       Make([](Method& m) { m.scaling = Method::Scaling::Centre; }),
   };
-  EXPECT_FALSE(Load().has_value()) << "nothing stored is the classic path";
+  EXPECT_FALSE(Load().method.has_value()) << "nothing stored is the classic path";
   // Each over the one before, so that nothing of an earlier choice lingers.
-  for (const std::optional<Method>& choice : choices) {
+  for (const AnalysisChoice& choice : choices) {
     SCOPED_TRACE(DescribeMethodChoice(choice).toStdString());
     Save(choice);
     ExpectSameChoice(Load(), choice);
   }
 }
 
+// The words stored are those earlier versions stored, so their settings still
+// read: one written before centring was a choice loads as centred.
+TEST_F(MethodSettingsTest, SettingsOfAnEarlierVersionStillRead) {
+  const std::pair<const char*, const char*> earlier[] = {
+      {"path", "method"},    {"normalisation", "total"}, {"transform", "sqrt"},
+      {"scaling", "pareto"}, {"eigen", "classic"},
+  };
+  for (const auto& [key, word] : earlier)
+    Put(key, QString::fromLatin1(word));
+  ExpectSameChoice(Load(), Make(
+                               [](Method& m) {
+                                 m.norm = Method::SampleNorm::Total;
+                                 m.transform = Method::Transform::Sqrt;
+                                 m.scaling = Method::Scaling::Pareto;
+                               },
+                               Decomposition::Solver::Classic));
+
+  // And what is saved now is stored in those words, centring in its own.
+  Save(Make([](Method& m) {
+    m.norm = Method::SampleNorm::SumOf;
+    m.normVariables = {"Na+"};
+    m.transform = Method::Transform::Log;
+    m.scaling = Method::Scaling::RootMean;
+    m.centre = false;
+  }));
+  const std::pair<const char*, const char*> stored[] = {
+      {"path", "method"},       {"normalisation", "sum"}, {"transform", "log"},
+      {"scaling", "root-mean"}, {"centre", "no"},         {"eigen", "precise"},
+  };
+  for (const auto& [key, word] : stored)
+    EXPECT_EQ(Get(key).toString(), QString::fromLatin1(word)) << key;
+}
+
 TEST_F(MethodSettingsTest, WhatDoesNotReadAsAMethodLoadsAsTheClassicPath) {
-  const Method stored = Make([](Method& m) {
+  const AnalysisChoice stored = Make([](Method& m) {
     m.transform = Method::Transform::Log;
     m.logOffset = 2.0;
   });
@@ -406,13 +503,18 @@ TEST_F(MethodSettingsTest, WhatDoesNotReadAsAMethodLoadsAsTheClassicPath) {
       {"sdLimit", -1.0},
       {"scaling", QStringLiteral("poisson")},    // after a log transform
       {"normalisation", QStringLiteral("sum")},  // with no variable stored
+      {"centre", QStringLiteral("true")},
   };
+  // Centring-only scaling has no other step to keep.
+  Save(Make([](Method& m) { m.scaling = Method::Scaling::Centre; }));
+  Put("centre", QStringLiteral("no"));
+  EXPECT_FALSE(Load().method.has_value());
   for (const auto& [key, value] : damage) {
     SCOPED_TRACE(std::string(key) + " = " + value.toString().toStdString());
     Save(stored);
-    ASSERT_TRUE(Load().has_value());
+    ASSERT_TRUE(Load().method.has_value());
     Put(key, value);
-    EXPECT_FALSE(Load().has_value());
+    EXPECT_FALSE(Load().method.has_value());
   }
 }
 
@@ -421,26 +523,26 @@ TEST_F(MethodSettingsTest, WhatDoesNotReadAsAMethodLoadsAsTheClassicPath) {
 class MethodWindowTest : public WindowTest {
  protected:
   void SetUp() override {
-    SaveMethodChoice(std::nullopt);
+    SaveMethodChoice(kClassic);
     WindowTest::SetUp();
   }
   void TearDown() override {
     WindowTest::TearDown();
-    SaveMethodChoice(std::nullopt);
+    SaveMethodChoice(kClassic);
   }
   // Makes the Method button answer with `answer` (unset: the dialog was cancelled).
-  void AnswerMethod(std::optional<std::optional<Method>> answer) {
-    form->ChooseMethod = [this, answer](std::optional<Method>& choice) {
+  void AnswerMethod(std::optional<AnalysisChoice> answer) {
+    form->ChooseMethod = [this, answer](AnalysisChoice& choice) {
       shownChoices.push_back(choice);
       if (!answer) return false;
       choice = *answer;
       return true;
     };
   }
-  std::vector<std::optional<Method>> shownChoices;
+  std::vector<AnalysisChoice> shownChoices;
 };
 
-const Method kTotalPoisson = Make([](Method& m) {
+const AnalysisChoice kTotalPoisson = Make([](Method& m) {
   m.norm = Method::SampleNorm::Total;
   m.scaling = Method::Scaling::Poisson;
 });
@@ -468,7 +570,7 @@ TEST_F(MethodWindowTest, AcceptedChoiceIsShownSavedAndReadAtTheNextStart) {
   AnswerMethod(kTotalPoisson);
   form->ButtonMethod->click();
   ASSERT_EQ(shownChoices.size(), 1u);
-  EXPECT_FALSE(shownChoices[0].has_value()) << "the dialog opens on the choice in use";
+  EXPECT_FALSE(shownChoices[0].method.has_value()) << "the dialog opens on the choice in use";
   ExpectSameChoice(form->MethodChoice, kTotalPoisson);
   EXPECT_EQ(form->MethodLabel->text(), "Total, Poisson, precise");
   EXPECT_TRUE(form->MethodLabel->toolTip().contains("Poisson"));
@@ -479,13 +581,13 @@ TEST_F(MethodWindowTest, AcceptedChoiceIsShownSavedAndReadAtTheNextStart) {
   EXPECT_EQ(restarted.MethodLabel->text(), "Total, Poisson, precise");
 
   // Back to the classic path, which is saved too.
-  AnswerMethod(std::optional<Method>());
+  AnswerMethod(kClassic);
   form->ButtonMethod->click();
   ASSERT_EQ(shownChoices.size(), 2u);
   ExpectSameChoice(shownChoices[1], kTotalPoisson);
-  EXPECT_FALSE(form->MethodChoice.has_value());
+  EXPECT_FALSE(form->MethodChoice.method.has_value());
   EXPECT_EQ(form->MethodLabel->text(), "Classic");
-  EXPECT_FALSE(LoadMethodChoice().has_value());
+  EXPECT_FALSE(LoadMethodChoice().method.has_value());
   EXPECT_TRUE(messages.errors.isEmpty());
 }
 
@@ -525,7 +627,7 @@ TEST_F(MethodWindowTest, MethodButtonRunsTheDialogModally) {
   form->ButtonMethod->click();
   EXPECT_TRUE(answered) << "the refused dialog stayed open";
   EXPECT_EQ(messages.errors.size(), 1);
-  const Method expected = Make([](Method& m) {
+  const AnalysisChoice expected = Make([](Method& m) {
     m.norm = Method::SampleNorm::Total;
     m.transform = Method::Transform::Log;
     m.logOffset = 2.0;
@@ -546,10 +648,16 @@ TEST_F(MethodWindowTest, CalculateCarriesTheChoiceInUse) {
   form->ButtonMethod->click();
   form->cbNormSD->setChecked(false);
   form->ButtonCalculate->click();
-  ASSERT_EQ(requests.size(), 2u);
-  ExpectSameChoice(requests[0].Pca.Analysis, std::nullopt);
+  const AnalysisChoice uncentredClassic =
+      Make([](Method& m) { m.centre = false; }, Decomposition::Solver::Classic);
+  AnswerMethod(uncentredClassic);
+  form->ButtonMethod->click();
+  form->ButtonCalculate->click();
+  ASSERT_EQ(requests.size(), 3u);
+  ExpectSameChoice({requests[2].Pca.Analysis, requests[2].Pca.Decompose}, uncentredClassic);
+  ExpectSameChoice({requests[0].Pca.Analysis, requests[0].Pca.Decompose}, kClassic);
   EXPECT_TRUE(requests[0].Pca.NormaliseSD);
-  ExpectSameChoice(requests[1].Pca.Analysis, kTotalPoisson);
+  ExpectSameChoice({requests[1].Pca.Analysis, requests[1].Pca.Decompose}, kTotalPoisson);
   EXPECT_FALSE(requests[1].Pca.NormaliseSD) << "the other choices still go with it";
 }
 

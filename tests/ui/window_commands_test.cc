@@ -297,7 +297,7 @@ int NeverConverging(TMatrix&, int, int, TVector&, TMatrix&, TMatrix&) {
 // The Calculate sequence with a decomposition that does not converge.
 PcaComputation NotConverging(DataSet& data, const CalculateRequest& request) {
   CalculateRequest changed = request;
-  changed.Pca.Decomposition = &NeverConverging;
+  changed.Pca.ClassicRoutine = &NeverConverging;
   return RunCalculate(data, changed);
 }
 

@@ -29,7 +29,7 @@ TEST_F(WindowTest, EachAcceleratorRunsItsCommand) {
     return RunCalculate(data, request);
   };
   int methodDialogs = 0;
-  form->ChooseMethod = [&methodDialogs](std::optional<Method>&) {
+  form->ChooseMethod = [&methodDialogs](AnalysisChoice&) {
     ++methodDialogs;
     return false;
   };
