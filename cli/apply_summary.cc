@@ -14,6 +14,7 @@ std::string ApplySummaryText(const SavedModel& model, const ApplyResult& result,
   text += "Samples scored: " + std::to_string(result.NumSamples) + " of " +
           EscapeForTerminal(dataPath) + "\n";
   text += ComponentsLine(result.Components);
+  if (!result.OutliersNote.empty()) return text + "T\xC2\xB2 and Q: not available (" + result.OutliersNote + ")\n";
   text += LimitsLines("Limits for new samples (99 %)", result.Outliers.limits);
   text += BeyondLine(result.FileNames, result.Outliers);
   return text;

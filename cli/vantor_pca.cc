@@ -104,8 +104,12 @@ int Run(const Options& options, char separator) {
   std::optional<OutlierReport> outliers;
   if (!unavailable) outliers = ComputeOutliers(result, options.ComponentCount());
   if (options.SaveModelPath) {
-    if (!outliers) throw EInvalidSetting("No model saved: " + *unavailable);
-    SaveModel(ModelFromResult(result, outliers->Components), *options.SaveModelPath, &outputs);
+    // An uncentred model scores new samples; only T² and Q are not offered.
+    const bool uncentred = result.Preprocessing && !result.Preprocessing->method.centre;
+    if (!outliers && !uncentred) throw EInvalidSetting("No model saved: " + *unavailable);
+    const ComponentChoice components =
+        outliers ? outliers->Components : ResultComponents(result, options.ComponentCount());
+    SaveModel(ModelFromResult(result, components), *options.SaveModelPath, &outputs);
   }
   if (where.tables) {
     WriteResultTables(result, *where.tables, &outputs);

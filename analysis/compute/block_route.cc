@@ -132,13 +132,23 @@ PcaComputation RunBlockRoute(const SampleSource& source, const Method& method,
           pre->poissonRowMeans.segment(first, v.rows()) = rowMeans;
           weighted.Merge(ColumnMoments::Of(PoissonWeighted(v, *pre, rowMeans), true));
         });
-    pre->centres = weighted.mean;
+    if (method.centre) {
+      pre->centres = weighted.mean;
+    } else {
+      // The uncentred cross-products: adding back n m m' takes no digits from
+      // the centred ones, all terms being of one sign on the diagonal.
+      weighted.cross.noalias() +=
+          (weighted.mean * static_cast<double>(s)) * weighted.mean.transpose();
+    }
     covariance = weighted.cross / static_cast<double>(s);
   } else {
+    const double n = static_cast<double>(s);
     for (Eigen::Index b = 0; b < q; ++b)
-      for (Eigen::Index a = 0; a < q; ++a)
-        covariance(a, b) = moments.cross(kept[a], kept[b]) / static_cast<double>(s) /
-                           (pre->scales(a) * pre->scales(b));
+      for (Eigen::Index a = 0; a < q; ++a) {
+        double cross = moments.cross(kept[a], kept[b]);
+        if (!method.centre) cross += n * pre->means(a) * pre->means(b);
+        covariance(a, b) = cross / n / (pre->scales(a) * pre->scales(b));
+      }
   }
   moments = ColumnMoments();
   long double total = 0;

@@ -81,7 +81,7 @@ ColumnChoice ChooseColumns(const ColumnMoments& moments, const std::vector<std::
   c.scales.resize(k);
   for (Eigen::Index j = 0; j < k; ++j) {
     c.scales(j) = ScaleOf(method, c.means(j), c.sds(j));
-    c.centres(j) = method.scaling == Method::Scaling::Poisson ? 0.0 : c.means(j);
+    c.centres(j) = method.scaling == Method::Scaling::Poisson || !method.centre ? 0.0 : c.means(j);
   }
   return c;
 }

@@ -8,8 +8,9 @@
 // mean and Poisson). Kept variables are centred on their means and divided by
 // S.D., sqrt(S.D.), sqrt(mean) or 1. Poisson divides each value by
 // sqrt(row mean x column mean) first, so its centres are the means of the
-// weighted values, which need a further pass (PoissonWeights): ChooseColumns
-// leaves them 0 and sets its scales to sqrt(column mean). Fewer than two
+// weighted values, which need a further pass: ChooseColumns leaves them 0 and
+// sets its scales to sqrt(column mean). An uncentred method (Method::centre
+// false) has every centre 0: the values are only divided. Fewer than two
 // variables kept is a PreprocessError: one variable has no components to find.
 #pragma once
 

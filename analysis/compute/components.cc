@@ -12,7 +12,7 @@ int EigenRank(const Eigen::VectorXd& eigenvalues) {
 }
 
 ComponentChoice ChooseComponents(const Eigen::VectorXd& eigenvalues, Method::Scaling scaling,
-                                 std::optional<int> userCount) {
+                                 std::optional<int> userCount, bool centred) {
   const int rank = EigenRank(eigenvalues);
   if (userCount) {
     if (rank == 0)
@@ -26,7 +26,7 @@ ComponentChoice ChooseComponents(const Eigen::VectorXd& eigenvalues, Method::Sca
   }
   if (rank == 0) return {0, kNoVarianceRule};
 
-  if (scaling == Method::Scaling::Unit) {
+  if (scaling == Method::Scaling::Unit && centred) {
     int above = 0;
     for (Eigen::Index a = 0; a < eigenvalues.size(); ++a)
       if (eigenvalues(a) > 1) ++above;

@@ -5,8 +5,9 @@
 // number of eigenvalues above 0. A count the user gave is used when it lies in
 // 1..rank; otherwise it is an EInvalidSetting naming the setting and the range.
 // Without one: eigenvalues above 1 (Kaiser's rule) under unit-variance scaling,
-// where 1 is the variance of one original variable; under any other scaling the
-// fewest factors whose eigenvalues reach 90 % of their sum. Both rules keep at
+// where 1 is the variance of one original variable; under any other scaling, and
+// on an uncentred run (whose eigenvalues share out the total sum of squares, not
+// a variance), the fewest factors whose eigenvalues reach 90 % of their sum. Both rules keep at
 // least 1 component when the rank is at least 1, and 0 only for a rank of 0.
 #pragma once
 
@@ -32,6 +33,6 @@ inline constexpr const char* kNoVarianceRule = "none: no eigenvalue above 0";
 int EigenRank(const Eigen::VectorXd& eigenvalues);
 
 ComponentChoice ChooseComponents(const Eigen::VectorXd& eigenvalues, Method::Scaling scaling,
-                                 std::optional<int> userCount = std::nullopt);
+                                 std::optional<int> userCount = std::nullopt, bool centred = true);
 
 }  // namespace vantor

@@ -60,7 +60,9 @@ PcaResult AssembleFactorModel(FactorParts parts) {
     r.Dropped.push_back(std::move(dropped));
   }
   const Method& method = pre.method;
-  r.DecomposedMatrix = method.scaling == Method::Scaling::Unit ? "correlation" : "covariance";
+  r.DecomposedMatrix = !method.centre                            ? "cross-product"
+                       : method.scaling == Method::Scaling::Unit ? "correlation"
+                                                                 : "covariance";
   r.Decompose = parts.decomposition;
   r.MethodLines = DescribeMethod(method, parts.decomposition);
   r.MethodLines.push_back(std::string("Program version\t") + VANTOR_VERSION);

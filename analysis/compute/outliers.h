@@ -51,6 +51,11 @@ namespace vantor {
 
 enum class SampleOrigin { Model, New };
 
+// Why an uncentred run or model has no T² and Q.
+inline constexpr const char* kUncentredOutliersNote =
+    "T\xC2\xB2 and Q, their limits and the ellipses assume centred scores; this analysis was "
+    "not centred (--centre no)";
+
 struct OutlierLimits {
   double t2At95 = 0, t2At99 = 0;  // NaN when undefined
   double qAt95 = 0, qAt99 = 0;

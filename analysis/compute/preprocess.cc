@@ -68,6 +68,7 @@ Preprocessed Preprocess(const Eigen::MatrixXd& X, const std::vector<std::string>
       const int col = out.keptColumns[j];
       for (Eigen::Index i = 0; i < n; ++i)
         out.data(i, j) = V(i, col) / std::sqrt(out.poissonRowMeans(i) * out.poissonColumnMeans(j));
+      if (!method.centre) continue;
       out.centres(j) = out.data.col(j).mean();
       out.data.col(j).array() -= out.centres(j);
     }

@@ -44,6 +44,7 @@ std::optional<std::string> OutliersUnavailable(const PcaResult& r) {
   if (!r.NormaliseSD)
     return "T\xC2\xB2 and Q need scores whose variances are the eigenvalues; with \"normalise "
            "S.D\" cleared the scores are centred data on the correlation eigenvectors";
+  if (r.Preprocessing && !r.Preprocessing->method.centre) return kUncentredOutliersNote;
   if (r.ScaledData.empty() && r.SampleSquares.empty())
     return "T\xC2\xB2 and Q need the scaled data or each sample's squared norm, and this "
            "result holds neither";
@@ -52,13 +53,18 @@ std::optional<std::string> OutliersUnavailable(const PcaResult& r) {
   return std::nullopt;
 }
 
-OutlierReport ComputeOutliers(const PcaResult& r, std::optional<int> components) {
-  if (const auto reason = OutliersUnavailable(r)) throw EInvalidSetting(*reason);
+ComponentChoice ResultComponents(const PcaResult& r, std::optional<int> components) {
   const Method::Scaling scaling =
       r.Preprocessing ? r.Preprocessing->method.scaling : Method::Scaling::Unit;
+  const bool centred = !r.Preprocessing || r.Preprocessing->method.centre;
+  return ChooseComponents(ResultEigenvalues(r), scaling, components, centred);
+}
+
+OutlierReport ComputeOutliers(const PcaResult& r, std::optional<int> components) {
+  if (const auto reason = OutliersUnavailable(r)) throw EInvalidSetting(*reason);
   OutlierReport report;
   const Eigen::VectorXd eigenvalues = ResultEigenvalues(r);
-  report.Components = ChooseComponents(eigenvalues, scaling, components);
+  report.Components = ResultComponents(r, components);
   const int A = report.Components.count;
   if (A > HeldFactors(r))
     throw EInvalidSetting("T\xC2\xB2 and Q of " + std::to_string(A) +

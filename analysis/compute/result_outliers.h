@@ -32,6 +32,10 @@ std::optional<std::string> OutliersUnavailable(const PcaResult& result);
 // EInvalidSetting when OutliersUnavailable gives a reason or the count is out of range.
 OutlierReport ComputeOutliers(const PcaResult& result, std::optional<int> components);
 
+// A alone, by the same rules, for a result whose T² and Q are unavailable but
+// whose model can still be saved (an uncentred method run).
+ComponentChoice ResultComponents(const PcaResult& result, std::optional<int> components);
+
 // The eigenvalues (1..NumFactors) and eigenvectors (variables x factors) of a
 // result as Eigen objects, and its scaled data (samples x variables).
 Eigen::VectorXd ResultEigenvalues(const PcaResult& result);

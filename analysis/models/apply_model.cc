@@ -36,8 +36,12 @@ ApplyResult ApplySavedModel(const SavedModel& model, const DataSet& data) {
   const Eigen::MatrixXd z = ApplyPreprocessing(model.preprocessing, ArrangeColumns(match, raw),
                                                sampleNames, SampleLinesOf(data));
   out.Scores = z * model.eigenvectors;
-  out.Outliers = ScoreScaledSamples(z, model.eigenvectors, model.eigenvalues,
-                                    model.components.count, model.sampleCount, SampleOrigin::New);
+  if (!model.preprocessing.method.centre) {
+    out.OutliersNote = kUncentredOutliersNote;
+  } else {
+    out.Outliers = ScoreScaledSamples(z, model.eigenvectors, model.eigenvalues,
+                                      model.components.count, model.sampleCount, SampleOrigin::New);
+  }
   out.Components = model.components;
   return out;
 }
@@ -62,7 +66,8 @@ std::string AppliedOutlierTable(const ApplyResult& r) {
 
 void WriteAppliedTables(const ApplyResult& result, const OutputFolder& folder, OutputSet* outputs) {
   WriteTableFile(folder, kScoresTableName, AppliedScoresTable(result), outputs);
-  WriteTableFile(folder, kOutlierTableName, AppliedOutlierTable(result), outputs);
+  if (result.OutliersNote.empty())
+    WriteTableFile(folder, kOutlierTableName, AppliedOutlierTable(result), outputs);
 }
 
 }  // namespace vantor

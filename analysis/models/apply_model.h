@@ -30,6 +30,9 @@ struct ApplyResult {
   Eigen::MatrixXd Scores;                         // samples x every factor of the model
   OutlierTable Outliers;                          // on the model's A components
   ComponentChoice Components;                     // the model's
+  // Why Outliers is empty (an uncentred model: T² and Q assume centred scores);
+  // empty when it is filled.
+  std::string OutliersNote;
   std::vector<std::string> Ignored;  // the data's variables the model does not use, in file order
 };
 
@@ -38,7 +41,8 @@ ApplyResult ApplySavedModel(const SavedModel& model, const DataSet& data);
 // "scores.tsv": "Filename Ion Sample Comment F1 .. Fk", k the model's factors,
 // lines ending CR LF, numbers as NumberText.
 std::string AppliedScoresTable(const ApplyResult& result);
-// "t2q.tsv" of the new samples, as OutlierTableText.
+// "t2q.tsv" of the new samples, as OutlierTableText; not written for a result
+// with an OutliersNote.
 std::string AppliedOutlierTable(const ApplyResult& result);
 
 // scores.tsv and t2q.tsv into `folder`, each replaced whole or left as it was;

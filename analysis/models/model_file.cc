@@ -655,6 +655,7 @@ OutlierTable ScoreNewSamples(const SavedModel& model, const Eigen::MatrixXd& fil
                                 " variable names for " + std::to_string(fileData.cols()) +
                                 " columns");
   const Eigen::MatrixXd X = ArrangeColumns(MatchVariables(model, fileVarNames), fileData);
+  if (!model.preprocessing.method.centre) throw EInvalidSetting(kUncentredOutliersNote);
   return ScoreNewSamples(model.preprocessing, model.eigenvectors, model.eigenvalues,
                          model.components.count, model.sampleCount, X, sampleNames, sampleLines);
 }

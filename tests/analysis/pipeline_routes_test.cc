@@ -93,7 +93,13 @@ std::vector<RouteCase> Cases() {
   RouteCase classic{"unit, classic Jacobi", With(Method::Scaling::Unit), 0, 1e-6, false};
   classic.solver = Decomposition::Solver::Classic;
   RouteCase three{"pareto, 3 components", With(Method::Scaling::Pareto), 3};
-  for (const RouteCase& c : {limit, totalPoisson, sqrtPareto, logUnit, sumCentre, classic, three})
+  RouteCase poissonRaw{"poisson, uncentred", With(Method::Scaling::Poisson)};
+  poissonRaw.method.centre = false;
+  RouteCase paretoRaw{"total + pareto, uncentred", With(Method::Scaling::Pareto)};
+  paretoRaw.method.norm = Method::SampleNorm::Total;
+  paretoRaw.method.centre = false;
+  for (const RouteCase& c :
+       {limit, totalPoisson, sqrtPareto, logUnit, sumCentre, classic, three, poissonRaw, paretoRaw})
     cases.push_back(c);
   return cases;
 }
@@ -197,6 +203,10 @@ TEST(PipelineRoutes, EveryMethodGivesTheSameResultInMemoryAndInBlocks) {
     PcaResult lean = b;
     lean.ScaledData.clear();
     lean.Values.clear();
+    if (!c.method.centre) {
+      EXPECT_TRUE(OutliersUnavailable(a).has_value());
+      continue;
+    }
     const OutlierReport full = ComputeOutliers(a, std::nullopt);
     const OutlierReport projected = ComputeOutliers(lean, full.Components.count);
     EXPECT_TRUE(full.Table.t2.isApprox(projected.Table.t2, 1e-9));
@@ -223,6 +233,44 @@ TEST(PipelineRoutes, BlockEigenvaluesAreTheSingularValuesOfTheScaledTable) {
   for (int f = 1; f <= r.NumFactors; ++f)
     EXPECT_NEAR(r.Eigenvalues[f], singular(f - 1) * singular(f - 1) / r.NumSamples,
                 1e-11 * r.Eigenvalues[1]);
+}
+
+// Keenan and Kotula's weighting of raw counts, uncentred: the eigenvalues are the
+// squared singular values / n of W = X / sqrt(row mean x column mean), formed
+// here from the counts alone, on both routes; they share out W's total sum of
+// squares; T² and Q, which assume centred scores, are not offered.
+TEST(PipelineRoutes, UncentredPoissonIsTheSvdOfTheWeightedCounts) {
+  const DataSet data = Counts(0, 9);
+  Method method = With(Method::Scaling::Poisson);
+  method.centre = false;
+  const DataSetSource source(data);
+  Eigen::MatrixXd x;
+  source.Read(0, source.Samples(), x);
+  x = x.leftCols(8).eval();  // m9, constant, is dropped by the default filter
+  const Eigen::VectorXd rowMeans = x.rowwise().mean(), colMeans = x.colwise().mean();
+  Eigen::MatrixXd w(x.rows(), x.cols());
+  for (Eigen::Index i = 0; i < x.rows(); ++i)
+    for (Eigen::Index j = 0; j < x.cols(); ++j)
+      w(i, j) = x(i, j) / std::sqrt(rowMeans(i) * colMeans(j));
+  const Eigen::VectorXd singular = Eigen::JacobiSVD<Eigen::MatrixXd>(w).singularValues();
+  const double n = static_cast<double>(x.rows());
+  PcaOptions options;
+  options.Tuning.blockRows = 6;
+  for (const bool blocks : {false, true}) {
+    SCOPED_TRACE(blocks ? "blocks" : "in memory");
+    const PcaResult r = (blocks ? RunBlockRoute(source, method, options, {})
+                                : RunInMemoryRoute(source, method, options, {}))
+                            .Result;
+    ASSERT_EQ(r.NumVars, 8);
+    for (int f = 1; f <= r.NumFactors; ++f)
+      EXPECT_NEAR(r.Eigenvalues[f], singular(f - 1) * singular(f - 1) / n,
+                  1e-12 * r.Eigenvalues[1]);
+    EXPECT_NEAR(r.TotalVariance, w.squaredNorm() / n, 1e-12 * r.TotalVariance);
+    EXPECT_EQ(r.DecomposedMatrix, "cross-product");
+    EXPECT_TRUE(OutliersUnavailable(r).has_value());
+    // Raw counts weighted so: F1 is the mean spectrum and carries nearly all.
+    EXPECT_GT(r.Eigenvalues[1], 0.9 * r.TotalVariance);
+  }
 }
 
 // Counts near 10^8 varying by units: merged over blocks the centred cross-
