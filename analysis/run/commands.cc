@@ -51,12 +51,13 @@ std::string CalculateStepName() {
   return "Calculate (S.D. limit " + LimitText(kCalculateSDLimit) + ")";
 }
 
-DroppedVariables RunPrepare(DataSet& data, const PrepareChoice& choice, const std::string& step,
-                            const Progress& progress) {
+PreparedData RunPrepare(DataSet data, const PrepareChoice& choice, const std::string& step,
+                        const Progress& progress) {
   const std::vector<std::string> before = NamesInUse(data);
   PrepareData(data.NumSamples, data.NumVars, data.VarNames, data.Values, choice.SDLimit,
               choice.LogTransform, progress);
-  return {step, DroppedNames(before, NamesInUse(data))};
+  DroppedVariables dropped{step, DroppedNames(before, NamesInUse(data))};
+  return {std::move(data), std::move(dropped)};
 }
 
 namespace {
@@ -85,8 +86,9 @@ bool TakesLargePath(const DataSet& data, const CalculateRequest& request) {
   return BeyondClassic(data) && (!request.Pca.Analysis || LeanMethod(*request.Pca.Analysis));
 }
 
-PcaComputation Compute(DataSet& data, const CalculateRequest& request, ReportLayout layout,
-                       std::vector<DroppedVariables>& dropped, std::string& pathNote) {
+PcaComputation Compute(const DataSet& data, const CalculateRequest& request, ReportLayout layout,
+                       std::optional<DataSet>& prepared, std::vector<DroppedVariables>& dropped,
+                       std::string& pathNote) {
   const Progress& progress = request.progress;
   if (TakesLargePath(data, request)) {
     // The classic Jacobi takes at most 300 variables and the classic layout a
@@ -109,21 +111,21 @@ PcaComputation Compute(DataSet& data, const CalculateRequest& request, ReportLay
     progress.Check(ProgressStage::Decomposition, 1.0);
     return computed;
   }
-  dropped.push_back(
-      RunPrepare(data, PrepareChoice{kCalculateSDLimit, false}, CalculateStepName(), progress));
+  // The classic path prepares a copy of its few values (at most 300 x 1000, a
+  // copy costs nothing beside the analysis), which the caller adopts.
+  PreparedData ready =
+      RunPrepare(data, PrepareChoice{kCalculateSDLimit, false}, CalculateStepName(), progress);
+  prepared = std::move(ready.Data);
+  dropped.push_back(std::move(ready.Dropped));
   progress.Check(ProgressStage::Decomposition, 0.0);
-  PcaComputation computed = ComputePca(data, request.Pca);
+  PcaComputation computed = ComputePca(*prepared, request.Pca);
   progress.Check(ProgressStage::Decomposition, 1.0);
   return computed;
 }
 
 }  // namespace
 
-bool CalculateChangesData(const DataSet& data, const CalculateRequest& request) {
-  return !request.Pca.Analysis && !TakesLargePath(data, request);
-}
-
-PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
+CalculateOutcome RunCalculate(const DataSet& data, const CalculateRequest& request) {
   const std::string reportPath = request.ReportPath.value_or(ReportPathFor(data.DataPath));
   // Alone, the report is a set of its own, checked before any work; a caller's
   // set was checked by the caller, and puts the report in place with the rest.
@@ -142,44 +144,46 @@ PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
       request.Report == ReportLayout::Automatic && layout == ReportLayout::Compact
           ? ReportNoteFor(data)
           : std::string();
-  // The classic path prepares in place; a cancel after that, up to the rename of
-  // the report, puts the data set back (at most 300 x 1000 values, a copy costs
-  // nothing beside the analysis).
-  std::optional<DataSet> before;
-  if (request.progress.callback && CalculateChangesData(data, request)) before = data;
   // A method run filters with its own rule, after its normalisation and
   // transform; only the classic path prepares at the fixed limit first.
+  std::optional<DataSet> prepared;
   std::vector<DroppedVariables> dropped;
   std::string pathNote;
-  const std::string earlierReportPath = data.ReportPath;
-  data.ReportPath = reportPath;
-  PcaComputation computed;
+  CalculateOutcome outcome;
   try {
-    computed = Compute(data, request, layout, dropped, pathNote);
-    if (computed.Outcome != PcaOutcome::Converged) return computed;
+    static_cast<PcaComputation&>(outcome) =
+        Compute(data, request, layout, prepared, dropped, pathNote);
+    if (prepared) prepared->ReportPath = reportPath;
+    if (outcome.Outcome != PcaOutcome::Converged) {
+      outcome.Prepared = std::move(prepared);
+      return outcome;
+    }
     // Until the report is renamed into place a cancel changes nothing: the
     // writer drops its temporary file and the old report stays.
     request.progress.Check(ProgressStage::Writing, 0.0);
     if (layout == ReportLayout::Compact)
-      WriteCompactReport(computed.Result, data.ReportPath, request.Pca.Components, request.progress,
+      WriteCompactReport(outcome.Result, reportPath, request.Pca.Components, request.progress,
                          outputs);
     else
-      WriteReport(computed.Result, data.ReportPath, request.progress, outputs);
+      WriteReport(outcome.Result, reportPath, request.progress, outputs);
     if (own) own->Commit();
   } catch (const ECancelled&) {
-    if (before)
-      data = std::move(*before);
-    else
-      data.ReportPath = earlierReportPath;
+    throw;
+  } catch (...) {
+    if (prepared && request.keepOnFailure) {
+      prepared->ReportPath = reportPath;
+      request.keepOnFailure(std::move(*prepared));
+    }
     throw;
   }
-  computed.Result.ReportPath = data.ReportPath;
-  computed.Result.DataPath = data.DataPath;
-  computed.Result.PathNote = std::move(pathNote);
-  computed.Result.ReportNote = reportNote;
-  dropped.insert(dropped.end(), computed.Result.Dropped.begin(), computed.Result.Dropped.end());
-  computed.Result.Dropped = std::move(dropped);
-  return computed;
+  outcome.Prepared = std::move(prepared);
+  outcome.Result.ReportPath = reportPath;
+  outcome.Result.DataPath = data.DataPath;
+  outcome.Result.PathNote = std::move(pathNote);
+  outcome.Result.ReportNote = reportNote;
+  dropped.insert(dropped.end(), outcome.Result.Dropped.begin(), outcome.Result.Dropped.end());
+  outcome.Result.Dropped = std::move(dropped);
+  return outcome;
 }
 
 }  // namespace vantor

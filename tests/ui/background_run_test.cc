@@ -262,7 +262,7 @@ struct WindowState {
   QString title;
 
   static WindowState Of(const TForm1& form) {
-    WindowState state{form.LoadedData,
+    WindowState state{form.LoadedData(),
                       {},
                       form.RichEdit2->toPlainText(),
                       form.ButtonPlots->isEnabled(),
@@ -298,17 +298,21 @@ TEST_F(CancelTest, CancelledCalculateLeavesDataGridReportAndPlotsAsTheyWere) {
   const PcaResult earlier = *form->LastResult;
   const WindowState before = WindowState::Of(*form);
 
-  // A calculation that changes its data set, then waits to be cancelled.
-  form->Calculation = [this](DataSet& data, const CalculateRequest& request) -> PcaComputation {
-    data.NumVars = 1;
-    data.VarNames[1] = "changed";
-    data.Values[1][1] = -1;
+  // A calculation that hands back a changed data set, as one failing after its
+  // preparation would, then waits to be cancelled: the window must drop it.
+  form->Calculation = [this](const DataSet& data,
+                             const CalculateRequest& request) -> CalculateOutcome {
+    DataSet changed = data;
+    changed.NumVars = 1;
+    changed.VarNames[1] = "changed";
+    changed.Values[1][1] = -1;
+    request.keepOnFailure(std::move(changed));
     gate.entered = true;
     for (;;) {
       const bool pressed = gate.open;
       request.progress.Check(ProgressStage::Statistics, 0.0);
       // Not stopped after Cancel: not converged, which the window would say.
-      if (pressed) return PcaComputation{};
+      if (pressed) return CalculateOutcome{};
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   };
@@ -384,8 +388,8 @@ TEST_F(CancelTest, CancelledReadLeavesEverythingAsItWasAndTheNextReadWorks) {
   };
   ReadData(wide);
   EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
-  EXPECT_EQ(form->LoadedData.NumVars, 1100);
-  EXPECT_EQ(form->LoadedData.NumSamples, 1000);
+  EXPECT_EQ(form->LoadedData().NumVars, 1100);
+  EXPECT_EQ(form->LoadedData().NumSamples, 1000);
   EXPECT_EQ(form->StringGrid1->gridModel()->GridColumnCount(), 1101);
   EXPECT_EQ(form->StringGrid1->gridModel()->FullText(1100, 1000),
             QString::number((1000 * 7 + 1100 * 13) % 17 + 1100));
@@ -428,14 +432,14 @@ TEST_F(CancelTest, CancelledCalculateKeepsTheOldReportAndLeavesNoTemporaryFile) 
     ReadData(WriteFile("table.txt", c.file));
     form->ButtonCalculate->click();
     ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
-    const std::string reportPath = form->LoadedData.ReportPath;
+    const std::string reportPath = form->LoadedData().ReportPath;
     std::ofstream(reportPath, std::ios::binary | std::ios::trunc) << older;
     const WindowState before = WindowState::Of(*form);
     const int resultVars = form->LastResult->NumVars;
 
     CancelPoint point;
     point.at = c.at;
-    form->Calculation = [&point](DataSet& data, const CalculateRequest& request) {
+    form->Calculation = [&point](const DataSet& data, const CalculateRequest& request) {
       CalculateRequest stopped = request;
       stopped.progress = point.Around(request.progress);
       return RunCalculate(data, stopped);
@@ -476,7 +480,7 @@ TEST_F(CancelTest, ANormalRunClosesTheDialogAndRestoresTheCursor) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << button->text().toStdString();
   }
   EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
-  EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(ReadBytes(form->LoadedData.ReportPath)));
+  EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(ReadBytes(form->LoadedData().ReportPath)));
 }
 
 }  // namespace
