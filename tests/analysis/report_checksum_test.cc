@@ -16,7 +16,7 @@
 #include <string>
 
 #include "analysis/compute/prepare.h"
-#include "analysis/run/calculate.h"
+#include "analysis/run/classic_call_forms.h"
 #include "data/readers.h"
 #include "tests/support/scratch_dir.h"
 
