@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -470,6 +471,69 @@ TEST_F(CancelTest, CancelledCalculateKeepsTheOldReportAndLeavesNoTemporaryFile) 
     EXPECT_TRUE(PartialFileSizes().empty());
     messages.notices.clear();
   }
+}
+
+// Prepare data and Calculate through the core's own steps, each cancelled at its
+// last question before the window would adopt what it made: the preparation
+// with the log transform computed, and Calculate with the empty columns of a
+// tabbed read removed and the analysis done. The grid shows the data set as it
+// was while they run, and after the cancel the data set and the grid are as
+// they were; the same steps run to their end change them.
+TEST_F(CancelTest, CancelledPrepareAndCalculateLeaveTheShownDataAsItWas) {
+  ReadData(WriteFile("ions.dat", TabbedFile({"A", "B"}, {{"2", "30"}, {"12", "40"}, {"7", "80"}})));
+  ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  ASSERT_EQ(form->LoadedData().NumVars, TabbedVarCapacity);
+  const WindowState before = WindowState::Of(*form);
+  std::vector<QString> cellsWhileRunning;
+  auto noteCells = [&] { cellsWhileRunning = WindowState::Of(*form).cells; };
+
+  form->cbLogTransform->setChecked(true);
+  CancelPoint preparing;
+  preparing.at = [](ProgressStage stage, double done) {
+    return stage == ProgressStage::Statistics && done == 1.0;
+  };
+  form->Preparation = [&preparing](DataSet data, const PrepareChoice& choice,
+                                   const std::string& step, const Progress& progress) {
+    return RunPrepare(std::move(data), choice, step, preparing.Around(progress));
+  };
+  CancelAt(form.get(), preparing, seen, noteCells);
+  form->Button1->click();
+  EXPECT_TRUE(preparing.reached);
+  EXPECT_EQ(seen.label, QString::fromUtf8("Preparing data\u2026"));
+  EXPECT_EQ(cellsWhileRunning, before.cells);
+  EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  ExpectSame(before, WindowState::Of(*form));
+
+  CancelPoint calculating;
+  calculating.at = [](ProgressStage stage, double) { return stage == ProgressStage::Writing; };
+  form->Calculation = [&calculating](const DataSet& data, const CalculateRequest& request) {
+    CalculateRequest stopped = request;
+    stopped.progress = calculating.Around(request.progress);
+    return RunCalculate(data, stopped);
+  };
+  cellsWhileRunning.clear();
+  SeenWhileRunning seenCalculating;
+  CancelAt(form.get(), calculating, seenCalculating, noteCells);
+  form->ButtonCalculate->click();
+  EXPECT_TRUE(calculating.reached);
+  EXPECT_EQ(cellsWhileRunning, before.cells);
+  EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  EXPECT_TRUE(messages.notices.isEmpty());
+  ExpectSame(before, WindowState::Of(*form));
+  EXPECT_FALSE(std::filesystem::exists("ions.out"));
+
+  // To their end: Calculate keeps its preparation behind the grid, which goes on
+  // showing the data as read; Prepare data then shows what it made of that.
+  form->Calculation = RunCalculate;
+  form->ButtonCalculate->click();
+  ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  EXPECT_EQ(form->LoadedData().NumVars, 2);
+  EXPECT_EQ(WindowState::Of(*form).cells, before.cells);
+  form->Preparation = RunPrepare;
+  form->Button1->click();
+  ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  EXPECT_EQ(form->StringGrid1->gridModel()->GridColumnCount(), 3);
+  EXPECT_NEAR(form->StringGrid1->gridModel()->FullText(2, 3).toDouble(), std::log10(80.0), 1e-12);
 }
 
 TEST_F(CancelTest, ANormalRunClosesTheDialogAndRestoresTheCursor) {
