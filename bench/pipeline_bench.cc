@@ -59,8 +59,10 @@ void MakeStage(Stage& st) {
   ReadDataFile(st.data, '.');
   CalculateRequest request;
   request.ReportPath = st.reportPath;
-  PcaComputation computed = RunCalculate(st.data, request);
+  CalculateOutcome computed = RunCalculate(st.data, request);
   if (computed.Outcome != PcaOutcome::Converged) st.error = "no convergence";
+  // The benchmarks below start from the data set as Calculate prepared it.
+  if (computed.Prepared) st.data = std::move(*computed.Prepared);
   st.result = std::move(computed.Result);
   const DataSet& d = st.data;
   TVector means, sds;

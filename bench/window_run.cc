@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   form.SetMessageDisplay(&messages);
   form.OpenDialog1 = std::make_unique<FixedChoice>(QFileInfo(file).absoluteFilePath());
   if (components > 0) {
-    form.Calculation = [components](DataSet& data, const CalculateRequest& request) {
+    form.Calculation = [components](const DataSet& data, const CalculateRequest& request) {
       CalculateRequest asked = request;
       asked.Pca.Components = components;
       return RunCalculate(data, asked);
@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
   longestPause = std::max(longestPause, sinceTick.elapsed());
   ticks.stop();
   const bool shown = !form.RichEdit2->document()->isEmpty();
-  std::printf("samples %d, variables %d, report %s (%s)\n", form.LoadedData.NumSamples,
-              form.LoadedData.NumVars, form.LoadedData.ReportPath.c_str(),
+  std::printf("samples %d, variables %d, report %s (%s)\n", form.LoadedData().NumSamples,
+              form.LoadedData().NumVars, form.LoadedData().ReportPath.c_str(),
               shown ? "shown" : "not shown");
   std::printf("longest pause of the event loop: %lld ms\n", static_cast<long long>(longestPause));
   return messages.errors == 0 && shown ? 0 : 1;

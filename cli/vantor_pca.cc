@@ -15,6 +15,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/compute/result_outliers.h"
@@ -75,7 +76,9 @@ int Run(const Options& options, char separator) {
   std::vector<DroppedVariables> dropped;
   if (options.RunsPrepare()) {
     const PrepareChoice choice{options.SdLimit.value_or(kCalculateSDLimit), options.LogTransform};
-    dropped.push_back(RunPrepare(data, choice, PrepareStepName(choice)));
+    PreparedData prepared = RunPrepare(std::move(data), choice, PrepareStepName(choice));
+    data = std::move(prepared.Data);
+    dropped.push_back(std::move(prepared.Dropped));
   }
 
   CalculateRequest request;
@@ -92,7 +95,7 @@ int Run(const Options& options, char separator) {
   // The report is synced on a thread of the set while the tables are formatted,
   // and put in place with them.
   request.outputs = &outputs;
-  PcaComputation computed = RunCalculate(data, request);
+  const CalculateOutcome computed = RunCalculate(data, request);
   if (computed.Outcome == PcaOutcome::NonConvergence) {
     std::fprintf(stderr, "%s\n", kNonConvergenceMessage);
     return kExitNonConvergence;

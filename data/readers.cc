@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/classic_read_forms.h"
 #include "data/fields.h"
 #include "data/file_errors.h"
 #include "data/memory_budget.h"

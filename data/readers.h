@@ -44,29 +44,8 @@ struct ReadOptions {
 // read had to change or found missing, so that the user can be told.
 ReadNotes ReadDataFile(DataSet& data, const ReadOptions& options);
 
-// The positional forms below read with the default memory budget and drop the notes.
-
-// The tabbed reader. When the header holds no "File" it returns with both counts 0
-// and leaves the arrays alone. A file within TabbedVarCapacity names and
-// TabbedSampleCapacity data lines is read into arrays of those sizes, NumVars =
-// TabbedVarCapacity; a larger one into arrays of its own size, NumVars = its
-// names, value fields beyond them ignored. `decimalSeparator` is the regional one
-// used for the value fields.
-void ReadTabbedFile(std::string path, TMatrix& Values, TStrVector& VarNames, int& NumSamples,
-                    int& NumVars, TStrVector& FileNames, TStrVector& Ions, TStrVector& Samples,
-                    TStrVector& Comments, char decimalSeparator);
-
-// The plain reader; its numbers always use ".".
-void ReadPlainFile(std::string path, TMatrix& Values, TStrVector& VarNames, int& NumSamples,
-                   int& NumVars, TStrVector& FileNames, TStrVector& Ions, TStrVector& Samples,
-                   TStrVector& Comments, char decimalSeparator);
-
-// Reads the file named by DataPath into the other eight fields.
-void ReadDataFile(const std::string& DataPath, int& NumSamples, int& NumVars, TStrVector& VarNames,
-                  TMatrix& Values, TStrVector& FileNames, TStrVector& Ions, TStrVector& Samples,
-                  TStrVector& Comments, char decimalSeparator);
-
-// The same for a whole data set: reads the file at data.DataPath.
+// Reads with the default memory budget and drops the notes. The classic
+// positional forms, for tests only, are in data/classic_read_forms.h.
 void ReadDataFile(DataSet& data, char decimalSeparator);
 
 }  // namespace vantor

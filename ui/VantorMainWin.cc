@@ -233,7 +233,7 @@ void TForm1::ButtonReadDataClick() {
                 });
     if (outcome.cancelled) return;
     if (outcome.error) std::rethrow_exception(outcome.error);
-    LoadedData = std::move(*read);
+    data_ = std::move(read);
     ShowDataInGrid();
     // The report and the plots were of the data set just replaced.
     ForgetResult();
@@ -257,19 +257,17 @@ void TForm1::Button1Click() {
     const std::optional<double> limit = RegionalTextToReal(text, RegionalDecimalSeparator());
     if (!limit) throw SDLimitError(text, RegionalDecimalSeparator());
     const PrepareChoice choice{*limit, cbLogTransform->isChecked()};
-    // The grid reads the data set while the step runs: the preparation, which
-    // works in place, gets a copy.
-    auto work = std::make_shared<DataSet>(LoadedData);
+    // The grid goes on showing the data set while the step prepares its own copy.
+    std::shared_ptr<const DataSet> data = data_;
+    auto prepared = std::make_shared<std::optional<PreparedData>>();
     const StepOutcome outcome =
-        RunStep(QStringLiteral("Preparing data\u2026"), [=](const Progress& progress) {
-          RunPrepare(*work, choice, PrepareStepName(choice), progress);
-        });
+        RunStep(QStringLiteral("Preparing data\u2026"),
+                [data, prepared, choice, preparation = Preparation](const Progress& progress) {
+                  *prepared = preparation(*data, choice, PrepareStepName(choice), progress);
+                });
     if (outcome.cancelled) return;
-    // What a failed step did stays done, but the grid goes on showing the data
-    // set of its last ShowData.
-    if (outcome.error) StringGrid1->gridModel()->KeepShownNumbers();
-    LoadedData = std::move(*work);
     if (outcome.error) std::rethrow_exception(outcome.error);
+    data_ = std::make_shared<DataSet>(std::move((*prepared)->Data));
     ShowDataInGrid();
   });
 }
@@ -280,16 +278,14 @@ void TForm1::ButtonCalculateClick() {
     request.Pca.NormaliseSD = cbNormSD->isChecked();
     request.Pca.Analysis = MethodChoice.method;
     request.Pca.Decompose = MethodChoice.decomposition;
-    // The grid reads the data set while the step runs. A Calculate that only
-    // reads it (every table beyond the classic sizes) works on the data set
-    // itself, so a large table is never held twice; of the report path it sets,
-    // nothing here reads while the step runs. One that prepares in place gets a
-    // copy of its few values and hands it back.
-    const bool changesData = CalculateChangesData(LoadedData, request);
-    std::shared_ptr<DataSet> work;
-    if (changesData) work = std::make_shared<DataSet>(LoadedData);
-    DataSet* data = changesData ? work.get() : &LoadedData;
-    auto result = std::make_shared<std::optional<PcaComputation>>();
+    // The grid and the step read the data set meanwhile; the classic path's
+    // preparation comes back as a new one.
+    std::shared_ptr<const DataSet> data = data_;
+    auto result = std::make_shared<std::optional<CalculateOutcome>>();
+    auto keptOnFailure = std::make_shared<std::optional<DataSet>>();
+    request.keepOnFailure = [keptOnFailure](DataSet prepared) {
+      *keptOnFailure = std::move(prepared);
+    };
     // The report is read, decoded and made into the view's document on the
     // worker as well, so the window goes on painting meanwhile (megabytes of
     // report text); a failure to read it is raised after the result is kept, as
@@ -307,20 +303,24 @@ void TForm1::ButtonCalculateClick() {
           *result = calculation(*data, withProgress);
           if ((*result)->Outcome != PcaOutcome::Converged) return;
           try {
-            report->view = BuildReportDocument(DecodeLines(LoadReportBytes(data->ReportPath)));
+            report->view =
+                BuildReportDocument(DecodeLines(LoadReportBytes((*result)->Result.ReportPath)));
           } catch (...) {
             report->error = std::current_exception();
           }
         });
     if (outcome.cancelled) return;
-    if (changesData) {
-      // The grid shows the data set as it was read or prepared, not as
-      // Calculate's own preparation left it.
-      StringGrid1->gridModel()->KeepShownNumbers();
-      LoadedData = std::move(*work);
+    // The data set keeps what Calculate did, its preparation and its report path;
+    // the grid goes on showing the data set as it was read or prepared.
+    if (outcome.error) {
+      if (*keptOnFailure) data_ = std::make_shared<DataSet>(std::move(**keptOnFailure));
+      std::rethrow_exception(outcome.error);
     }
-    if (outcome.error) std::rethrow_exception(outcome.error);
-    PcaComputation& computed = **result;
+    CalculateOutcome& computed = **result;
+    if (computed.Prepared)
+      data_ = std::make_shared<DataSet>(std::move(*computed.Prepared));
+    else if (computed.Outcome == PcaOutcome::Converged)
+      data_->ReportPath = computed.Result.ReportPath;
     if (computed.Outcome == PcaOutcome::NonConvergence) {
       // No report was written: whatever file stands at the path is not this
       // calculation's, so the view keeps what it shows.
@@ -373,7 +373,7 @@ void TForm1::ShowMethodChoice() {
 }
 
 void TForm1::ShowDataInGrid() {
-  StringGrid1->gridModel()->ShowData(LoadedData, RegionalDecimalSeparator());
+  StringGrid1->gridModel()->ShowData(data_, RegionalDecimalSeparator());
   StringGrid1->FitColumns();
 }
 

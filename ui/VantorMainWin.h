@@ -6,17 +6,18 @@
 // and Calculate. Each runs its core step on a worker thread behind a progress
 // dialog (ui/background_run.h) whose Cancel stops the step through its progress
 // callback and leaves the data set, the grid, the report view, the plots and the
-// report file as they were. A read fills a fresh data set; a step that changes
-// the data set in place (Prepare data, Calculate's classic preparation) works on
-// a copy, which a step that ends normally or by an error hands back, so the data
-// set keeps what the step did before the error, as when the step works in place;
-// a Calculate that only reads the data set (a table beyond the classic sizes)
-// works on it directly while the grid reads it too, so a large table is held
-// once. An error ends the running command; it is shown in an error box and the
-// window goes on. A read that fails leaves the data set, its path and the grid as
-// they were; a read that succeeds empties the report view, closes the plots and
-// names the file in the title; a Calculate that writes no report leaves the
-// report view as it was.
+// report file as they were. The data set is shared, never changed, by the grid
+// and the step that runs: a read fills a fresh one, and Prepare data and
+// Calculate's classic preparation return theirs as values, which the window
+// adopts when the step ends; a cancel drops them. A Calculate that fails after
+// its preparation hands the prepared data set back too, so the data set keeps
+// what the command did before the error, as a command working in place would.
+// A Calculate that only reads the data set (a method run, a table beyond the
+// classic sizes) returns none, so a large table is held once. An error ends the
+// running command; it is shown in an error box and the window goes on. A read
+// that fails leaves the data set, its path and the grid as they were; a read that
+// succeeds empties the report view, closes the plots and names the file in the
+// title; a Calculate that writes no report leaves the report view as it was.
 //
 // The window opens at its classic client size, which is also its smallest; a
 // larger window gives the room to the grid and the report view (ui/window_layout.h).
@@ -83,7 +84,7 @@ class TForm1 : public QWidget {
   PlotsWindow* Plots = nullptr;
 
   // The data set: empty at start-up, kept from one command to the next.
-  DataSet LoadedData;
+  const DataSet& LoadedData() const { return *data_; }
   // What the last Calculate that wrote a report found; fed to the plots.
   std::optional<PcaResult> LastResult;
 
@@ -95,7 +96,12 @@ class TForm1 : public QWidget {
   // The Calculate sequence; RunCalculate unless a test puts another in its place
   // (one that does not converge, writes no report, or waits to be cancelled).
   // It runs on the worker thread.
-  std::function<PcaComputation(DataSet&, const CalculateRequest&)> Calculation = RunCalculate;
+  std::function<CalculateOutcome(const DataSet&, const CalculateRequest&)> Calculation =
+      RunCalculate;
+  // The Prepare data step; RunPrepare unless a test puts another in its place (one
+  // that stops at a chosen point to be cancelled). It runs on the worker thread.
+  std::function<PreparedData(DataSet, const PrepareChoice&, const std::string&, const Progress&)>
+      Preparation = RunPrepare;
 
   // What Calculate runs: unset is the classic path. Loaded from the user's settings
   // at start-up and saved there whenever the Method dialog is accepted.
@@ -131,6 +137,11 @@ class TForm1 : public QWidget {
   // Empties the report view and drops the last result and the plots of it.
   void ForgetResult();
 
+  // Shared with the grid, which shows the one of its last ShowData, and with the
+  // step that runs, which only reads it. Only its report path is set in place,
+  // once no step runs, after a Calculate that read the data set without
+  // preparing it: neither the grid nor a step reads the report path.
+  std::shared_ptr<DataSet> data_ = std::make_shared<DataSet>();
   MessageBoxDisplay boxes_;
   MessageDisplay* display_ = &boxes_;
   WindowLayout layout_;

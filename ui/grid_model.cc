@@ -10,6 +10,7 @@
 #include <QStyleOptionHeader>
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "analysis/output/result_tables.h"
 #include "data/value_text.h"
@@ -30,42 +31,31 @@ constexpr int kRowHeight = 14;
 DataGridModel::DataGridModel(QObject* parent)
     : QAbstractTableModel(parent), rows_(kInitialRows - 1), columns_(kInitialColumns - 1) {}
 
-void DataGridModel::ShowData(const DataSet& data, char decimalSeparator) {
+void DataGridModel::ShowData(std::shared_ptr<const DataSet> data, char decimalSeparator) {
   beginResetModel();
   initial_ = false;
-  rows_ = data.NumSamples;
-  columns_ = data.NumVars;
+  rows_ = data ? data->NumSamples : 0;
+  columns_ = data ? data->NumVars : 0;
   separator_ = decimalSeparator;
   names_.clear();
   names_.reserve(columns_ + 1);
   names_.append(QString());
   for (int c = 1; c <= columns_; ++c)
-    names_.append(DecodeBytes(data.VarNames[c]));
-  kept_.clear();
-  // No value cell of an empty grid reads the data set, so it may be a temporary.
-  values_ = rows_ > 0 && columns_ > 0 ? &data.Values : nullptr;
+    names_.append(DecodeBytes(data->VarNames[c]));
+  data_ = std::move(data);
   endResetModel();
-}
-
-void DataGridModel::KeepShownNumbers() {
-  if (values_ == nullptr || values_ == &kept_) return;
-  TMatrix kept(columns_ + 1);
-  for (int c = 1; c <= columns_; ++c)
-    kept[c].assign((*values_)[c].begin(), (*values_)[c].begin() + rows_ + 1);
-  kept_.swap(kept);
-  values_ = &kept_;
 }
 
 QString DataGridModel::CellText(int column, int row) const {
   if (initial_ || column < 0 || row < 0 || column > columns_ || row > rows_) return QString();
   if (row == 0) return column == 0 ? QString::number(columns_) : names_[column];
   if (column == 0) return QString::number(row);
-  return QString::fromStdString(ValueText((*values_)[column][row], separator_));
+  return QString::fromStdString(ValueText(data_->Values[column][row], separator_));
 }
 
 QString DataGridModel::FullText(int column, int row) const {
   if (initial_ || column < 1 || row < 1 || column > columns_ || row > rows_) return QString();
-  std::string text = NumberText((*values_)[column][row]);
+  std::string text = NumberText(data_->Values[column][row]);
   for (char& c : text)
     if (c == '.') c = separator_;
   return QString::fromStdString(text);

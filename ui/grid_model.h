@@ -13,16 +13,15 @@
 // of a table, whatever its size. Value cells are right-aligned and their tooltip
 // is the full value, the shortest text that reads back as the same double.
 //
-// The model shows the data set as it stood at the last ShowData, as with a grid
-// whose cells were written once. The data set must outlive the model's use of it
-// and stay unchanged until the next ShowData, unless KeepShownNumbers was called
-// first: the owner calls it before it changes the data set without showing it
-// again (the preparation inside "Calculate", which only tables of the classic
-// sizes get), and the model then copies the numbers it shows.
+// The model shows the data set of the last ShowData, as with a grid whose cells
+// were written once: it shares that data set, which nobody changes, and keeps it
+// while its owner goes on to another (Calculate's own preparation, which the
+// grid does not show) until the next ShowData.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <memory>
 
 #include "data/dataset.h"
 
@@ -33,10 +32,9 @@ class DataGridModel : public QAbstractTableModel {
  public:
   explicit DataGridModel(QObject* parent = nullptr);
 
-  // Rebuilds the grid from `data`: NumSamples + 1 rows, NumVars + 1 columns.
-  void ShowData(const DataSet& data, char decimalSeparator);
-  // Copies the numbers shown, so that the data set may change behind the grid.
-  void KeepShownNumbers();
+  // Rebuilds the grid from `data`: NumSamples + 1 rows, NumVars + 1 columns;
+  // none is the empty data set.
+  void ShowData(std::shared_ptr<const DataSet> data, char decimalSeparator);
 
   // Whether the grid still holds its start-up cells (300 x 1000, all empty).
   bool IsInitial() const { return initial_; }
@@ -61,10 +59,8 @@ class DataGridModel : public QAbstractTableModel {
   int rows_;     // samples shown
   int columns_;  // variables shown
   char separator_ = '.';
-  QStringList names_;  // decoded names, [0] unused
-  // [variable][sample] as shown: the data set's own values, or kept_.
-  const TMatrix* values_ = nullptr;
-  TMatrix kept_;
+  QStringList names_;                    // decoded names, [0] unused
+  std::shared_ptr<const DataSet> data_;  // shown; none when empty
 };
 
 // Columns fitted to their contents are kept within these widths, in pixels: the

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "analysis/compute/decomposition.h"
 #include "analysis/compute/method.h"
 #include "analysis/compute/pipeline_tuning.h"
+#include "data/dataset.h"
 #include "data/progress.h"
 #include "numeric/matrices.h"
 
@@ -67,8 +69,13 @@ struct CalculateRequest {
   std::optional<std::string> ReportPath;
   ReportLayout Report = ReportLayout::Automatic;
   // Stages Statistics, Decomposition and Writing; a cancelled Calculate leaves
-  // the data set and any earlier report as they were.
+  // any earlier report as it was, and its prepared data set goes with it.
   Progress progress;
+  // Set by a caller that keeps a command's completed steps when a later one
+  // fails, as a command working in place would (the window): when the analysis
+  // or the report fails after Calculate's own preparation, this gets the
+  // prepared data set before the error goes on. A cancel hands nothing back.
+  std::function<void(DataSet prepared)> keepOnFailure;
   // When set, the caller has planned and checked the report in this set, and
   // its Commit() puts the report in place with the run's other files; unset,
   // RunCalculate checks and puts the report in place alone.

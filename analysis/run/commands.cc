@@ -52,12 +52,13 @@ std::string CalculateStepName() {
   return "Calculate (S.D. limit " + LimitText(kCalculateSDLimit) + ")";
 }
 
-DroppedVariables RunPrepare(DataSet& data, const PrepareChoice& choice, const std::string& step,
-                            const Progress& progress) {
+PreparedData RunPrepare(DataSet data, const PrepareChoice& choice, const std::string& step,
+                        const Progress& progress) {
   const std::vector<std::string> before = NamesInUse(data);
   PrepareData(data.NumSamples, data.NumVars, data.VarNames, data.Values, choice.SDLimit,
               choice.LogTransform, progress);
-  return {step, DroppedNames(before, NamesInUse(data))};
+  DroppedVariables dropped{step, DroppedNames(before, NamesInUse(data))};
+  return {std::move(data), std::move(dropped)};
 }
 
 namespace {
@@ -72,8 +73,8 @@ bool TakesPipeline(const DataSet& data, const CalculateRequest& request) {
   return Plan(request.Pca, data.NumSamples, data.NumVars).route != AnalysisRoute::Classic;
 }
 
-PcaComputation Compute(DataSet& data, const CalculateRequest& request, ReportLayout layout,
-                       std::vector<DroppedVariables>& dropped) {
+PcaComputation Compute(const DataSet& data, const CalculateRequest& request, ReportLayout layout,
+                       std::optional<DataSet>& prepared, std::vector<DroppedVariables>& dropped) {
   const Progress& progress = request.progress;
   if (TakesPipeline(data, request)) {
     // The pipeline plans its own route and only reads the data set; a method
@@ -89,25 +90,25 @@ PcaComputation Compute(DataSet& data, const CalculateRequest& request, ReportLay
   // has two samples and two variables to analyse.
   const bool empty = data.NumSamples == 0 && data.NumVars == 0;
   if (!empty) CheckTableSize(data.NumSamples, data.NumVars);
-  dropped.push_back(
-      RunPrepare(data, PrepareChoice{kCalculateSDLimit, false}, CalculateStepName(), progress));
-  if (!empty && data.NumVars < 2)
+  // The classic path prepares a copy of its few values (at most 300 x 1000, a
+  // copy costs nothing beside the analysis), which the caller adopts.
+  PreparedData ready =
+      RunPrepare(data, PrepareChoice{kCalculateSDLimit, false}, CalculateStepName(), progress);
+  prepared = std::move(ready.Data);
+  dropped.push_back(std::move(ready.Dropped));
+  if (!empty && prepared->NumVars < 2)
     throw PreprocessError(
-        std::string(data.NumVars == 1 ? "Only one variable is" : "No variable is") +
+        std::string(prepared->NumVars == 1 ? "Only one variable is" : "No variable is") +
         " left to analyse after " + CalculateStepName() + ": an analysis needs at least two");
   progress.Check(ProgressStage::Decomposition, 0.0);
-  PcaComputation computed = ComputePca(data, request.Pca);
+  PcaComputation computed = ComputePca(*prepared, request.Pca);
   progress.Check(ProgressStage::Decomposition, 1.0);
   return computed;
 }
 
 }  // namespace
 
-bool CalculateChangesData(const DataSet& data, const CalculateRequest& request) {
-  return !TakesPipeline(data, request);
-}
-
-PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
+CalculateOutcome RunCalculate(const DataSet& data, const CalculateRequest& request) {
   const std::string reportPath = request.ReportPath.value_or(ReportPathFor(data.DataPath));
   // Alone, the report is a set of its own, checked before any work; a caller's
   // set was checked by the caller, and puts the report in place with the rest.
@@ -126,42 +127,43 @@ PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
       request.Report == ReportLayout::Automatic && layout == ReportLayout::Compact
           ? ReportNoteFor(data)
           : std::string();
-  // The classic path prepares in place; a cancel after that, up to the rename of
-  // the report, puts the data set back (at most 300 x 1000 values, a copy costs
-  // nothing beside the analysis).
-  std::optional<DataSet> before;
-  if (request.progress.callback && CalculateChangesData(data, request)) before = data;
   // A method run filters with its own rule, after its normalisation and
   // transform; only the classic path prepares at the fixed limit first.
+  std::optional<DataSet> prepared;
   std::vector<DroppedVariables> dropped;
-  const std::string earlierReportPath = data.ReportPath;
-  data.ReportPath = reportPath;
-  PcaComputation computed;
+  CalculateOutcome outcome;
   try {
-    computed = Compute(data, request, layout, dropped);
-    if (computed.Outcome != PcaOutcome::Converged) return computed;
+    static_cast<PcaComputation&>(outcome) = Compute(data, request, layout, prepared, dropped);
+    if (prepared) prepared->ReportPath = reportPath;
+    if (outcome.Outcome != PcaOutcome::Converged) {
+      outcome.Prepared = std::move(prepared);
+      return outcome;
+    }
     // Until the report is renamed into place a cancel changes nothing: the
     // writer drops its temporary file and the old report stays.
     request.progress.Check(ProgressStage::Writing, 0.0);
     if (layout == ReportLayout::Compact)
-      WriteCompactReport(computed.Result, data.ReportPath, request.Pca.Components, request.progress,
+      WriteCompactReport(outcome.Result, reportPath, request.Pca.Components, request.progress,
                          outputs);
     else
-      WriteReport(computed.Result, data.ReportPath, request.progress, outputs);
+      WriteReport(outcome.Result, reportPath, request.progress, outputs);
     if (own) own->Commit();
   } catch (const ECancelled&) {
-    if (before)
-      data = std::move(*before);
-    else
-      data.ReportPath = earlierReportPath;
+    throw;
+  } catch (...) {
+    if (prepared && request.keepOnFailure) {
+      prepared->ReportPath = reportPath;
+      request.keepOnFailure(std::move(*prepared));
+    }
     throw;
   }
-  computed.Result.ReportPath = data.ReportPath;
-  computed.Result.DataPath = data.DataPath;
-  computed.Result.ReportNote = reportNote;
-  dropped.insert(dropped.end(), computed.Result.Dropped.begin(), computed.Result.Dropped.end());
-  computed.Result.Dropped = std::move(dropped);
-  return computed;
+  outcome.Prepared = std::move(prepared);
+  outcome.Result.ReportPath = reportPath;
+  outcome.Result.DataPath = data.DataPath;
+  outcome.Result.ReportNote = reportNote;
+  dropped.insert(dropped.end(), outcome.Result.Dropped.begin(), outcome.Result.Dropped.end());
+  outcome.Result.Dropped = std::move(dropped);
+  return outcome;
 }
 
 }  // namespace vantor

@@ -1,4 +1,4 @@
-#include "analysis/run/calculate.h"
+#include "analysis/run/classic_call_forms.h"
 
 #include <gtest/gtest.h>
 

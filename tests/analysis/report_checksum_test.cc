@@ -14,9 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "analysis/compute/prepare.h"
-#include "analysis/run/calculate.h"
+#include "analysis/run/classic_call_forms.h"
+#include "analysis/run/commands.h"
 #include "data/readers.h"
 #include "tests/support/scratch_dir.h"
 
@@ -151,7 +153,8 @@ const ReportCase kReportCases[] = {
 };
 
 // What vantor-pca does with the file: Read data, an optional Prepare data with
-// the log transform (limit 0.01), then Calculate's own preparation and the analysis.
+// the log transform (limit 0.01), then Calculate's own preparation and the
+// analysis; through the positional forms, then through RunCalculate.
 TEST(ReportChecksum, ReportBytesOfSeededDataSetsAreUnchanged) {
   ScratchDir dir;
   for (const ReportCase& c : kReportCases) {
@@ -182,6 +185,26 @@ TEST(ReportChecksum, ReportBytesOfSeededDataSetsAreUnchanged) {
     const std::string bytes = ReadWholeFile(report);
     EXPECT_EQ(bytes.size(), c.reportBytes);
     EXPECT_EQ(Sha256::Hex(bytes), c.reportDigest);
+
+    // The same bytes through the sequence both faces run: Prepare data's
+    // RunPrepare when asked, then RunCalculate with its own preparation.
+    SCOPED_TRACE("through RunCalculate");
+    DataSet read;
+    read.DataPath = input;
+    ReadDataFile(read, '.');
+    if (c.logPrepare) {
+      const PrepareChoice log{0.01, true};
+      read = RunPrepare(std::move(read), log, PrepareStepName(log)).Data;
+    }
+    CalculateRequest request;
+    request.Pca.NormaliseSD = c.normaliseSD;
+    request.ReportPath = dir.File("run.out");
+    const CalculateOutcome computed = RunCalculate(read, request);
+    ASSERT_EQ(computed.Outcome, PcaOutcome::Converged);
+    EXPECT_EQ(computed.Result.ReportPath, *request.ReportPath);
+    const std::string run = ReadWholeFile(*request.ReportPath);
+    EXPECT_EQ(run.size(), c.reportBytes);
+    EXPECT_EQ(Sha256::Hex(run), c.reportDigest);
   }
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "analysis/compute/prepare.h"
-#include "analysis/run/calculate.h"
+#include "analysis/run/classic_call_forms.h"
 #include "data/readers.h"
 #include "tests/cli/process.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/classic_read_forms.h"
 #include "data/dataset.h"
 #include "data/fields.h"
 #include "data/file_errors.h"

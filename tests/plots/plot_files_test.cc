@@ -16,7 +16,7 @@
 #include <cmath>
 #include <memory>
 
-#include "analysis/run/calculate.h"
+#include "analysis/run/classic_call_forms.h"
 #include "data/file_errors.h"
 #include "numeric/errors.h"
 #include "sample_result.h"

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -262,7 +263,7 @@ struct WindowState {
   QString title;
 
   static WindowState Of(const TForm1& form) {
-    WindowState state{form.LoadedData,
+    WindowState state{form.LoadedData(),
                       {},
                       form.RichEdit2->toPlainText(),
                       form.ButtonPlots->isEnabled(),
@@ -298,17 +299,21 @@ TEST_F(CancelTest, CancelledCalculateLeavesDataGridReportAndPlotsAsTheyWere) {
   const PcaResult earlier = *form->LastResult;
   const WindowState before = WindowState::Of(*form);
 
-  // A calculation that changes its data set, then waits to be cancelled.
-  form->Calculation = [this](DataSet& data, const CalculateRequest& request) -> PcaComputation {
-    data.NumVars = 1;
-    data.VarNames[1] = "changed";
-    data.Values[1][1] = -1;
+  // A calculation that hands back a changed data set, as one failing after its
+  // preparation would, then waits to be cancelled: the window must drop it.
+  form->Calculation = [this](const DataSet& data,
+                             const CalculateRequest& request) -> CalculateOutcome {
+    DataSet changed = data;
+    changed.NumVars = 1;
+    changed.VarNames[1] = "changed";
+    changed.Values[1][1] = -1;
+    request.keepOnFailure(std::move(changed));
     gate.entered = true;
     for (;;) {
       const bool pressed = gate.open;
       request.progress.Check(ProgressStage::Statistics, 0.0);
       // Not stopped after Cancel: not converged, which the window would say.
-      if (pressed) return PcaComputation{};
+      if (pressed) return CalculateOutcome{};
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   };
@@ -384,8 +389,8 @@ TEST_F(CancelTest, CancelledReadLeavesEverythingAsItWasAndTheNextReadWorks) {
   };
   ReadData(wide);
   EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
-  EXPECT_EQ(form->LoadedData.NumVars, 1100);
-  EXPECT_EQ(form->LoadedData.NumSamples, 1000);
+  EXPECT_EQ(form->LoadedData().NumVars, 1100);
+  EXPECT_EQ(form->LoadedData().NumSamples, 1000);
   EXPECT_EQ(form->StringGrid1->gridModel()->GridColumnCount(), 1101);
   EXPECT_EQ(form->StringGrid1->gridModel()->FullText(1100, 1000),
             QString::number((1000 * 7 + 1100 * 13) % 17 + 1100));
@@ -428,14 +433,14 @@ TEST_F(CancelTest, CancelledCalculateKeepsTheOldReportAndLeavesNoTemporaryFile) 
     ReadData(WriteFile("table.txt", c.file));
     form->ButtonCalculate->click();
     ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
-    const std::string reportPath = form->LoadedData.ReportPath;
+    const std::string reportPath = form->LoadedData().ReportPath;
     std::ofstream(reportPath, std::ios::binary | std::ios::trunc) << older;
     const WindowState before = WindowState::Of(*form);
     const int resultVars = form->LastResult->NumVars;
 
     CancelPoint point;
     point.at = c.at;
-    form->Calculation = [&point](DataSet& data, const CalculateRequest& request) {
+    form->Calculation = [&point](const DataSet& data, const CalculateRequest& request) {
       CalculateRequest stopped = request;
       stopped.progress = point.Around(request.progress);
       return RunCalculate(data, stopped);
@@ -468,6 +473,69 @@ TEST_F(CancelTest, CancelledCalculateKeepsTheOldReportAndLeavesNoTemporaryFile) 
   }
 }
 
+// Prepare data and Calculate through the core's own steps, each cancelled at its
+// last question before the window would adopt what it made: the preparation
+// with the log transform computed, and Calculate with the empty columns of a
+// tabbed read removed and the analysis done. The grid shows the data set as it
+// was while they run, and after the cancel the data set and the grid are as
+// they were; the same steps run to their end change them.
+TEST_F(CancelTest, CancelledPrepareAndCalculateLeaveTheShownDataAsItWas) {
+  ReadData(WriteFile("ions.dat", TabbedFile({"A", "B"}, {{"2", "30"}, {"12", "40"}, {"7", "80"}})));
+  ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  ASSERT_EQ(form->LoadedData().NumVars, TabbedVarCapacity);
+  const WindowState before = WindowState::Of(*form);
+  std::vector<QString> cellsWhileRunning;
+  auto noteCells = [&] { cellsWhileRunning = WindowState::Of(*form).cells; };
+
+  form->cbLogTransform->setChecked(true);
+  CancelPoint preparing;
+  preparing.at = [](ProgressStage stage, double done) {
+    return stage == ProgressStage::Statistics && done == 1.0;
+  };
+  form->Preparation = [&preparing](DataSet data, const PrepareChoice& choice,
+                                   const std::string& step, const Progress& progress) {
+    return RunPrepare(std::move(data), choice, step, preparing.Around(progress));
+  };
+  CancelAt(form.get(), preparing, seen, noteCells);
+  form->Button1->click();
+  EXPECT_TRUE(preparing.reached);
+  EXPECT_EQ(seen.label, QString::fromUtf8("Preparing data\u2026"));
+  EXPECT_EQ(cellsWhileRunning, before.cells);
+  EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  ExpectSame(before, WindowState::Of(*form));
+
+  CancelPoint calculating;
+  calculating.at = [](ProgressStage stage, double) { return stage == ProgressStage::Writing; };
+  form->Calculation = [&calculating](const DataSet& data, const CalculateRequest& request) {
+    CalculateRequest stopped = request;
+    stopped.progress = calculating.Around(request.progress);
+    return RunCalculate(data, stopped);
+  };
+  cellsWhileRunning.clear();
+  SeenWhileRunning seenCalculating;
+  CancelAt(form.get(), calculating, seenCalculating, noteCells);
+  form->ButtonCalculate->click();
+  EXPECT_TRUE(calculating.reached);
+  EXPECT_EQ(cellsWhileRunning, before.cells);
+  EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  EXPECT_TRUE(messages.notices.isEmpty());
+  ExpectSame(before, WindowState::Of(*form));
+  EXPECT_FALSE(std::filesystem::exists("ions.out"));
+
+  // To their end: Calculate keeps its preparation behind the grid, which goes on
+  // showing the data as read; Prepare data then shows what it made of that.
+  form->Calculation = RunCalculate;
+  form->ButtonCalculate->click();
+  ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  EXPECT_EQ(form->LoadedData().NumVars, 2);
+  EXPECT_EQ(WindowState::Of(*form).cells, before.cells);
+  form->Preparation = RunPrepare;
+  form->Button1->click();
+  ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+  EXPECT_EQ(form->StringGrid1->gridModel()->GridColumnCount(), 3);
+  EXPECT_NEAR(form->StringGrid1->gridModel()->FullText(2, 3).toDouble(), std::log10(80.0), 1e-12);
+}
+
 TEST_F(CancelTest, ANormalRunClosesTheDialogAndRestoresTheCursor) {
   ReadData(WriteFile("three.txt", kThreeVariables));
   for (QPushButton* button : {form->Button1, form->ButtonCalculate}) {
@@ -476,7 +544,7 @@ TEST_F(CancelTest, ANormalRunClosesTheDialogAndRestoresTheCursor) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << button->text().toStdString();
   }
   EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
-  EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(ReadBytes(form->LoadedData.ReportPath)));
+  EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(ReadBytes(form->LoadedData().ReportPath)));
 }
 
 }  // namespace

@@ -639,9 +639,9 @@ TEST_F(MethodWindowTest, MethodButtonRunsTheDialogModally) {
 
 TEST_F(MethodWindowTest, CalculateCarriesTheChoiceInUse) {
   std::vector<CalculateRequest> requests;
-  form->Calculation = [&requests](DataSet&, const CalculateRequest& request) {
+  form->Calculation = [&requests](const DataSet&, const CalculateRequest& request) {
     requests.push_back(request);
-    return PcaComputation{};  // not converged: the window shows nothing more
+    return CalculateOutcome{};  // not converged: the window shows nothing more
   };
   form->ButtonCalculate->click();
   AnswerMethod(kTotalPoisson);

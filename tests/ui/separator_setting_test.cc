@@ -88,10 +88,10 @@ TEST_F(WindowTest, ReadDataReadsTabbedValuesWithTheChosenSeparator) {
     form->cbDecimalSeparator->setCurrentIndex(index);
     ReadData(path);
     ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
-    ASSERT_GE(form->LoadedData.NumSamples, 2);
+    ASSERT_GE(form->LoadedData().NumSamples, 2);
     for (int sample = 1; sample <= 2; ++sample) {
-      EXPECT_DOUBLE_EQ(form->LoadedData.Values[1][sample], a[sample - 1]) << sample;
-      EXPECT_DOUBLE_EQ(form->LoadedData.Values[2][sample], b[sample - 1]) << sample;
+      EXPECT_DOUBLE_EQ(form->LoadedData().Values[1][sample], a[sample - 1]) << sample;
+      EXPECT_DOUBLE_EQ(form->LoadedData().Values[2][sample], b[sample - 1]) << sample;
     }
   }
 }

@@ -46,7 +46,7 @@ TEST_F(CommandTest, ReadDataOfThePlainFormatFillsEveryGridCell) {
   const std::string path = WriteFile("three.txt", kPlainFile);
   ReadData(path);
   EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
-  EXPECT_EQ(form->LoadedData.DataPath, path);
+  EXPECT_EQ(form->LoadedData().DataPath, path);
   EXPECT_EQ(GridRows(), 4);
   EXPECT_EQ(GridColumns(), 4);
   using Cells = std::vector<QString>;
@@ -93,8 +93,8 @@ TEST_F(CommandTest, CancelledDialogChangesNothing) {
   form->ButtonReadData->click();  // no answer queued: cancel
   EXPECT_EQ(dialog->runs, 2);
   EXPECT_TRUE(messages.errors.isEmpty());
-  EXPECT_EQ(form->LoadedData.DataPath, path);
-  EXPECT_EQ(form->LoadedData.NumVars, 3);
+  EXPECT_EQ(form->LoadedData().DataPath, path);
+  EXPECT_EQ(form->LoadedData().NumVars, 3);
   EXPECT_EQ(GridColumns(), 4);
   EXPECT_EQ(Cell(2, 2), "250");
 }
@@ -115,10 +115,10 @@ TEST_F(CommandTest, FailingReadLeavesPathDataSetAndGridAsTheyWere) {
     messages.errors.clear();
     ReadData(badPath);
     EXPECT_EQ(messages.errors, QStringList{message}) << badPath;
-    EXPECT_EQ(form->LoadedData.DataPath, path);
-    EXPECT_EQ(form->LoadedData.NumVars, 3);
-    EXPECT_EQ(form->LoadedData.NumSamples, 3);
-    EXPECT_EQ(form->LoadedData.VarNames[2], "B");
+    EXPECT_EQ(form->LoadedData().DataPath, path);
+    EXPECT_EQ(form->LoadedData().NumVars, 3);
+    EXPECT_EQ(form->LoadedData().NumSamples, 3);
+    EXPECT_EQ(form->LoadedData().VarNames[2], "B");
     EXPECT_EQ(GridColumns(), 4);
     EXPECT_EQ(Cell(1, 3), "13");
   }
@@ -211,14 +211,14 @@ TEST_F(CommandTest, CalculateShowsTheReportItWroteAndKeepsTheGrid) {
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   // The last extension alone is replaced.
   const std::string reportPath = (workDir.path() + "/ions.1.out").toStdString();
-  EXPECT_EQ(form->LoadedData.ReportPath, reportPath);
+  EXPECT_EQ(form->LoadedData().ReportPath, reportPath);
   const std::string report = ReadBytes(reportPath);
   ASSERT_FALSE(report.empty());
   EXPECT_NE(report.find("\xB5m"), std::string::npos) << "the report keeps the raw bytes";
   EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(report));
   EXPECT_TRUE(form->RichEdit2->toPlainText().contains(QString::fromUtf8("\xC2\xB5m")));
   // The preparation dropped the empty columns; the grid still shows them.
-  EXPECT_EQ(form->LoadedData.NumVars, 3);
+  EXPECT_EQ(form->LoadedData().NumVars, 3);
   EXPECT_EQ(GridColumns(), 301);
   EXPECT_TRUE(form->ButtonPlots->isEnabled());
   ASSERT_TRUE(form->LastResult.has_value());
@@ -233,7 +233,7 @@ TEST_F(CommandTest, CalculateShowsTheReportItWroteAndKeepsTheGrid) {
 TEST_F(CommandTest, CalculateBeforeAnyReadWritesDotOutInTheWorkingDirectory) {
   form->ButtonCalculate->click();
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
-  EXPECT_EQ(form->LoadedData.ReportPath, ".out");
+  EXPECT_EQ(form->LoadedData().ReportPath, ".out");
   const std::string report = ReadBytes(".out");
   EXPECT_FALSE(report.empty());
   EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(report));
@@ -249,21 +249,23 @@ TEST_F(CommandTest, CalculateErrorLeavesTheReportView) {
   EXPECT_FALSE(form->ButtonPlots->isEnabled());
 }
 
-// The steps run on a copy of the data set; a step that fails hands its copy back,
-// so what it finished before the failure stays done, as when it worked in place.
+// The steps prepare their own copy of the data set; a Calculate that fails after
+// its preparation hands its copy back, so what it finished before the failure
+// stays done, as when it worked in place.
 TEST_F(CommandTest, ACalculateThatFailsAfterItsPreparationKeepsThePreparation) {
   // C is constant: the preparation removes it, then the calculation fails.
   ReadData(WriteFile("constant.txt", "constant C\n3\nA\nB\nC\n3\n1 10 7\n2 30 7\n4 20 7\n"));
-  ASSERT_EQ(form->LoadedData.NumVars, 3);
-  form->Calculation = [](DataSet& data, const CalculateRequest&) -> PcaComputation {
-    RunPrepare(data, PrepareChoice{kCalculateSDLimit, false}, CalculateStepName());
+  ASSERT_EQ(form->LoadedData().NumVars, 3);
+  form->Calculation = [](const DataSet& data, const CalculateRequest& request) -> CalculateOutcome {
+    request.keepOnFailure(
+        RunPrepare(data, PrepareChoice{kCalculateSDLimit, false}, CalculateStepName()).Data);
     throw std::runtime_error("failed after preparing");
   };
   form->ButtonCalculate->click();
   EXPECT_EQ(messages.errors.size(), 1);
-  EXPECT_EQ(form->LoadedData.NumVars, 2);
-  EXPECT_EQ(form->LoadedData.VarNames[1], "A");
-  EXPECT_EQ(form->LoadedData.VarNames[2], "B");
+  EXPECT_EQ(form->LoadedData().NumVars, 2);
+  EXPECT_EQ(form->LoadedData().VarNames[1], "A");
+  EXPECT_EQ(form->LoadedData().VarNames[2], "B");
   EXPECT_EQ(GridColumns(), 4) << "the grid shows the data set of the last read";
 }
 
@@ -284,9 +286,9 @@ TEST_F(CommandTest, ExamplesOfBothFormatsReadAndCalculate) {
     EXPECT_EQ(Cell(1, 0), "H+") << name;
     form->ButtonCalculate->click();
     ASSERT_TRUE(messages.errors.isEmpty()) << name << messages.errors.join("|").toStdString();
-    EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(ReadBytes(form->LoadedData.ReportPath)))
+    EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(ReadBytes(form->LoadedData().ReportPath)))
         << name;
-    EXPECT_EQ(form->LoadedData.NumVars, 32) << name;
+    EXPECT_EQ(form->LoadedData().NumVars, 32) << name;
   }
 }
 
@@ -295,16 +297,18 @@ int NeverConverging(TMatrix&, int, int, TVector&, TMatrix&, TMatrix&) {
 }
 
 // The Calculate sequence with a decomposition that does not converge.
-PcaComputation NotConverging(DataSet& data, const CalculateRequest& request) {
+CalculateOutcome NotConverging(const DataSet& data, const CalculateRequest& request) {
   CalculateRequest changed = request;
   changed.Pca.ClassicRoutine = &NeverConverging;
   return RunCalculate(data, changed);
 }
 
 // A calculation that succeeds but leaves no report where the window looks for it.
-PcaComputation WritingNothing(DataSet& data, const CalculateRequest& request) {
-  data.ReportPath = ReportPathFor(data.DataPath);
-  return ComputePca(data, request.Pca);
+CalculateOutcome WritingNothing(const DataSet& data, const CalculateRequest& request) {
+  CalculateOutcome computed;
+  static_cast<PcaComputation&>(computed) = ComputePca(data, request.Pca);
+  computed.Result.ReportPath = ReportPathFor(data.DataPath);
+  return computed;
 }
 
 TEST_F(CommandTest, NonConvergenceIsNoticedAndAnOlderReportIsNotShown) {

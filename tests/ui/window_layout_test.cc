@@ -170,9 +170,9 @@ TEST_F(WindowTest, StartsWithTheDefaultsAndAnEmptyReportView) {
   EXPECT_EQ(form->RichEdit2->lineWrapMode(), QPlainTextEdit::NoWrap);
   EXPECT_EQ(form->RichEdit2->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(form->RichEdit2->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_EQ(form->LoadedData.NumVars, 0);
-  EXPECT_EQ(form->LoadedData.NumSamples, 0);
-  EXPECT_TRUE(form->LoadedData.DataPath.empty());
+  EXPECT_EQ(form->LoadedData().NumVars, 0);
+  EXPECT_EQ(form->LoadedData().NumSamples, 0);
+  EXPECT_TRUE(form->LoadedData().DataPath.empty());
 }
 
 TEST_F(WindowTest, TabGoesThroughTheControlsInTheirOrder) {

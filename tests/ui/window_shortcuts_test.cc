@@ -24,7 +24,7 @@ const char* const kThreeVariables =
 TEST_F(WindowTest, EachAcceleratorRunsItsCommand) {
   const std::string path = WriteFile("three.txt", kThreeVariables);
   int calculations = 0;
-  form->Calculation = [&calculations](DataSet& data, const CalculateRequest& request) {
+  form->Calculation = [&calculations](const DataSet& data, const CalculateRequest& request) {
     ++calculations;
     return RunCalculate(data, request);
   };
@@ -48,7 +48,7 @@ TEST_F(WindowTest, EachAcceleratorRunsItsCommand) {
       {"Alt+R", Qt::Key_R, Qt::AltModifier, [] {}, [&] { return dialog->runs == 1; }},
       {"Ctrl+O", Qt::Key_O, Qt::ControlModifier,
        [&] { dialog->answers.push_back(QString::fromStdString(path)); },
-       [&] { return dialog->runs == 2 && form->LoadedData.NumVars == 3; }},
+       [&] { return dialog->runs == 2 && form->LoadedData().NumVars == 3; }},
       {"Alt+P", Qt::Key_P, Qt::AltModifier,
        [&] { form->StringGrid1->gridModel()->ShowData({}, '.'); },
        [&] { return form->StringGrid1->gridModel()->GridColumnCount() == 4; }},
