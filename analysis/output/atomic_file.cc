@@ -82,14 +82,19 @@ AtomicFile::AtomicFile(const std::string& target) : target_(target) {
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
     std::string candidate = prefix + RandomSuffix();
     int fd;
-    do {
-      fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    {
+      // A signal between the file's creation and its registration would leave
+      // it behind: the cleanup waits for both, on whichever thread it arrives.
+      const DeferSignals registering;
+      do {
+        fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      } while (fd < 0 && errno == EINTR);
+      if (fd >= 0) place_ = RegisterPartialFile(candidate);
+    }
     if (fd >= 0) {
       fd_ = fd;
       temporary_ = std::move(candidate);
       pending_ = true;
-      place_ = RegisterPartialFile(temporary_);
       KeepOwnerAndMode(fd_, target_);
       return;
     }

@@ -51,7 +51,9 @@ void RemoveRegistered() noexcept {
 void OnSignal(int signal) {
   if (registry.deferring.load() > 0) {
     registry.pending.store(signal);
-    return;
+    // The deferring scope may have ended meanwhile, before it could see this
+    // signal; then whoever takes the pending signal back ends the process.
+    if (registry.deferring.load() > 0 || registry.pending.exchange(0) == 0) return;
   }
   EndBySignal(signal);
 }
