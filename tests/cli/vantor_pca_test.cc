@@ -241,7 +241,7 @@ TEST_F(CliTest, ErrorsAsTheWindowShowsThem) {
       {{"missing.dat"}, "File not found.\n"},
       {{"-o", "no/such/dir/r.out", "d.dat"}, "Invalid filename.\n"},
       {{"-o", ".", "d.dat"}, "File access denied.\n"},
-      {{"bad.txt"}, "Invalid numeric input.\n"},
+      {{"bad.txt"}, "Invalid numeric input in \"bad.txt\" at line 6, column 5.\n"},
   };
   for (const Case& c : cases) {
     Outcome o = Run(c.args);
