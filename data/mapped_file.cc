@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <mutex>
+#include <span>
 
 #include "data/file_errors.h"
 
@@ -49,7 +50,11 @@ void PassOn(int signal, siginfo_t* info, void* context) {
 void OnBusError(int signal, siginfo_t* info, void* context) {
   const int savedErrno = errno;
   const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(info->si_addr);
-  for (Guard& guard : guards) {
+  // Only a fault of the memory system has an address; a SIGBUS sent by a
+  // program goes on as it would have.
+  const std::span<Guard> candidates =
+      info->si_code == BUS_ADRERR ? std::span<Guard>(guards) : std::span<Guard>();
+  for (Guard& guard : candidates) {
     if (!guard.active.load(std::memory_order_acquire)) continue;
     const std::uintptr_t begin = guard.begin.load(std::memory_order_relaxed);
     const std::uintptr_t end = guard.end.load(std::memory_order_relaxed);

@@ -78,6 +78,8 @@ class TextCursor {
   // views into them stay valid. Nothing for a file read into a buffer.
   void Release(std::size_t from, std::size_t upTo);
 
+  // True when the file is mapped rather than held in a buffer.
+  bool Mapped() const { return map_ != nullptr; }
   // The path, or the name given with the text.
   const std::string& Name() const { return name_; }
   // Raises the error of a file that changed while it was read (see above);

@@ -376,14 +376,15 @@ TEST(ReadTabbed, ALineOfFewerThanFourFieldsFails) {
   }
 }
 
-// A table of several megabytes beyond the classic sizes is converted on two
-// threads, the second taking the lines after the middle of the text. What it
+// A table beyond the classic sizes of ReadTuning::twoThreadsFromBytes or more
+// (set low here) is converted on two threads, the second taking the lines after
+// the middle of the text. What it
 // reads must be what one thread would: every sample in its place, the notes'
 // first places the earliest in the file, and the first bad line in the file
 // the one reported.
 TEST(ReadTabbed, ALargeTableReadOnTwoThreadsKeepsEveryLineInItsPlace) {
   TempFolder folder;
-  constexpr int kSamples = 2400, kVars = 400;  // about 7 MB of text
+  constexpr int kSamples = 2400, kVars = 12;  // about 330 kB of text
   auto value = [](int j, int k) { return std::to_string(j * 1000 + k) + ".25"; };
   std::vector<std::string> lines;
   std::string header = kHeading;
@@ -400,11 +401,13 @@ TEST(ReadTabbed, ALargeTableReadOnTwoThreadsKeepsEveryLineInItsPlace) {
     lines.push_back(DataLine("r" + std::to_string(j), values));
   }
   const std::string text = Join(lines, "\r\n");
-  ASSERT_GT(text.size(), std::size_t{6} << 20);
+  ReadOptions options;
+  options.tuning.twoThreadsFromBytes = 64 << 10;
+  ASSERT_GT(text.size(), options.tuning.twoThreadsFromBytes);
 
   DataSet d;
   d.DataPath = folder.Write("large.dat", text);
-  const ReadNotes notes = ReadDataFile(d, ReadOptions{'.', 0});
+  const ReadNotes notes = ReadDataFile(d, options);
   ExpectInvariants(d);
   ASSERT_EQ(d.NumSamples, kSamples);
   ASSERT_EQ(d.NumVars, kVars);
@@ -441,7 +444,7 @@ TEST(ReadTabbed, ALargeTableReadOnTwoThreadsKeepsEveryLineInItsPlace) {
     DataSet kept = Previous();
     kept.DataPath = folder.Write("broken.dat", Join(broken, "\r\n"));
     const DataSet before = kept;
-    ExpectListError([&] { ReadDataFile(kept, '.'); }, c.message);
+    ExpectListError([&] { ReadDataFile(kept, options); }, c.message);
     ExpectSameDataSet(kept, before);
   }
 }
