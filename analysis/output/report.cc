@@ -8,7 +8,7 @@ void WriteReport(const PcaResult& r, const std::string& path, const Progress& pr
                  OutputSet* outputs) {
   const int s = r.NumSamples;
   const int n = r.NumVars;
-  ReportFile file(path, progress, EstimateFullReportBytes(s, n));
+  ReportFile file(path, progress, EstimateFullReportBytes(ReportShapeOf(r)));
   WriteSampleTable(file, "Input data", r.VarNames, r.FileNames, r.Ions, r.Samples, r.Comments,
                    r.Values, s, n);
   WriteVectorLine(file, "Mean", r.Means, n);

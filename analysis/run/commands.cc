@@ -74,7 +74,7 @@ std::string PathNoteFor(const DataSet& data) {
 }
 
 std::string ReportNoteFor(const DataSet& data) {
-  const std::uint64_t mb = EstimateFullReportBytes(data.NumSamples, data.NumVars) >> 20;
+  const std::uint64_t mb = EstimateFullReportBytes(ReportShapeOf(data)) >> 20;
   return "Report: compact (no input or scaled data); a full one would take about " +
          std::to_string(mb) + " MB, --report full asks for it";
 }
@@ -137,7 +137,7 @@ PcaComputation RunCalculate(DataSet& data, const CalculateRequest& request) {
     outputs->Plan(reportPath, OutputRole::Report);
     outputs->Check();
   }
-  const ReportLayout layout = ChooseReportLayout(request.Report, data.NumSamples, data.NumVars);
+  const ReportLayout layout = ChooseReportLayout(request.Report, ReportShapeOf(data));
   const std::string reportNote =
       request.Report == ReportLayout::Automatic && layout == ReportLayout::Compact
           ? ReportNoteFor(data)
