@@ -188,8 +188,16 @@ TEST(MappedRead, OtherBusErrorsStillEndTheProcess) {
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's own handler, which the guard passes the fault on to,
+  // reports it and exits with a failure status instead.
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_NE(WEXITSTATUS(status), 2);
+#else
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
   EXPECT_EQ(WTERMSIG(status), SIGBUS);
+#endif
 }
 
 }  // namespace
