@@ -13,8 +13,8 @@ void RefuseUnusableRead(const ReadNotes& notes, const std::string& path) {
     throw EInvalidSetting(std::to_string(n) + (n == 1 ? " value" : " values") + " of \"" + path +
                           "\" did not read as numbers with the decimal separator \"" + used +
                           "\", and " + (n == 1 ? "it reads" : "every one of them reads") +
-                          " with \"" + other + "\": the file was written with \"" + other +
-                          "\"; read it with --decimal-separator " + other);
+                          " with \"" + other + "\": give --decimal-separator " + other +
+                          " to read the file with it");
   }
 }
 

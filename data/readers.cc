@@ -85,9 +85,8 @@ void CheckVariableName(const TextCursor& cursor, std::string_view name, int k) {
     else
       shown += c;
   }
-  const auto [line, column] =
-      cursor.PlaceOf(static_cast<std::size_t>(name.data() - cursor.Text().data()));
-  (void)column;
+  const int line =
+      cursor.PlaceOf(static_cast<std::size_t>(name.data() - cursor.Text().data())).first;
   throw EDataFormat("Cannot read \"" + cursor.Name() + "\": the name of variable " +
                     std::to_string(k) + " on line " + std::to_string(line) + ", \"" + shown +
                     "\", holds " + what + "; a variable name may hold no TAB or line break");
@@ -440,27 +439,37 @@ char OtherSeparator(char separator) {
   return separator == '.' ? ',' : separator == ',' ? '.' : 0;
 }
 
-// One read of the text serves both readers: the plain reader starts again from
-// the first byte of the same text, so the format decision and the read see the
-// same contents. A file cut short meanwhile is told as that, whatever its lost
-// bytes made the readers do; a cancel stays a cancel.
-ReadNotes ReadBoth(TextCursor& cursor, Fresh& fresh, const ReadOptions& options) {
-  ReadNotes notes;
-  notes.separator = options.decimalSeparator;
-  notes.otherSeparator = OtherSeparator(options.decimalSeparator);
+// Runs a read of the cursor's text. A file cut short meanwhile is told as that,
+// whatever its lost bytes made the readers do (a failure, or a read that
+// succeeded on zeros); a cancel stays a cancel.
+template <class Read>
+auto Checked(const TextCursor& cursor, Read read) {
   try {
-    if (!ReadTabbed(cursor, fresh, options, notes)) {
-      cursor.Rewind();
-      ReadPlain(cursor, fresh, options, notes);
-    }
+    auto result = read();
+    cursor.CheckUnchanged();
+    return result;
   } catch (const ECancelled&) {
     throw;
   } catch (...) {
     cursor.CheckUnchanged();
     throw;
   }
-  cursor.CheckUnchanged();
-  return notes;
+}
+
+// One read of the text serves both readers: the plain reader starts again from
+// the first byte of the same text, so the format decision and the read see the
+// same contents.
+ReadNotes ReadBoth(TextCursor& cursor, Fresh& fresh, const ReadOptions& options) {
+  return Checked(cursor, [&] {
+    ReadNotes notes;
+    notes.separator = options.decimalSeparator;
+    notes.otherSeparator = OtherSeparator(options.decimalSeparator);
+    if (!ReadTabbed(cursor, fresh, options, notes)) {
+      cursor.Rewind();
+      ReadPlain(cursor, fresh, options, notes);
+    }
+    return notes;
+  });
 }
 
 ReadNotes ReadInto(DataSet& data, TextCursor& cursor, const ReadOptions& options) {
@@ -481,12 +490,11 @@ void ReadTabbedFile(std::string path, TMatrix& Values, TStrVector& VarNames, int
   Fresh fresh;
   ReadNotes notes;
   const ReadOptions options{decimalSeparator, 0};
-  if (!ReadTabbed(cursor, fresh, options, notes)) {
+  if (!Checked(cursor, [&] { return ReadTabbed(cursor, fresh, options, notes); })) {
     NumSamples = 0;
     NumVars = 0;
     return;
   }
-  cursor.CheckUnchanged();
   Commit(fresh, Values, VarNames, NumSamples, NumVars, FileNames, Ions, Samples, Comments);
 }
 
@@ -496,8 +504,10 @@ void ReadPlainFile(std::string path, TMatrix& Values, TStrVector& VarNames, int&
   TextCursor cursor(path);
   Fresh fresh;
   ReadNotes notes;
-  ReadPlain(cursor, fresh, ReadOptions{}, notes);
-  cursor.CheckUnchanged();
+  Checked(cursor, [&] {
+    ReadPlain(cursor, fresh, ReadOptions{}, notes);
+    return true;
+  });
   Commit(fresh, Values, VarNames, NumSamples, NumVars, FileNames, Ions, Samples, Comments);
 }
 

@@ -36,10 +36,6 @@ namespace vantor {
 
 class MappedFile;
 
-// The largest file a cursor reads into memory, and the size from which it maps one.
-constexpr std::int64_t MaxTextFileBytes = ReadTuning{}.maxFileBytes;
-constexpr std::int64_t MappedFromBytes = ReadTuning{}.mapFromBytes;
-
 class TextCursor {
  public:
   explicit TextCursor(const std::string& path, const ReadTuning& tuning = {});

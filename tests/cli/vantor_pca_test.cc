@@ -213,8 +213,8 @@ TEST_F(CliTest, DecimalSeparator) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err,
             "6 values of \"comma.dat\" did not read as numbers with the decimal separator \".\", "
-            "and every one of them reads with \",\": the file was written with \",\"; read it "
-            "with --decimal-separator ,\n");
+            "and every one of them reads with \",\": give --decimal-separator , to read the file "
+            "with it.\n");
   EXPECT_FALSE(fs::exists(File("point.out")));
   // A value that no separator reads leaves the warning alone.
   WriteFile(File("mixed.dat"),
