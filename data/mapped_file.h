@@ -6,8 +6,10 @@
 // once, in front of whatever handled SIGBUS before) answers such a fault within
 // the mapping by putting zero pages in place of the rest of it and noting that
 // the file was cut short; the read goes on over NUL bytes and the reader asks
-// Changed() before it trusts what it read. A SIGBUS anywhere else goes to the
-// handler that was there before, or ends the process as it always did.
+// Changed() before it trusts what it read. (A page the system cannot read
+// from a failing disk faults the same way and is answered the same way.) A
+// SIGBUS anywhere else goes to the handler that was there before, or ends the
+// process as it always did.
 #pragma once
 
 #include <cstddef>
