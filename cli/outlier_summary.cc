@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cli/name_list.h"
 #include "cli/terminal_text.h"
 
 namespace vantor {
@@ -32,10 +33,14 @@ std::string LimitsLines(const std::string& label, const OutlierLimits& limits) {
 }
 
 std::string BeyondLine(const TStrVector& fileNames, const OutlierTable& table) {
-  std::string list;
+  NameList list;
   for (std::size_t i = 0; i < table.flags.size(); ++i) {
     const SampleFlags& f = table.flags[i];
     if (!f.t2Above99 && !f.qAbove99) continue;
+    if (list.Full()) {
+      list.Count();
+      continue;
+    }
     const Eigen::Index row = static_cast<Eigen::Index>(i);
     const std::size_t j = i + 1;
     const std::string name = j < fileNames.size() && !fileNames[j].empty()
@@ -47,9 +52,10 @@ std::string BeyondLine(const TStrVector& fileNames, const OutlierTable& table) {
     if (f.qAbove99)
       why += (why.empty() ? "" : ", ") + std::string("Q ") + Short(table.q(row)) + " > " +
              Short(table.limits.qAt99);
-    list += (list.empty() ? "" : ", ") + name + " (" + why + ")";
+    list.Add(name + " (" + why + ")");
   }
-  return "Beyond the 99 % limits: " + (list.empty() ? std::string("none") : list) + "\n";
+  return "Beyond the 99 % limits: " + (list.Items() == 0 ? std::string("none") : list.Text()) +
+         "\n";
 }
 
 void PrintOutlierSummary(std::FILE* out, const ComponentChoice& components,

@@ -1,6 +1,7 @@
 #include "cli/summary.h"
 
 #include "analysis/compute/variance_share.h"
+#include "cli/name_list.h"
 #include "cli/terminal_text.h"
 
 namespace vantor {
@@ -10,16 +11,17 @@ namespace {
 // Named variables by name; a tabbed read leaves many unnamed ones, which are counted.
 std::string DescribeNames(const std::vector<std::string>& names) {
   if (names.empty()) return "none";
-  std::string text;
-  int unnamed = 0;
+  NameList named;
+  long long unnamed = 0;
   for (const std::string& name : names) {
-    if (name.empty()) {
+    if (name.empty())
       ++unnamed;
-      continue;
-    }
-    if (!text.empty()) text += ", ";
-    text += EscapeForTerminal(name);
+    else if (named.Full())
+      named.Count();
+    else
+      named.Add(EscapeForTerminal(name));
   }
+  std::string text = named.Text();
   if (unnamed > 0) {
     if (!text.empty()) text += ", and ";
     text += std::to_string(unnamed) + (unnamed == 1 ? " unnamed variable" : " unnamed variables");

@@ -32,6 +32,7 @@
 #include "cli/outlier_summary.h"
 #include "cli/output_plan.h"
 #include "cli/plot_files_loader.h"
+#include "cli/read_check.h"
 #include "cli/runtime_folder.h"
 #include "cli/summary.h"
 #include "cli/terminal_progress.h"
@@ -66,6 +67,7 @@ int Run(const Options& options, char separator) {
   const Progress progress = TerminalProgress(stderr);
   reading.progress = progress;
   const ReadNotes notes = ReadDataFile(data, reading);
+  RefuseUnusableRead(notes, data.DataPath);
   PrintReadNotes(stderr, notes);
   // A tabbed read keeps room for more variables than the file names; a method
   // run counts only the file's own (the result's RawNames), as it analyses only those.
@@ -156,6 +158,7 @@ int RunApply(const Options& options, char separator) {
   reading.decimalSeparator = separator;
   reading.memoryBudget = options.MemoryLimit.value_or(0);
   const ReadNotes notes = ReadDataFile(data, reading);
+  RefuseUnusableRead(notes, data.DataPath);
   PrintReadNotes(stderr, notes);
 
   const ApplyResult applied = ApplySavedModel(model, data);

@@ -1,6 +1,7 @@
 // The errors of files: a failed file operation with the code it had on the
-// platform whose codes users know, a string list read beyond its end (a tabbed
-// line of too few fields), and a file a view cannot open. They are of the
+// platform whose codes users know, a data file that breaks its format, a string
+// list read beyond its end (a tabbed line of too few fields), and a file a view
+// cannot open. They are of the
 // system's root kind (numeric/errors.h) and carry the exact messages users see.
 #pragma once
 
@@ -46,6 +47,14 @@ int InOutCodeFromErrno(int errnum);
 // for an errno the table does not name, that number with "I/O error <errno>" (so
 // EIO, errno 5, is not shown as code 5 "File access denied").
 EInOutError InOutErrorFromErrno(int errnum);
+
+// A data file that breaks a rule of its format the readers cannot read past (a
+// variable name that would break every table written from it, a file without
+// samples where samples are needed). The message names the file and the place.
+class EDataFormat : public Exception {
+ public:
+  explicit EDataFormat(const std::string& message) : Exception(message) {}
+};
 
 // An element fetched beyond the end of a string list: "List index out of bounds (<index>)".
 class EStringListError : public Exception {

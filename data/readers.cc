@@ -49,34 +49,60 @@ const char* NextField(const char* p, const char* end, std::string_view& field) {
   return fieldEnd == end ? end : fieldEnd + 1;
 }
 
-// Notes a field that became MissingValue: a cold path, kept out of the loop.
-[[gnu::noinline]] void NoteUnreadable(ReadNotes& notes, int line, int column) {
+// Notes a field that became MissingValue, and whether the other decimal
+// separator would have read it: a cold path, kept out of the loop.
+[[gnu::noinline]] void NoteUnreadable(ReadNotes& notes, int line, int column,
+                                      std::string_view field) {
   if (notes.unreadableValues++ == 0) {
     notes.firstUnreadableLine = line;
     notes.firstUnreadableColumn = column;
   }
+  double value = 0.0;
+  if (notes.otherSeparator != 0 && ConvertField(field, notes.otherSeparator, value))
+    ++notes.readableWithOther;
 }
-
-// Bytes between two returns of a mapped file's passed pages to the system, and
-// values between two progress reports.
-constexpr std::size_t kReleaseBytes = std::size_t{8} << 20;
-constexpr long long kProgressValues = 1 << 20;
 
 // Lines between two progress reports: a wide table's few long lines are checked
 // one by one, so that a Cancel is answered as soon on it as on a tall one.
-int LinesPerProgress(int valuesPerLine) {
-  return static_cast<int>(std::max(1LL, kProgressValues / std::max(valuesPerLine, 1)));
+int LinesPerProgress(int valuesPerLine, const ReadTuning& tuning) {
+  return static_cast<int>(std::max(1LL, tuning.valuesPerProgress / std::max(valuesPerLine, 1)));
+}
+
+// A name goes into every table written from the data (a column heading, the
+// first field of a row): one holding a TAB or a line break would shift or split
+// them, so it is refused where the file holds it.
+void CheckVariableName(const TextCursor& cursor, std::string_view name, int k) {
+  const std::size_t bad = name.find_first_of("\t\r\n");
+  if (bad == std::string_view::npos) return;
+  const char* what = name[bad] == '\t' ? "a TAB" : name[bad] == '\r' ? "a CR" : "a line end";
+  std::string shown;
+  for (char c : name) {
+    if (c == '\t')
+      shown += "\\t";
+    else if (c == '\r')
+      shown += "\\r";
+    else if (c == '\n')
+      shown += "\\n";
+    else
+      shown += c;
+  }
+  const int line =
+      cursor.PlaceOf(static_cast<std::size_t>(name.data() - cursor.Text().data())).first;
+  throw EDataFormat("Cannot read \"" + cursor.Name() + "\": the name of variable " +
+                    std::to_string(k) + " on line " + std::to_string(line) + ", \"" + shown +
+                    "\", holds " + what + "; a variable name may hold no TAB or line break");
 }
 
 // The line ends in `text`, which starts at byte `at` of the cursor's text. Scans a
 // mapped file in blocks and gives each back once counted, so the count never
 // holds the whole text.
 long long CountLineEnds(TextCursor& cursor, std::size_t at, std::string_view text,
-                        const Progress& progress) {
+                        const ReadOptions& options) {
+  const std::size_t block = std::max<std::size_t>(options.tuning.releaseEveryBytes, 1);
   long long ends = 0;
-  for (std::size_t from = 0; from < text.size(); from += kReleaseBytes) {
-    progress.Check(ProgressStage::Reading, 0.0);
-    const std::size_t upTo = std::min(text.size(), from + kReleaseBytes);
+  for (std::size_t from = 0; from < text.size(); from += block) {
+    options.progress.Check(ProgressStage::Reading, 0.0);
+    const std::size_t upTo = std::min(text.size(), from + block);
     const char* p = text.data() + from;
     const char* const end = text.data() + upTo;
     while ((p = static_cast<const char*>(
@@ -91,15 +117,12 @@ long long CountLineEnds(TextCursor& cursor, std::size_t at, std::string_view tex
 
 // The data lines from the cursor to the end, as the read loop below will meet
 // them: one per line end, and one more for a last line without an end.
-long long CountLines(TextCursor& cursor, const Progress& progress) {
+long long CountLines(TextCursor& cursor, const ReadOptions& options) {
   const std::string_view rest = cursor.Rest();
-  long long lines = CountLineEnds(cursor, cursor.Position(), rest, progress);
+  long long lines = CountLineEnds(cursor, cursor.Position(), rest, options);
   if (!rest.empty() && rest.back() != '\n') ++lines;
   return lines;
 }
-
-// Data lines of this size and more are converted on two threads.
-constexpr std::size_t kSplitBytes = std::size_t{4} << 20;
 
 // One data line of a tabbed file into sample j of `out`.
 struct LineReader {
@@ -138,14 +161,15 @@ struct LineReader {
       if (result != RealConversion::kSyntax && (stop == end || *stop == '\t')) {
         if (result != RealConversion::kOk) {
           value = MissingValue;
-          NoteUnreadable(notes, j + 1, LeadingColumns + k);
+          NoteUnreadable(notes, j + 1, LeadingColumns + k,
+                         std::string_view(p, static_cast<std::size_t>(stop - p)));
         }
         p = stop == end ? end : stop + 1;
       } else {
         std::string_view field;
         p = NextField(p, end, field);
         if (!ConvertField(field, decimalSeparator, value)) {
-          NoteUnreadable(notes, j + 1, LeadingColumns + k);
+          NoteUnreadable(notes, j + 1, LeadingColumns + k, field);
         }
       }
       out.Values[k][j] = value;
@@ -160,13 +184,14 @@ struct LineReader {
 // no. Gives the pages passed back to the system as it goes. Returns the lines read.
 template <class CarryOn>
 int ReadLines(TextCursor& cursor, std::size_t at, std::string_view text, int first,
-              const LineReader& reader, ReadNotes& notes, int linesPerProgress, CarryOn carryOn) {
+              const LineReader& reader, ReadNotes& notes, int linesPerProgress,
+              std::size_t releaseBytes, CarryOn carryOn) {
   std::size_t pos = 0, released = 0;
   int j = first;
   while (pos < text.size()) {
     if ((j - first + 1) % linesPerProgress == 0) {
       if (!carryOn(j - first)) break;
-      if (pos - released >= kReleaseBytes) {
+      if (pos - released >= releaseBytes) {
         cursor.Release(at + released, at + pos);
         released = pos;
       }
@@ -190,6 +215,7 @@ void MergeLaterNotes(ReadNotes& notes, const ReadNotes& later) {
     notes.firstUnreadableColumn = later.firstUnreadableColumn;
   }
   notes.unreadableValues += later.unreadableValues;
+  notes.readableWithOther += later.readableWithOther;
   if (notes.paddedLines == 0 && later.paddedLines > 0)
     notes.firstPaddedLine = later.firstPaddedLine;
   notes.paddedLines += later.paddedLines;
@@ -202,6 +228,18 @@ void SizeSampleColumns(Fresh& out, int slots) {
   out.SampleLines.assign(static_cast<std::size_t>(slots) + 1, 0);
 }
 
+// The fields of a header as SplitFields gives them: a field follows while the
+// rest of the line is not empty. Counted without splitting, as a wide table's
+// header holds millions.
+int CountFields(std::string_view line) {
+  if (line.empty()) return 0;
+  const long long tabs = std::count(line.begin(), line.end(), '\t');
+  const long long fields = tabs + (line.back() == '\t' ? 0 : 1);
+  if (fields > std::numeric_limits<std::int32_t>::max() - 1)
+    RaiseTooLarge("variable names", std::numeric_limits<std::int32_t>::max() - 1, "names");
+  return static_cast<int>(fields);
+}
+
 // False, with `out` untouched, when the first line holds no "File".
 //
 // Within the classic capacities (TabbedVarCapacity names, TabbedSampleCapacity
@@ -209,44 +247,55 @@ void SizeSampleColumns(Fresh& out, int slots) {
 // variables in use and value fields beyond the names read up to it, so that the
 // classic analysis sees exactly what it always saw. A larger file gets arrays of
 // its own size: its named variables and its data lines.
-bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint64_t budget,
-                ReadNotes& notes, const Progress& progress) {
+bool ReadTabbed(TextCursor& cursor, Fresh& out, const ReadOptions& options, ReadNotes& notes) {
+  const Progress& progress = options.progress;
   std::string_view header = cursor.ReadRestOfLineView();
   cursor.SkipPastLineEnd();
   if (header.find("File") == std::string_view::npos) return false;
 
-  std::vector<std::string_view> fields;
-  SplitFields(header, '\t', fields);
-  const int names = static_cast<int>(fields.size()) - LeadingColumns;
+  // The descriptor headings, then the names from where they start.
+  const int fieldCount = CountFields(header);
+  const int names = fieldCount - LeadingColumns;
+  std::string_view headings[LeadingColumns];
+  const char* namesAt = header.data();
+  const char* const headerEnd = header.data() + header.size();
+  for (int c = 0; c < std::min(LeadingColumns, fieldCount); ++c)
+    namesAt = NextField(namesAt, headerEnd, headings[c]);
 
   progress.Check(ProgressStage::Reading, 0.0);
-  const long long lines = CountLines(cursor, progress);
+  const long long lines = CountLines(cursor, options);
   constexpr long long kMostLines = std::numeric_limits<std::int32_t>::max() - 1;
   if (lines > kMostLines) RaiseTooLarge("data lines", kMostLines, "samples");
   const bool classic = names <= TabbedVarCapacity && lines <= TabbedSampleCapacity;
   const int vars = classic ? TabbedVarCapacity : std::max(names, 0);
   const int slots = classic ? TabbedSampleCapacity : static_cast<int>(lines);
   // What the counts decide is the analysis; refused before anything is sized.
-  CheckMemoryBudget(lines, vars, budget);
+  CheckMemoryBudget(lines, vars, options.memoryBudget);
 
   out.NumVars = vars;
   SizeStrVector(out.VarNames, vars);
+  const char* p = namesAt;
+  for (int k = 1; k <= names; ++k) {
+    std::string_view name;
+    p = NextField(p, headerEnd, name);
+    CheckVariableName(cursor, name, k);
+    out.VarNames[k] = name;
+  }
   SizeMatrix(out.Values, vars, slots);
   SizeSampleColumns(out, slots);
-  for (int k = 1; k <= names; ++k)
-    out.VarNames[k] = fields[LeadingColumns + k - 1];
   // Descriptor columns 5..13 that the header names, and the field each stands in.
   std::vector<int> moreFields;
-  for (int c = 4; c < std::min(LeadingColumns, static_cast<int>(fields.size())); ++c) {
-    if (fields[c].empty()) continue;
+  for (int c = 4; c < std::min(LeadingColumns, fieldCount); ++c) {
+    if (headings[c].empty()) continue;
     moreFields.push_back(c);
     DescriptorColumn& column = out.DescriptorColumns.emplace_back();
-    column.Heading = fields[c];
+    column.Heading = headings[c];
     SizeStrVector(column.Values, slots);
   }
 
-  const LineReader reader{out, moreFields, names, decimalSeparator};
-  const int linesPerProgress = LinesPerProgress(vars);
+  const LineReader reader{out, moreFields, names, options.decimalSeparator};
+  const int linesPerProgress = LinesPerProgress(vars, options.tuning);
+  const std::size_t releaseBytes = std::max<std::size_t>(options.tuning.releaseEveryBytes, 1);
   const std::string_view text = cursor.Rest();
   const std::size_t at = cursor.Position();
   // A large table's lines are converted on both cores: the second thread takes
@@ -254,16 +303,16 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
   // the values are those of a read in one piece; a classic-size table stays on
   // one thread, as always.
   std::size_t middle = text.size();
-  if (!classic && text.size() >= kSplitBytes) {
+  if (!classic && text.size() >= options.tuning.twoThreadsFromBytes) {
     const std::size_t lf = text.find('\n', text.size() / 2);
     if (lf != std::string_view::npos && lf + 1 < text.size()) middle = lf + 1;
   }
   // Counted in blocks given back as they go, as the whole count was.
   const int firstHalfLines = static_cast<int>(
-      middle == text.size() ? lines : CountLineEnds(cursor, at, text.substr(0, middle), progress));
+      middle == text.size() ? lines : CountLineEnds(cursor, at, text.substr(0, middle), options));
   auto firstHalf = [&] {
     return ReadLines(cursor, at, text.substr(0, middle), 1, reader, notes, linesPerProgress,
-                     [&](int j) {
+                     releaseBytes, [&](int j) {
                        progress.Check(ProgressStage::Reading,
                                       static_cast<double>(j) / std::max(1, firstHalfLines));
                        return true;
@@ -274,13 +323,14 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
     samples = firstHalf();
   } else {
     ReadNotes laterNotes;
+    laterNotes.otherSeparator = notes.otherSeparator;
     int laterSamples = 0;
     std::atomic<bool> stop{false};
     RunSideBySide(
         [&] {
-          laterSamples =
-              ReadLines(cursor, at + middle, text.substr(middle), firstHalfLines + 1, reader,
-                        laterNotes, linesPerProgress, [&](int) { return !stop.load(); });
+          laterSamples = ReadLines(cursor, at + middle, text.substr(middle), firstHalfLines + 1,
+                                   reader, laterNotes, linesPerProgress, releaseBytes,
+                                   [&](int) { return !stop.load(); });
         },
         [&] {
           try {
@@ -301,13 +351,14 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
 
 int ReadCount(TextCursor& cursor) {
   std::int32_t count = cursor.ReadIntegerToken();
-  if (count < 0) throw EInOutError(kInvalidNumericInput);
+  if (count < 0) cursor.RaiseInvalidNumber(cursor.LastTokenStart());
   cursor.SkipPastLineEnd();
   return count;
 }
 
-void ReadPlain(TextCursor& cursor, Fresh& out, std::uint64_t budget, ReadNotes& notes,
-               const Progress& progress) {
+void ReadPlain(TextCursor& cursor, Fresh& out, const ReadOptions& options, ReadNotes& notes) {
+  const Progress& progress = options.progress;
+  const std::uint64_t budget = options.memoryBudget;
   cursor.SkipPastLineEnd();  // the title
 
   int numVars = ReadCount(cursor);
@@ -317,7 +368,9 @@ void ReadPlain(TextCursor& cursor, Fresh& out, std::uint64_t budget, ReadNotes& 
   CheckMemoryBudget(0, numVars, budget);
   SizeStrVector(out.VarNames, numVars);
   for (int k = 1; k <= numVars; ++k) {
-    out.VarNames[k] = cursor.ReadRestOfLineView();
+    const std::string_view name = cursor.ReadRestOfLineView();
+    CheckVariableName(cursor, name, k);
+    out.VarNames[k] = name;
     cursor.SkipPastLineEnd();
   }
 
@@ -347,11 +400,11 @@ void ReadPlain(TextCursor& cursor, Fresh& out, std::uint64_t budget, ReadNotes& 
   };
 
   std::size_t released = cursor.Position();
-  const int linesPerProgress = LinesPerProgress(numVars);
+  const int linesPerProgress = LinesPerProgress(numVars, options.tuning);
   for (int j = 1; j <= numSamples; ++j) {
     if (j % linesPerProgress == 0) {
       progress.Check(ProgressStage::Reading, static_cast<double>(j) / numSamples);
-      if (cursor.Position() - released >= kReleaseBytes) {
+      if (cursor.Position() - released >= options.tuning.releaseEveryBytes) {
         cursor.Release(released, cursor.Position());
         released = cursor.Position();
       }
@@ -382,17 +435,50 @@ void Commit(Fresh& fresh, TMatrix& Values, TStrVector& VarNames, int& NumSamples
   if (SampleLines != nullptr) SampleLines->swap(fresh.SampleLines);
 }
 
-// One read of the file serves both readers: the plain reader starts again from
+// The other of "." and ",", whose reading of the unreadable values the notes count.
+char OtherSeparator(char separator) {
+  return separator == '.' ? ',' : separator == ',' ? '.' : 0;
+}
+
+// Runs a read of the cursor's text. A file cut short meanwhile is told as that,
+// whatever its lost bytes made the readers do (a failure, or a read that
+// succeeded on zeros); a cancel stays a cancel.
+template <class Read>
+auto Checked(const TextCursor& cursor, Read read) {
+  try {
+    auto result = read();
+    cursor.CheckUnchanged();
+    return result;
+  } catch (const ECancelled&) {
+    throw;
+  } catch (...) {
+    cursor.CheckUnchanged();
+    throw;
+  }
+}
+
+// One read of the text serves both readers: the plain reader starts again from
 // the first byte of the same text, so the format decision and the read see the
 // same contents.
-ReadNotes ReadBoth(const std::string& path, Fresh& fresh, const ReadOptions& options) {
-  TextCursor cursor(path);
-  ReadNotes notes;
-  if (!ReadTabbed(cursor, fresh, options.decimalSeparator, options.memoryBudget, notes,
-                  options.progress)) {
-    cursor.Rewind();
-    ReadPlain(cursor, fresh, options.memoryBudget, notes, options.progress);
-  }
+ReadNotes ReadBoth(TextCursor& cursor, Fresh& fresh, const ReadOptions& options) {
+  return Checked(cursor, [&] {
+    ReadNotes notes;
+    notes.separator = options.decimalSeparator;
+    notes.otherSeparator = OtherSeparator(options.decimalSeparator);
+    if (!ReadTabbed(cursor, fresh, options, notes)) {
+      cursor.Rewind();
+      ReadPlain(cursor, fresh, options, notes);
+    }
+    return notes;
+  });
+}
+
+ReadNotes ReadInto(DataSet& data, TextCursor& cursor, const ReadOptions& options) {
+  Fresh fresh;
+  ReadNotes notes = ReadBoth(cursor, fresh, options);
+  Commit(fresh, data.Values, data.VarNames, data.NumSamples, data.NumVars, data.FileNames,
+         data.Ions, data.Samples, data.Comments, &data.SampleLines);
+  data.DescriptorColumns.swap(fresh.DescriptorColumns);
   return notes;
 }
 
@@ -404,7 +490,8 @@ void ReadTabbedFile(std::string path, TMatrix& Values, TStrVector& VarNames, int
   TextCursor cursor(path);
   Fresh fresh;
   ReadNotes notes;
-  if (!ReadTabbed(cursor, fresh, decimalSeparator, 0, notes, Progress{})) {
+  const ReadOptions options{decimalSeparator, 0};
+  if (!Checked(cursor, [&] { return ReadTabbed(cursor, fresh, options, notes); })) {
     NumSamples = 0;
     NumVars = 0;
     return;
@@ -418,25 +505,32 @@ void ReadPlainFile(std::string path, TMatrix& Values, TStrVector& VarNames, int&
   TextCursor cursor(path);
   Fresh fresh;
   ReadNotes notes;
-  ReadPlain(cursor, fresh, 0, notes, Progress{});
+  Checked(cursor, [&] {
+    ReadPlain(cursor, fresh, ReadOptions{}, notes);
+    return true;
+  });
   Commit(fresh, Values, VarNames, NumSamples, NumVars, FileNames, Ions, Samples, Comments);
 }
 
 void ReadDataFile(const std::string& DataPath, int& NumSamples, int& NumVars, TStrVector& VarNames,
                   TMatrix& Values, TStrVector& FileNames, TStrVector& Ions, TStrVector& Samples,
                   TStrVector& Comments, char decimalSeparator) {
+  const ReadOptions options{decimalSeparator, 0};
+  TextCursor cursor(DataPath, options.tuning);
   Fresh fresh;
-  ReadBoth(DataPath, fresh, ReadOptions{decimalSeparator, 0});
+  ReadBoth(cursor, fresh, options);
   Commit(fresh, Values, VarNames, NumSamples, NumVars, FileNames, Ions, Samples, Comments);
 }
 
 ReadNotes ReadDataFile(DataSet& data, const ReadOptions& options) {
-  Fresh fresh;
-  ReadNotes notes = ReadBoth(data.DataPath, fresh, options);
-  Commit(fresh, data.Values, data.VarNames, data.NumSamples, data.NumVars, data.FileNames,
-         data.Ions, data.Samples, data.Comments, &data.SampleLines);
-  data.DescriptorColumns.swap(fresh.DescriptorColumns);
-  return notes;
+  TextCursor cursor(data.DataPath, options.tuning);
+  return ReadInto(data, cursor, options);
+}
+
+ReadNotes ReadDataText(DataSet& data, std::string_view text, const std::string& name,
+                       const ReadOptions& options) {
+  TextCursor cursor(text, name);
+  return ReadInto(data, cursor, options);
 }
 
 void ReadDataFile(DataSet& data, char decimalSeparator) {

@@ -1,7 +1,6 @@
 #include "data/text_cursor.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <utility>
 
 #include "data/file_errors.h"
+#include "data/mapped_file.h"
 #include "data/number_syntax.h"
 #include "numeric/errors.h"
 
@@ -51,9 +51,15 @@ std::string FolderOf(const std::string& path) {
   throw InOutErrorFromErrno(errnum);
 }
 
-[[noreturn]] void RaiseTooLarge() {
-  throw EInOutError(kDataTooLarge, "File too large: at most " +
-                                       std::to_string(MaxTextFileBytes >> 20) + " MiB can be read");
+[[noreturn]] void RaiseTooLarge(std::int64_t limit) {
+  const std::string most = limit >= (std::int64_t{1} << 20) ? std::to_string(limit >> 20) + " MiB"
+                                                            : std::to_string(limit) + " bytes";
+  throw EInOutError(kDataTooLarge, "File too large: at most " + most + " can be read");
+}
+
+[[noreturn]] void RaiseChanged(const std::string& name) {
+  throw EInOutError(kReadBeyondEnd,
+                    "Cannot read \"" + name + "\": the file changed while it was read");
 }
 
 // What a path names when it is not a file, for the message that refuses it.
@@ -76,7 +82,10 @@ bool IsBlank(char c) {
 
 }  // namespace
 
-TextCursor::TextCursor(const std::string& path) {
+TextCursor::TextCursor(std::string_view text, std::string name)
+    : name_(std::move(name)), text_(text) {}
+
+TextCursor::TextCursor(const std::string& path, const ReadTuning& tuning) : name_(path) {
   // Read only. Other programs are not kept from writing meanwhile (POSIX has no
   // share modes), but the whole text is taken in one read right away. The open
   // does not wait: a FIFO without a writer would otherwise hold the program
@@ -95,7 +104,7 @@ TextCursor::TextCursor(const std::string& path) {
   if (S_ISDIR(info.st_mode)) throw EInOutError(kFileAccessDenied);
   // A pipe or a device has no end the program can count on (/dev/zero never ends).
   if (!S_ISREG(info.st_mode)) RaiseNotRegular(path, info.st_mode);
-  if (info.st_size > MaxTextFileBytes) RaiseTooLarge();
+  if (info.st_size > tuning.maxFileBytes) RaiseTooLarge(tuning.maxFileBytes);
   // Regular files never block; the flag only served the open.
   int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -105,16 +114,15 @@ TextCursor::TextCursor(const std::string& path) {
   // The size at the open is what is read: a file that another program is still
   // writing gives the text it had then, not whatever it grows to.
   const std::size_t size = static_cast<std::size_t>(info.st_size);
-  if (info.st_size >= MappedFromBytes) {
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map == MAP_FAILED) throw InOutErrorFromErrno(errno);
-    // Read front to back once: ask for read-ahead, the kernel's default for
-    // mappings is more timid.
-    ::madvise(map, size, MADV_SEQUENTIAL);
-    map_ = map;
-    mapBytes_ = size;
-    text_ = std::string_view(static_cast<const char*>(map), size);
-    return;
+  if (size > 0 && info.st_size >= tuning.mapFromBytes) {
+    auto map = std::make_unique<MappedFile>(fd, size);
+    // Without a guard left (other mappings hold them all) the file is read
+    // into a buffer instead, as a smaller one is.
+    if (map->mapped()) {
+      text_ = std::string_view(map->data(), size);
+      map_ = std::move(map);
+      return;
+    }
   }
   buffer_.reset(new char[size + 1]);
   std::size_t used = 0;
@@ -124,24 +132,41 @@ TextCursor::TextCursor(const std::string& path) {
       if (errno == EINTR) continue;
       throw InOutErrorFromErrno(errno);
     }
-    if (got == 0) break;  // cut short meanwhile: the text is what is left
+    if (got == 0) RaiseChanged(path);  // cut short since the size was taken
     used += static_cast<std::size_t>(got);
   }
   text_ = std::string_view(buffer_.get(), used);
 }
 
-TextCursor::~TextCursor() {
-  if (map_ != nullptr) ::munmap(map_, mapBytes_);
-}
+TextCursor::~TextCursor() = default;
 
 void TextCursor::Release(std::size_t from, std::size_t upTo) {
-  if (map_ == nullptr) return;
-  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGE_SIZE));
-  const std::size_t begin = (from + page - 1) / page * page;
-  const std::size_t end = std::min(upTo, mapBytes_) / page * page;
-  if (end <= begin) return;
-  // A private, read-only mapping of a file: dropped pages fault back in from it.
-  ::madvise(static_cast<char*>(map_) + begin, end - begin, MADV_DONTNEED);
+  if (map_) map_->Release(from, upTo);
+}
+
+void TextCursor::CheckUnchanged() const {
+  if (map_ && map_->Changed()) RaiseChanged(name_);
+}
+
+std::pair<int, int> TextCursor::PlaceOf(std::size_t at) const {
+  const std::string_view before = text_.substr(0, std::min(at, text_.size()));
+  const int line = 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+  const std::size_t lf = before.rfind('\n');
+  const std::size_t lineStart = lf == std::string_view::npos ? 0 : lf + 1;
+  return {line, static_cast<int>(before.size() - lineStart) + 1};
+}
+
+std::string TextCursor::WhereIs(std::size_t at) const {
+  const auto [line, column] = PlaceOf(at);
+  return "in \"" + name_ + "\" at line " + std::to_string(line) + ", column " +
+         std::to_string(column);
+}
+
+void TextCursor::RaiseInvalidNumber(std::size_t at) const {
+  // A file cut short meanwhile tells that, not what its zeros read as.
+  CheckUnchanged();
+  throw EInOutError(kInvalidNumericInput,
+                    InOutErrorMessage(kInvalidNumericInput) + " " + WhereIs(at));
 }
 
 bool TextCursor::AtEndOfText() const {
@@ -174,6 +199,7 @@ std::string_view TextCursor::NextToken() {
   while (pos_ < text_.size() && IsBlank(text_[pos_]))
     ++pos_;
   std::size_t begin = pos_;
+  tokenStart_ = begin;
   while (pos_ < text_.size() && !IsBlank(text_[pos_]))
     ++pos_;
   return text_.substr(begin, pos_ - begin);
@@ -183,7 +209,7 @@ std::int32_t TextCursor::ReadIntegerToken() {
   std::string_view token = NextToken();
   if (token.empty()) return 0;
   std::int32_t value = 0;
-  if (!ConvertDecimalInteger(token, value)) throw EInOutError(kInvalidNumericInput);
+  if (!ConvertDecimalInteger(token, value)) RaiseInvalidNumber(tokenStart_);
   return value;
 }
 
@@ -199,7 +225,7 @@ double TextCursor::ReadRealToken() {
     case RealConversion::kSyntax:
       break;
   }
-  throw EInOutError(kInvalidNumericInput);
+  RaiseInvalidNumber(tokenStart_);
 }
 
 }  // namespace vantor

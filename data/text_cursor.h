@@ -1,39 +1,47 @@
-// Sequential reading of a byte-text file through five primitives.
+// Sequential reading of a byte-text file, or of text in memory, through five
+// primitives.
 //
 // The whole file is read into memory once when the cursor opens; the primitives
-// then work on that buffer. A file of MappedFromBytes or more is mapped instead of
-// copied, so that a reader can give back the pages it has passed (Release) and a
-// large table is never held twice, as text and as numbers; such a file cut short
-// by another program while it is read ends the process (SIGBUS), as any mapped
-// file does. A line ends at LF or CR LF; the line end is never part
-// of a line's text. A failure to open or read raises EInOutError with the code of
-// the system error (2 "File not found", 3 "Invalid filename" when a folder of the
-// path does not exist, 4, 5 also for a path that names a folder, or the system's
-// own number). A file larger than MaxTextFileBytes is refused before it is read.
-// Only regular files are read: a FIFO, a device or a socket is refused with
-// EInOutError 5 and a message naming the path and what it is, without waiting
-// for a writer. The bytes read are at most the size the file had when it was
-// opened, so a file that grows meanwhile is not followed.
+// then work on that buffer. A file of ReadTuning::mapFromBytes or more is mapped
+// instead of copied, so that a reader can give back the pages it has passed
+// (Release) and a large table is never held twice, as text and as numbers. A
+// file cut short by another program while it is read does not end the process:
+// what it lost reads as NUL bytes, and CheckUnchanged() (which the readers call
+// before they trust a read, and on their way out of a failed one) raises
+// EInOutError kReadBeyondEnd "Cannot read "<name>": the file changed while it was
+// read". A file that is shorter when read than when it was opened is refused the
+// same way. A line ends at LF or CR LF; the line end is never part of a line's
+// text. A failure to open or read raises EInOutError with the code of the system
+// error (2 "File not found", 3 "Invalid filename" when a folder of the path does
+// not exist, 4, 5 also for a path that names a folder, or the system's own
+// number). A file larger than ReadTuning::maxFileBytes is refused before it is
+// read. Only regular files are read: a FIFO, a device or a socket is refused
+// with EInOutError 5 and a message naming the path and what it is, without
+// waiting for a writer. The bytes read are at most the size the file had when it
+// was opened, so a file that grows meanwhile is not followed. A number token
+// that does not convert raises "Invalid numeric input in "<name>" at line L,
+// column C" (EInOutError 106), the column counted in bytes from 1.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "data/file_errors.h"
+#include "data/read_tuning.h"
 
 namespace vantor {
 
-// The largest file a cursor reads into memory.
-constexpr std::int64_t MaxTextFileBytes = std::int64_t{1} << 30;
-
-// From this size on a file is mapped rather than read into a buffer.
-constexpr std::int64_t MappedFromBytes = std::int64_t{32} << 20;
+class MappedFile;
 
 class TextCursor {
  public:
-  explicit TextCursor(const std::string& path);
+  explicit TextCursor(const std::string& path, const ReadTuning& tuning = {});
+  // Over `text`, which the caller keeps alive and unchanged while the cursor
+  // lives; `name` stands for the file in messages.
+  TextCursor(std::string_view text, std::string name);
   ~TextCursor();
   TextCursor(const TextCursor&) = delete;
   TextCursor& operator=(const TextCursor&) = delete;
@@ -66,14 +74,31 @@ class TextCursor {
   // views into them stay valid. Nothing for a file read into a buffer.
   void Release(std::size_t from, std::size_t upTo);
 
+  // True when the file is mapped rather than held in a buffer.
+  bool Mapped() const { return map_ != nullptr; }
+  // The path, or the name given with the text.
+  const std::string& Name() const { return name_; }
+  // Raises the error of a file that changed while it was read (see above);
+  // nothing for a file read into a buffer or text in memory.
+  void CheckUnchanged() const;
+  // The line (from 1) and the byte column (from 1) of byte `at` of the text.
+  std::pair<int, int> PlaceOf(std::size_t at) const;
+  // "in "<name>" at line L, column C" for byte `at`, for messages.
+  std::string WhereIs(std::size_t at) const;
+  // Where the last token read starts, and the "Invalid numeric input" error of
+  // a token that starts at `at` (a number the caller refuses).
+  std::size_t LastTokenStart() const { return tokenStart_; }
+  [[noreturn]] void RaiseInvalidNumber(std::size_t at) const;
+
  private:
   std::string_view NextToken();
 
-  std::unique_ptr<char[]> buffer_;  // not cleared before the read fills it
-  void* map_ = nullptr;             // a mapped file, or null
-  std::size_t mapBytes_ = 0;
-  std::string_view text_;  // the bytes read, in buffer_
+  std::string name_;
+  std::unique_ptr<char[]> buffer_;   // not cleared before the read fills it
+  std::unique_ptr<MappedFile> map_;  // a mapped file, or null
+  std::string_view text_;            // the bytes read, in buffer_ or map_
   std::size_t pos_ = 0;
+  std::size_t tokenStart_ = 0;
 };
 
 }  // namespace vantor

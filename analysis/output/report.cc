@@ -10,7 +10,7 @@ void WriteReport(const PcaResult& r, const std::string& path, const Progress& pr
   const int n = r.NumVars;
   // The factors the result keeps: all NumVars on the classic path.
   const int factors = r.FactorRows();
-  ReportFile file(path, progress, EstimateFullReportBytes(s, n));
+  ReportFile file(path, progress, EstimateFullReportBytes(ReportShapeOf(r)));
   WriteSampleTable(file, "Input data", r.VarNames, r.FileNames, r.Ions, r.Samples, r.Comments,
                    r.Values, s, n);
   WriteVectorLine(file, "Mean", r.Means, n);

@@ -16,6 +16,7 @@
 
 #include "analysis/compute/pca_options.h"
 #include "analysis/compute/pca_result.h"
+#include "analysis/output/report_size.h"
 
 namespace vantor {
 
@@ -24,11 +25,9 @@ class OutputSet;
 // Above this estimate of its size a full report is not the default.
 inline constexpr std::uint64_t kFullReportDefaultLimit = std::uint64_t{256} << 20;
 
-// About the bytes of a full report of `samples` x `variables` (number cells of
-// the three sample tables and the two factor tables).
-std::uint64_t EstimateFullReportBytes(long long samples, long long variables);
-
-// Automatic is Full up to kFullReportDefaultLimit, Compact beyond.
+// Automatic is Full up to kFullReportDefaultLimit (EstimateFullReportBytes,
+// report_size.h), Compact beyond; bare counts assume a typical ion table's text.
+ReportLayout ChooseReportLayout(ReportLayout asked, const ReportShape& shape);
 ReportLayout ChooseReportLayout(ReportLayout asked, long long samples, long long variables);
 
 // With `outputs` the finished file is handed to them (ReportFile::Close).

@@ -24,17 +24,17 @@ void WriteMethodSection(ReportFile& file, const PcaResult& r) {
 
 }  // namespace
 
-std::uint64_t EstimateFullReportBytes(long long samples, long long variables) {
-  const std::uint64_t s = static_cast<std::uint64_t>(std::max(samples, 0LL));
-  const std::uint64_t n = static_cast<std::uint64_t>(std::max(variables, 0LL));
-  return kCellBytes * (3 * s * n + 2 * n * n);
+ReportLayout ChooseReportLayout(ReportLayout asked, const ReportShape& shape) {
+  if (asked != ReportLayout::Automatic) return asked;
+  return EstimateFullReportBytes(shape) > kFullReportDefaultLimit ? ReportLayout::Compact
+                                                                  : ReportLayout::Full;
 }
 
 ReportLayout ChooseReportLayout(ReportLayout asked, long long samples, long long variables) {
-  if (asked != ReportLayout::Automatic) return asked;
-  return EstimateFullReportBytes(samples, variables) > kFullReportDefaultLimit
-             ? ReportLayout::Compact
-             : ReportLayout::Full;
+  ReportShape shape;
+  shape.samples = samples;
+  shape.variables = variables;
+  return ChooseReportLayout(asked, shape);
 }
 
 void WriteCompactReport(const PcaResult& r, const std::string& path, int maxFactors,

@@ -63,8 +63,8 @@ PreparedData RunPrepare(DataSet data, const PrepareChoice& choice, const std::st
 
 namespace {
 
-std::string ReportNoteFor(const DataSet& data) {
-  const std::uint64_t mb = EstimateFullReportBytes(data.NumSamples, data.NumVars) >> 20;
+std::string ReportNoteFor(const DataSet& data, const PcaOptions& options) {
+  const std::uint64_t mb = EstimateFullReportBytes(ReportShapeOf(data, options)) >> 20;
   return "Report: compact (no input or scaled data); a full one would take about " +
          std::to_string(mb) + " MB, --report full asks for it";
 }
@@ -122,10 +122,10 @@ CalculateOutcome RunCalculate(const DataSet& data, const CalculateRequest& reque
     outputs->Plan(reportPath, OutputRole::Report);
     outputs->Check();
   }
-  const ReportLayout layout = ChooseReportLayout(request.Report, data.NumSamples, data.NumVars);
+  const ReportLayout layout = ChooseReportLayout(request.Report, ReportShapeOf(data, request.Pca));
   const std::string reportNote =
       request.Report == ReportLayout::Automatic && layout == ReportLayout::Compact
-          ? ReportNoteFor(data)
+          ? ReportNoteFor(data, request.Pca)
           : std::string();
   // A method run filters with its own rule, after its normalisation and
   // transform; only the classic path prepares at the fixed limit first.

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/apply_summary.h"
+#include "cli/name_list.h"
 #include "cli/options.h"
 #include "cli/summary.h"
 #include "cli/terminal_text.h"
@@ -197,6 +199,64 @@ TEST(PrintReadNotes, OneWarningLinePerNote) {
     expected += "Warning: " + line + "\n";
   EXPECT_EQ(Printed(notes), expected);
   EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 2);
+}
+
+TEST(NameList, TheFirstNamesThenHowManyMore) {
+  struct Case {
+    long long items;
+    std::string text;
+  } cases[] = {
+      {0, ""},
+      {1, "n1"},
+      {kListedNames, "n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15"},
+      {kListedNames + 1,
+       "n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15 \u2026 and 1 more"},
+      {5000005,
+       "n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15 \u2026 and 4 999 990 "
+       "more"},
+  };
+  for (const Case& c : cases) {
+    NameList list;
+    for (long long i = 1; i <= c.items; ++i) {
+      if (list.Full())
+        list.Count();
+      else
+        list.Add("n" + std::to_string(i));
+    }
+    EXPECT_EQ(list.Items(), c.items);
+    EXPECT_EQ(list.Text(), c.text) << c.items;
+  }
+  const std::pair<long long, const char*> counts[] = {
+      {0, "0"}, {999, "999"}, {1000, "1 000"}, {4999990, "4 999 990"}, {-12345, "-12 345"}};
+  for (const auto& [count, text] : counts)
+    EXPECT_EQ(GroupedCount(count), text);
+}
+
+// Every summary that lists names cuts a long list the same way.
+TEST(NameList, SummariesOfMillionsOfNamesStayShort) {
+  std::vector<std::string> names(1000005);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    names[i] = "v" + std::to_string(i);
+  names[3] = "";  // an unnamed column is counted apart
+  PcaResult result;
+  result.ReportPath = "w.out";
+  std::vector<DroppedVariables> dropped = {{"the filter", names}};
+  std::FILE* out = std::tmpfile();
+  PrintSummary(out, result, 1000005, dropped);
+  std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
+  std::rewind(out);
+  ASSERT_EQ(std::fread(text.data(), 1, text.size(), out), text.size());
+  std::fclose(out);
+  EXPECT_EQ(text,
+            "Report written to w.out\nSamples: 0; variables used: 0 of 1000005 read\n"
+            "Dropped by the filter: v0, v1, v2, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, "
+            "v15 \u2026 and 999 989 more, and 1 unnamed variable\n");
+  const std::string notice = IgnoredNotice(names);
+  EXPECT_EQ(notice.rfind("Notice: variables the model does not use, ignored: v0, v1, v2, v4,", 0),
+            0u);
+  const std::string end = "v14, v15 \u2026 and 999 989 more\n";
+  ASSERT_GT(notice.size(), end.size());
+  EXPECT_EQ(notice.substr(notice.size() - end.size()), end);
 }
 
 }  // namespace

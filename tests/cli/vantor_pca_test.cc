@@ -207,10 +207,72 @@ TEST_F(CliTest, DecimalSeparator) {
   EXPECT_EQ(ReadFile(File("comma.out")),
             CoreReport(File("comma.dat"), File("ref.out"), false, 0, false, true, ','));
   EXPECT_NE(ReadFile(File("comma.out")).find("   12.5000\t"), std::string::npos);
-  // The C locale's "." leaves "12,5" unconverted.
+  // The C locale's "." leaves "12,5" unconverted; since "," reads every value
+  // that did not read, the run stops there and says how to read the file.
   o = Run({"-o", "point.out", "comma.dat"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err,
+            "6 values of \"comma.dat\" did not read as numbers with the decimal separator \".\", "
+            "and every one of them reads with \",\": give --decimal-separator , to read the file "
+            "with it.\n");
+  EXPECT_FALSE(fs::exists(File("point.out")));
+  // A value that no separator reads leaves the warning alone.
+  WriteFile(File("mixed.dat"),
+            TabbedData(',') + "run5.ita\t+\tS5" + std::string(11, '\t') + "x\t1\t2\t3\r\n");
+  o = Run({"-o", "mixed.out", "mixed.dat"});
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(ReadFile(File("point.out")).find("   12.5000\t"), std::string::npos);
+  EXPECT_EQ(o.err.rfind("Warning: 7 values could not be read as numbers", 0), 0u) << o.err;
+}
+
+// Under a decimal-comma regional setting a table written with "." stops the
+// run with the hint, as "," under the C locale does.
+TEST_F(CliTest, ATableOfTheOtherRegionalSettingStopsTheRun) {
+  const char* comma[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+  std::string found;
+  for (const char* name : comma)
+    if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+      found = name;
+      break;
+    }
+  std::setlocale(LC_NUMERIC, "C");
+  if (found.empty()) GTEST_SKIP() << "no locale with a decimal comma installed";
+  WriteFile(File("point.dat"), TabbedData());
+  Outcome o = Run({"-o", "p.out", "point.dat"}, {"LC_ALL=" + found});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("\"point.dat\""), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("--decimal-separator ."), std::string::npos) << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_FALSE(fs::exists(File("p.out")));
+  // Told which separator, the same run reads the file.
+  o = Run({"--decimal-separator", ".", "-o", "p.out", "point.dat"}, {"LC_ALL=" + found});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(ReadFile(File("p.out")).find("   12.5000\t"), std::string::npos);
+}
+
+// A file without samples stops before the analysis, with nothing written.
+TEST_F(CliTest, AFileWithoutSamplesIsRefusedBeforeTheAnalysis) {
+  const std::string header = TabbedData().substr(0, TabbedData().find('\n') + 1);
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"header.dat", header, {}},
+      {"zero.txt", "T\n2\nA\nB\n0\n", {}},
+      {"header.dat", header, {"--scaling", "pareto"}},
+      {"header.dat", header, {"--sd-limit", "0.1", "--log"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(File(c.name), c.text);
+    std::vector<std::string> args = c.args;
+    args.push_back(c.name);
+    Outcome o = Run(args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "The data file holds no samples: \"" + std::string(c.name) + "\"\n");
+    EXPECT_EQ(o.out, "");
+    EXPECT_FALSE(fs::exists(File(fs::path(c.name).replace_extension(".out"))));
+  }
 }
 
 TEST_F(CliTest, RegionalSeparatorIsTheDefault) {
@@ -241,7 +303,7 @@ TEST_F(CliTest, ErrorsAsTheWindowShowsThem) {
       {{"missing.dat"}, "File not found.\n"},
       {{"-o", "no/such/dir/r.out", "d.dat"}, "Invalid filename.\n"},
       {{"-o", ".", "d.dat"}, "File access denied.\n"},
-      {{"bad.txt"}, "Invalid numeric input.\n"},
+      {{"bad.txt"}, "Invalid numeric input in \"bad.txt\" at line 6, column 5.\n"},
   };
   for (const Case& c : cases) {
     Outcome o = Run(c.args);

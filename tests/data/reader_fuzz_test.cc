@@ -1,6 +1,7 @@
-// Thousands of seeded random and mutated files through the reader: only the
-// system's own error kinds may come out, a failed read leaves the data set as it
-// was, and a read that succeeded leaves one that keeps every invariant.
+// Thousands of seeded random and mutated files through the reader, read from
+// memory: only the system's own error kinds may come out, a failed read leaves
+// the data set as it was, and a read that succeeded leaves one that keeps every
+// invariant.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -187,7 +187,6 @@ std::uint64_t FromEnvironment(const char* name, std::uint64_t otherwise) {
 }
 
 TEST(ReaderFuzz, SeededRandomAndMutatedFiles) {
-  TempFolder folder;
   const std::vector<std::string> seeds = Seeds();
   const std::uint64_t seed = FromEnvironment("VANTOR_FUZZ_SEED", 20261215);
   const std::uint64_t rounds = FromEnvironment("VANTOR_FUZZ_ROUNDS", 2500);
@@ -197,15 +196,14 @@ TEST(ReaderFuzz, SeededRandomAndMutatedFiles) {
   for (std::uint64_t round = 0; round < rounds; ++round) {
     std::string text =
         round % 5 == 4 ? RandomText(random) : Mutate(seeds[random() % seeds.size()], random);
-    // A fresh name each round: rewriting one file in place makes the file system
-    // flush it on every close.
-    const std::string path = folder.Write("fuzz" + std::to_string(round) + ".dat", text);
     DataSet data = Earlier();
-    data.DataPath = path;
     const DataSet before = data;
-    char separator = random() % 2 ? '.' : ',';
+    ReadOptions options;
+    options.decimalSeparator = random() % 2 ? '.' : ',';
+    // Now and then the second thread's share of a table beyond the classic sizes.
+    if (random() % 4 == 0) options.tuning.twoThreadsFromBytes = 0;
     try {
-      ReadDataFile(data, separator);
+      ReadDataText(data, text, "fuzz.dat", options);
       ++succeeded;
       std::string broken = BrokenInvariant(data);
       ASSERT_EQ(broken, "") << "round " << round;
@@ -221,8 +219,10 @@ TEST(ReaderFuzz, SeededRandomAndMutatedFiles) {
     } catch (const EMemoryBudget&) {
       ++failed;
       ASSERT_TRUE(SameData(data, before)) << "round " << round;
+    } catch (const EDataFormat&) {
+      ++failed;
+      ASSERT_TRUE(SameData(data, before)) << "round " << round;
     }
-    std::filesystem::remove(path);
   }
   // Both outcomes occur, or the mutations were not exercising the readers.
   std::printf("seed %llu: %d reads succeeded, %d failed\n", static_cast<unsigned long long>(seed),

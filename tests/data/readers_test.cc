@@ -350,7 +350,8 @@ TEST(ReadTabbed, TheHeaderTestDecidesTheFormat) {
   }
   // Lower case "filename" goes to the plain reader, which wants a count next.
   std::string path = folder.Write("l.dat", "filename\tion\tsample\r\nx\t+\ty\tz\r\n");
-  ExpectInOutError([&] { ReadFile(path); }, kInvalidNumericInput, "Invalid numeric input");
+  ExpectInOutError([&] { ReadFile(path); }, kInvalidNumericInput,
+                   "Invalid numeric input in \"" + path + "\" at line 2, column 1");
 }
 
 TEST(ReadTabbed, ALineOfFewerThanFourFieldsFails) {
@@ -376,14 +377,15 @@ TEST(ReadTabbed, ALineOfFewerThanFourFieldsFails) {
   }
 }
 
-// A table of several megabytes beyond the classic sizes is converted on two
-// threads, the second taking the lines after the middle of the text. What it
+// A table beyond the classic sizes of ReadTuning::twoThreadsFromBytes or more
+// (set low here) is converted on two threads, the second taking the lines after
+// the middle of the text. What it
 // reads must be what one thread would: every sample in its place, the notes'
 // first places the earliest in the file, and the first bad line in the file
 // the one reported.
 TEST(ReadTabbed, ALargeTableReadOnTwoThreadsKeepsEveryLineInItsPlace) {
   TempFolder folder;
-  constexpr int kSamples = 2400, kVars = 400;  // about 7 MB of text
+  constexpr int kSamples = 2400, kVars = 12;  // about 330 kB of text
   auto value = [](int j, int k) { return std::to_string(j * 1000 + k) + ".25"; };
   std::vector<std::string> lines;
   std::string header = kHeading;
@@ -400,11 +402,13 @@ TEST(ReadTabbed, ALargeTableReadOnTwoThreadsKeepsEveryLineInItsPlace) {
     lines.push_back(DataLine("r" + std::to_string(j), values));
   }
   const std::string text = Join(lines, "\r\n");
-  ASSERT_GT(text.size(), std::size_t{6} << 20);
+  ReadOptions options;
+  options.tuning.twoThreadsFromBytes = 64 << 10;
+  ASSERT_GT(text.size(), options.tuning.twoThreadsFromBytes);
 
   DataSet d;
   d.DataPath = folder.Write("large.dat", text);
-  const ReadNotes notes = ReadDataFile(d, ReadOptions{'.', 0});
+  const ReadNotes notes = ReadDataFile(d, options);
   ExpectInvariants(d);
   ASSERT_EQ(d.NumSamples, kSamples);
   ASSERT_EQ(d.NumVars, kVars);
@@ -441,7 +445,7 @@ TEST(ReadTabbed, ALargeTableReadOnTwoThreadsKeepsEveryLineInItsPlace) {
     DataSet kept = Previous();
     kept.DataPath = folder.Write("broken.dat", Join(broken, "\r\n"));
     const DataSet before = kept;
-    ExpectListError([&] { ReadDataFile(kept, '.'); }, c.message);
+    ExpectListError([&] { ReadDataFile(kept, options); }, c.message);
     ExpectSameDataSet(kept, before);
   }
 }
@@ -576,13 +580,20 @@ TEST(ReadPlain, BadCountsAndValuesFailAndKeepThePreviousDataSet) {
     int code;
     std::string message;
   };
+  // A number that does not read is named by the byte where its token starts.
+  auto invalid = [](int line, int column) {
+    return "Invalid numeric input in \"p.txt\" at line " + std::to_string(line) + ", column " +
+           std::to_string(column);
+  };
   const Case cases[] = {
-      {"T\n2\nA\nB\n2\n1 2\n3,5 4\n", kInvalidNumericInput, "Invalid numeric input"},
-      {"T\nx\n", kInvalidNumericInput, "Invalid numeric input"},
-      {"T\n1.0\nA\n", kInvalidNumericInput, "Invalid numeric input"},
-      {"T\n-1\nA\n1\n1\n", kInvalidNumericInput, "Invalid numeric input"},
-      {"T\n1\nA\n-3\n1\n", kInvalidNumericInput, "Invalid numeric input"},
-      {"T\n4294967297\n", kInvalidNumericInput, "Invalid numeric input"},
+      {"T\n2\nA\nB\n2\n1 2\n3,5 4\n", kInvalidNumericInput, invalid(7, 1)},
+      {"T\r\n2\r\nA\r\nB\r\n2\r\n1 2\r\n3  \t x\r\n", kInvalidNumericInput, invalid(7, 6)},
+      {"T\n2\nA\nB\n1\n1\n\n\n  -\n", kInvalidNumericInput, invalid(9, 3)},
+      {"T\nx\n", kInvalidNumericInput, invalid(2, 1)},
+      {"T\n1.0\nA\n", kInvalidNumericInput, invalid(2, 1)},
+      {"T\n-1\nA\n1\n1\n", kInvalidNumericInput, invalid(2, 1)},
+      {"T\n1\nA\n  -3\n1\n", kInvalidNumericInput, invalid(4, 3)},
+      {"T\n4294967297\n", kInvalidNumericInput, invalid(2, 1)},
       {"T\n1000001\n", kDataTooLarge,
        "Too many variables: at most 1000000 variable names can be read"},
       {"T\n0\n1000001\n", kDataTooLarge, "Too many samples: at most 1000000 samples can be read"},
@@ -594,11 +605,15 @@ TEST(ReadPlain, BadCountsAndValuesFailAndKeepThePreviousDataSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     DataSet d = Previous();
-    d.DataPath = folder.Write("p.txt", c.text);
     DataSet before = d;
-    ExpectInOutError([&] { ReadDataFile(d, '.'); }, c.code, c.message);
+    ExpectInOutError([&] { ReadDataText(d, c.text, "p.txt", ReadOptions{}); }, c.code, c.message);
     ExpectSameDataSet(d, before);
   }
+  // A file names itself by its path.
+  DataSet fromFile = Previous();
+  fromFile.DataPath = folder.Write("p.txt", cases[0].text);
+  ExpectInOutError([&] { ReadDataFile(fromFile, '.'); }, kInvalidNumericInput,
+                   "Invalid numeric input in \"" + fromFile.DataPath + "\" at line 7, column 1");
   DataSet d = Previous();
   d.DataPath = folder.Write("p.txt", "T\n1\nA\n2\n1\n1e999\n");
   DataSet before = d;

@@ -49,22 +49,21 @@ TEST(TextCursor, SkipPastLineEndPassesWhateverStandsBeforeIt) {
 }
 
 TEST(TextCursor, TokensEndBeforeAnyCharacterOfCode32OrLess) {
-  TempFolder folder;
   // Tabs, CR, LF, a vertical tab, a NUL and a unit separator all separate; a byte
   // above 127 does not.
   std::string text = " \t\r\n-7\x0b+8\r\n\n 1.5e2\x1f.25";
   text += std::string(1, '\0') + "5.\xa0 x";
-  TextCursor cursor(folder.Write("t", text));
+  TextCursor cursor(text, "t");
   EXPECT_EQ(cursor.ReadIntegerToken(), -7);
   EXPECT_EQ(cursor.ReadIntegerToken(), 8);
   EXPECT_EQ(cursor.ReadRealToken(), 150.0);
   EXPECT_EQ(cursor.ReadRealToken(), 0.25);
-  ExpectInOutError([&] { cursor.ReadRealToken(); }, kInvalidNumericInput, "Invalid numeric input");
+  ExpectInOutError([&] { cursor.ReadRealToken(); }, kInvalidNumericInput,
+                   "Invalid numeric input in \"t\" at line 4, column 12");
   EXPECT_EQ(cursor.ReadRestOfLine(), " x");  // the ending character stays unread
 }
 
 TEST(TextCursor, IntegerTokensAreDecimalAndFit32Bits) {
-  TempFolder folder;
   struct Case {
     std::string token;
     bool valid;
@@ -88,13 +87,14 @@ TEST(TextCursor, IntegerTokensAreDecimalAndFit32Bits) {
       {"12a", false, 0},
   };
   for (const Case& c : cases) {
-    TextCursor cursor(folder.Write("t", "\n  " + c.token + "\n"));
+    const std::string text = "\n  " + c.token + "\n";
+    TextCursor cursor(text, "t");
     if (c.valid) {
       EXPECT_EQ(cursor.ReadIntegerToken(), c.value) << c.token;
     } else {
       SCOPED_TRACE(c.token);
       ExpectInOutError([&] { cursor.ReadIntegerToken(); }, kInvalidNumericInput,
-                       "Invalid numeric input");
+                       "Invalid numeric input in \"t\" at line 2, column 3");
     }
   }
 }
@@ -113,11 +113,11 @@ TEST(TextCursor, RealTokensUseThePointAlwaysAndOverflowIsAnError) {
       {"nan", bad},    {"inf", bad},    {"0x1p3", bad},  {"1.5.", bad},
   };
   for (const Case& c : cases) {
-    TextCursor cursor(folder.Write("t", c.token));
+    TextCursor cursor(c.token, "t");
     if (std::isnan(c.value)) {
       SCOPED_TRACE(c.token);
       ExpectInOutError([&] { cursor.ReadRealToken(); }, kInvalidNumericInput,
-                       "Invalid numeric input");
+                       "Invalid numeric input in \"t\" at line 1, column 1");
     } else {
       EXPECT_EQ(cursor.ReadRealToken(), c.value) << c.token;
     }

@@ -1,10 +1,12 @@
 // The three commands driven through the real buttons, with the file dialog and the
 // message boxes replaced.
+#include <unistd.h>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -107,9 +109,16 @@ TEST_F(CommandTest, FailingReadLeavesPathDataSetAndGridAsTheyWere) {
     std::string path;
     QString message;
   };
+  const std::string badNumber = WriteFile("bad.txt", "T\n2\nA\nB\n1\n1.5 x\n");
+  const std::string tabName = WriteFile("tab.txt", "T\n2\nA\nB\tC\n1\n1 2\n");
   const Case cases[] = {
       {(workDir.path() + "/missing.dat").toStdString(), "File not found."},
       {shortLine, "List index out of bounds (3)"},  // ")" sorts before "."
+      {badNumber, QString::fromStdString("Invalid numeric input in \"" + badNumber +
+                                         "\" at line 6, column 5.")},
+      {tabName, QString::fromStdString("Cannot read \"" + tabName +
+                                       "\": the name of variable 2 on line 4, \"B\\tC\", holds a "
+                                       "TAB; a variable name may hold no TAB or line break.")},
   };
   for (const auto& [badPath, message] : cases) {
     messages.errors.clear();
@@ -122,6 +131,36 @@ TEST_F(CommandTest, FailingReadLeavesPathDataSetAndGridAsTheyWere) {
     EXPECT_EQ(GridColumns(), 4);
     EXPECT_EQ(Cell(1, 3), "13");
   }
+}
+
+// A file cut short by another program while the window maps it: the read
+// fails with a message and the window goes on with the data it had.
+TEST_F(CommandTest, AFileCutShortWhileItIsReadIsAnErrorNotACrash) {
+  const std::string kept = WriteFile("three.txt", kPlainFile);
+  ReadData(kept);
+  std::string text = "T\n2\nA\nB\n2000\n";
+  for (int j = 0; j < 2000; ++j)
+    text += std::to_string(j) + " 1.5\n";
+  const std::string path = WriteFile("cut.txt", text);
+  form->Reader = [path](DataSet& data, const ReadOptions& options) {
+    ReadOptions mapped = options;
+    mapped.tuning.mapFromBytes = 1;
+    mapped.tuning.valuesPerProgress = 2;
+    bool cut = false;
+    mapped.progress.callback = [&, path](ProgressStage stage, double done) {
+      if (!cut) cut = ::truncate(path.c_str(), 0) == 0;
+      return options.progress.callback ? options.progress.callback(stage, done) : true;
+    };
+    return ReadDataFile(data, mapped);
+  };
+  messages.errors.clear();
+  ReadData(path);
+  EXPECT_EQ(messages.errors,
+            QStringList{QString::fromStdString("Cannot read \"" + path +
+                                               "\": the file changed while it was read.")});
+  EXPECT_EQ(form->LoadedData().DataPath, kept);
+  EXPECT_EQ(form->LoadedData().NumSamples, 3);
+  EXPECT_EQ(Cell(1, 3), "13");
 }
 
 TEST_F(CommandTest, PrepareDataReadsTheLimitAndTheLogTick) {

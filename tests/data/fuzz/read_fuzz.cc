@@ -1,13 +1,13 @@
-// libFuzzer target: arbitrary bytes as a data file through ReadDataFile. Only the
+// libFuzzer target: arbitrary bytes as a data file through the readers (over the
+// bytes in memory, as ReadDataText reads them; the file path differs only in how
+// the bytes are fetched, which the data tests cover). Only the
 // system's error kinds may leave the reader, a failed read keeps the data set, and
 // a read that succeeded keeps the counts within the arrays.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "data/dataset.h"
 #include "data/file_errors.h"
@@ -37,22 +37,19 @@ void CheckCounts(const DataSet& d) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  // The file lives in memory; its /proc path opens it like any other file.
-  static const int fd = ::memfd_create("vantor-fuzz", MFD_CLOEXEC);
-  if (fd < 0) std::abort();
-  Check(::ftruncate(fd, 0) == 0);
-  Check(::pwrite(fd, bytes, size, 0) == static_cast<ssize_t>(size));
-
   DataSet data;
-  data.DataPath = "/proc/self/fd/" + std::to_string(fd);
   SizeStrVector(data.VarNames, 1);
   SizeMatrix(data.Values, 1, 1);
   data.NumVars = 1;
   data.VarNames[1] = "before";
   const TStrVector namesBefore = data.VarNames;
-  char separator = size % 2 == 0 ? '.' : ',';
+  ReadOptions options;
+  options.decimalSeparator = size % 2 == 0 ? '.' : ',';
+  // Both ways of converting a table beyond the classic sizes.
+  if (size % 3 == 0) options.tuning.twoThreadsFromBytes = 0;
   try {
-    ReadDataFile(data, separator);
+    ReadDataText(data, std::string_view(reinterpret_cast<const char*>(bytes), size), "fuzz.dat",
+                 options);
     CheckCounts(data);
   } catch (const EInOutError&) {
     Check(data.VarNames == namesBefore && data.NumVars == 1);
@@ -61,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   } catch (const EOverflow&) {
     Check(data.VarNames == namesBefore && data.NumVars == 1);
   } catch (const EMemoryBudget&) {
+    Check(data.VarNames == namesBefore && data.NumVars == 1);
+  } catch (const EDataFormat&) {
     Check(data.VarNames == namesBefore && data.NumVars == 1);
   }
   return 0;
