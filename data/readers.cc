@@ -1,7 +1,6 @@
 #include "data/readers.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -14,7 +13,7 @@
 #include "data/number_syntax.h"
 #include "data/text_cursor.h"
 #include "numeric/errors.h"
-#include "numeric/side_thread.h"
+#include "numeric/parallel_for.h"
 
 namespace vantor {
 
@@ -97,7 +96,8 @@ long long CountLines(TextCursor& cursor, const Progress& progress) {
   return lines;
 }
 
-// Data lines of this size and more are converted on two threads.
+// Data lines of this size and more are converted on several threads, each
+// given half of it at least.
 constexpr std::size_t kSplitBytes = std::size_t{4} << 20;
 
 // One data line of a tabbed file into sample j of `out`.
@@ -248,49 +248,49 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
   const int linesPerProgress = LinesPerProgress(vars);
   const std::string_view text = cursor.Rest();
   const std::size_t at = cursor.Position();
-  // A large table's lines are converted on both cores: the second thread takes
-  // the lines after the middle of the text. Each line goes to its own sample, so
-  // the values are those of a read in one piece; a classic-size table stays on
-  // one thread, as always.
-  std::size_t middle = text.size();
+  // A large table's lines are converted on several threads, each taking the
+  // lines of one stretch of the text. Each line goes to its own sample, so the
+  // values are those of a read in one piece; a classic-size table stays on one
+  // thread, as always.
+  const Parallelism parallelism;
+  std::vector<std::size_t> bounds{0};
   if (!classic && text.size() >= kSplitBytes) {
-    const std::size_t lf = text.find('\n', text.size() / 2);
-    if (lf != std::string_view::npos && lf + 1 < text.size()) middle = lf + 1;
+    const int stretches = static_cast<int>(std::clamp<std::size_t>(
+        text.size() / (kSplitBytes / 2), 1, static_cast<std::size_t>(parallelism.threads)));
+    for (int p = 1; p < stretches; ++p) {
+      const std::size_t lf = text.find('\n', text.size() / stretches * p);
+      if (lf != std::string_view::npos && lf + 1 < text.size() && lf + 1 > bounds.back())
+        bounds.push_back(lf + 1);
+    }
   }
-  // Counted in blocks given back as they go, as the whole count was.
-  const int firstHalfLines = static_cast<int>(
-      middle == text.size() ? lines : CountLineEnds(cursor, at, text.substr(0, middle), progress));
-  auto firstHalf = [&] {
-    return ReadLines(cursor, at, text.substr(0, middle), 1, reader, notes, linesPerProgress,
-                     [&](int j) {
-                       progress.Check(ProgressStage::Reading,
-                                      static_cast<double>(j) / std::max(1, firstHalfLines));
-                       return true;
-                     });
-  };
+  bounds.push_back(text.size());
+  const int pieces = static_cast<int>(bounds.size()) - 1;
+  auto stretch = [&](int p) { return text.substr(bounds[p], bounds[p + 1] - bounds[p]); };
+  // The first sample of each stretch: the line ends before it, counted in blocks
+  // given back as they go, as the whole count was.
+  std::vector<int> firstSample(static_cast<std::size_t>(pieces), 1);
+  for (int p = 1; p < pieces; ++p)
+    firstSample[p] = firstSample[p - 1] + static_cast<int>(CountLineEnds(cursor, at + bounds[p - 1],
+                                                                         stretch(p - 1), progress));
+  const int firstLines = static_cast<int>(pieces == 1 ? lines : firstSample[1] - 1);
+  std::vector<ReadNotes> laterNotes(static_cast<std::size_t>(pieces));
+  std::vector<int> pieceSamples(static_cast<std::size_t>(pieces), 0);
+  // The first stretch, on this thread, reports the progress; a stretch stops
+  // once one before it has failed, its lines being of no use any more.
+  ParallelFor(pieces, parallelism, [&](int p, const PieceStop& stop) {
+    pieceSamples[p] =
+        ReadLines(cursor, at + bounds[p], stretch(p), firstSample[p], reader,
+                  p == 0 ? notes : laterNotes[p], linesPerProgress, [&](int j) {
+                    if (p == 0)
+                      progress.Check(ProgressStage::Reading,
+                                     static_cast<double>(j) / std::max(1, firstLines));
+                    return stop.Wanted(p);
+                  });
+  });
   int samples = 0;
-  if (middle == text.size()) {
-    samples = firstHalf();
-  } else {
-    ReadNotes laterNotes;
-    int laterSamples = 0;
-    std::atomic<bool> stop{false};
-    RunSideBySide(
-        [&] {
-          laterSamples =
-              ReadLines(cursor, at + middle, text.substr(middle), firstHalfLines + 1, reader,
-                        laterNotes, linesPerProgress, [&](int) { return !stop.load(); });
-        },
-        [&] {
-          try {
-            samples = firstHalf();
-          } catch (...) {
-            stop = true;  // the later half is of no use any more
-            throw;
-          }
-        });
-    samples += laterSamples;
-    MergeLaterNotes(notes, laterNotes);
+  for (int p = 0; p < pieces; ++p) {
+    samples += pieceSamples[p];
+    if (p > 0) MergeLaterNotes(notes, laterNotes[p]);
   }
   out.NumSamples = samples;
   progress.Check(ProgressStage::Reading, 1.0);
