@@ -156,19 +156,19 @@ struct LineReader {
 // The lines of `text` (which starts at byte `at` of the cursor's text) into
 // samples first, first + 1, ...; lines end at LF or CR LF as the cursor's do.
 // `carryOn` is asked every `linesPerProgress` lines and stops the read when it says
-// no. Gives the pages passed back to the system as it goes. Returns the lines read.
+// no. Gives the pages passed back to the system every `releaseBytes` as it goes.
+// Returns the lines read.
 template <class CarryOn>
 int ReadLines(TextCursor& cursor, std::size_t at, std::string_view text, int first,
-              const LineReader& reader, ReadNotes& notes, int linesPerProgress, CarryOn carryOn) {
+              const LineReader& reader, ReadNotes& notes, int linesPerProgress,
+              std::size_t releaseBytes, CarryOn carryOn) {
   std::size_t pos = 0, released = 0;
   int j = first;
   while (pos < text.size()) {
-    if ((j - first + 1) % linesPerProgress == 0) {
-      if (!carryOn(j - first)) break;
-      if (pos - released >= kReleaseBytes) {
-        cursor.Release(at + released, at + pos);
-        released = pos;
-      }
+    if ((j - first + 1) % linesPerProgress == 0 && !carryOn(j - first)) break;
+    if (pos - released >= releaseBytes) {
+      cursor.Release(at + released, at + pos);
+      released = pos;
     }
     const std::size_t lf = text.find('\n', pos);
     std::size_t lineEnd = lf == std::string_view::npos ? text.size() : lf;
@@ -275,12 +275,14 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
   const int firstLines = static_cast<int>(pieces == 1 ? lines : firstSample[1] - 1);
   std::vector<ReadNotes> laterNotes(static_cast<std::size_t>(pieces));
   std::vector<int> pieceSamples(static_cast<std::size_t>(pieces), 0);
+  // The stretches together hold as many pages of the file as one read did.
+  const std::size_t releaseBytes = kReleaseBytes / static_cast<std::size_t>(pieces);
   // The first stretch, on this thread, reports the progress; a stretch stops
   // once one before it has failed, its lines being of no use any more.
   ParallelFor(pieces, parallelism, [&](int p, const PieceStop& stop) {
     pieceSamples[p] =
         ReadLines(cursor, at + bounds[p], stretch(p), firstSample[p], reader,
-                  p == 0 ? notes : laterNotes[p], linesPerProgress, [&](int j) {
+                  p == 0 ? notes : laterNotes[p], linesPerProgress, releaseBytes, [&](int j) {
                     if (p == 0)
                       progress.Check(ProgressStage::Reading,
                                      static_cast<double>(j) / std::max(1, firstLines));

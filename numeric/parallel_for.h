@@ -35,7 +35,7 @@ namespace vantor {
 // short for each thread's start to pay.
 inline constexpr int kMostThreads = 16;
 
-// The threads this machine offers, from 1 to kMostThreads (asked once).
+// The processors this process may run on, from 1 to kMostThreads (asked once).
 int HardwareThreads();
 
 // How many threads a routine may spread its work over, the calling one included.
