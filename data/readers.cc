@@ -87,15 +87,6 @@ long long CountLineEnds(TextCursor& cursor, std::size_t at, std::string_view tex
   return ends;
 }
 
-// The data lines from the cursor to the end, as the read loop below will meet
-// them: one per line end, and one more for a last line without an end.
-long long CountLines(TextCursor& cursor, const Progress& progress) {
-  const std::string_view rest = cursor.Rest();
-  long long lines = CountLineEnds(cursor, cursor.Position(), rest, progress);
-  if (!rest.empty() && rest.back() != '\n') ++lines;
-  return lines;
-}
-
 // Data lines of this size and more are converted on several threads, each
 // given half of it at least.
 constexpr std::size_t kSplitBytes = std::size_t{4} << 20;
@@ -219,7 +210,35 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
   const int names = static_cast<int>(fields.size()) - LeadingColumns;
 
   progress.Check(ProgressStage::Reading, 0.0);
-  const long long lines = CountLines(cursor, progress);
+  const std::string_view text = cursor.Rest();
+  const std::size_t at = cursor.Position();
+  // A large table's lines are converted on several threads, each taking the
+  // lines of one stretch of the text. Each line goes to its own sample, so the
+  // values are those of a read in one piece; a classic-size table stays on one
+  // thread, as always. The stretches follow from the text alone, so the one
+  // count of the line ends, stretch by stretch, also gives each its first sample.
+  const Parallelism parallelism;
+  std::vector<std::size_t> bounds{0};
+  if (text.size() >= kSplitBytes) {
+    const int stretches = static_cast<int>(std::clamp<std::size_t>(
+        text.size() / (kSplitBytes / 2), 1, static_cast<std::size_t>(parallelism.threads)));
+    for (int p = 1; p < stretches; ++p) {
+      const std::size_t lf = text.find('\n', text.size() / stretches * p);
+      if (lf != std::string_view::npos && lf + 1 < text.size() && lf + 1 > bounds.back())
+        bounds.push_back(lf + 1);
+    }
+  }
+  bounds.push_back(text.size());
+  // The data lines as the read loop below will meet them: one per line end, and
+  // one more for a last line without an end. Counted in blocks given back as
+  // they go.
+  std::vector<long long> endsBefore{0};
+  for (std::size_t p = 0; p + 1 < bounds.size(); ++p)
+    endsBefore.push_back(endsBefore.back() +
+                         CountLineEnds(cursor, at + bounds[p],
+                                       text.substr(bounds[p], bounds[p + 1] - bounds[p]),
+                                       progress));
+  const long long lines = endsBefore.back() + (!text.empty() && text.back() != '\n' ? 1 : 0);
   constexpr long long kMostLines = std::numeric_limits<std::int32_t>::max() - 1;
   if (lines > kMostLines) RaiseTooLarge("data lines", kMostLines, "samples");
   const bool classic = names <= TabbedVarCapacity && lines <= TabbedSampleCapacity;
@@ -246,33 +265,11 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
 
   const LineReader reader{out, moreFields, names, decimalSeparator};
   const int linesPerProgress = LinesPerProgress(vars);
-  const std::string_view text = cursor.Rest();
-  const std::size_t at = cursor.Position();
-  // A large table's lines are converted on several threads, each taking the
-  // lines of one stretch of the text. Each line goes to its own sample, so the
-  // values are those of a read in one piece; a classic-size table stays on one
-  // thread, as always.
-  const Parallelism parallelism;
-  std::vector<std::size_t> bounds{0};
-  if (!classic && text.size() >= kSplitBytes) {
-    const int stretches = static_cast<int>(std::clamp<std::size_t>(
-        text.size() / (kSplitBytes / 2), 1, static_cast<std::size_t>(parallelism.threads)));
-    for (int p = 1; p < stretches; ++p) {
-      const std::size_t lf = text.find('\n', text.size() / stretches * p);
-      if (lf != std::string_view::npos && lf + 1 < text.size() && lf + 1 > bounds.back())
-        bounds.push_back(lf + 1);
-    }
-  }
-  bounds.push_back(text.size());
+  if (classic) bounds = {0, text.size()};
   const int pieces = static_cast<int>(bounds.size()) - 1;
   auto stretch = [&](int p) { return text.substr(bounds[p], bounds[p + 1] - bounds[p]); };
-  // The first sample of each stretch: the line ends before it, counted in blocks
-  // given back as they go, as the whole count was.
-  std::vector<int> firstSample(static_cast<std::size_t>(pieces), 1);
-  for (int p = 1; p < pieces; ++p)
-    firstSample[p] = firstSample[p - 1] + static_cast<int>(CountLineEnds(cursor, at + bounds[p - 1],
-                                                                         stretch(p - 1), progress));
-  const int firstLines = static_cast<int>(pieces == 1 ? lines : firstSample[1] - 1);
+  auto firstSample = [&](int p) { return static_cast<int>(endsBefore[p]) + 1; };
+  const int firstLines = static_cast<int>(pieces == 1 ? lines : endsBefore[1]);
   std::vector<ReadNotes> laterNotes(static_cast<std::size_t>(pieces));
   std::vector<int> pieceSamples(static_cast<std::size_t>(pieces), 0);
   // The stretches together hold as many pages of the file as one read did.
@@ -281,7 +278,7 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, char decimalSeparator, std::uint
   // once one before it has failed, its lines being of no use any more.
   ParallelFor(pieces, parallelism, [&](int p, const PieceStop& stop) {
     pieceSamples[p] =
-        ReadLines(cursor, at + bounds[p], stretch(p), firstSample[p], reader,
+        ReadLines(cursor, at + bounds[p], stretch(p), firstSample(p), reader,
                   p == 0 ? notes : laterNotes[p], linesPerProgress, releaseBytes, [&](int j) {
                     if (p == 0)
                       progress.Check(ProgressStage::Reading,

@@ -375,9 +375,9 @@ TEST(ReadTabbed, ALineOfFewerThanFourFieldsFails) {
   }
 }
 
-// A table of several megabytes beyond the classic sizes is converted on two
-// threads, the second taking the lines after the middle of the text. What it
-// reads must be what one thread would: every sample in its place, the notes'
+// A table of several megabytes beyond the classic sizes is converted on
+// several threads (three here), each taking the lines of one stretch of the
+// text. What it reads must be what one thread would: every sample in its place, the notes'
 // first places the earliest in the file, and the first bad line in the file
 // the one reported.
 TEST(ReadTabbed, ALargeTableReadOnTwoThreadsKeepsEveryLineInItsPlace) {
