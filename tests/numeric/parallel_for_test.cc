@@ -4,6 +4,9 @@
 #include "numeric/parallel_for.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +14,7 @@
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -57,6 +61,38 @@ TEST(ParallelFor, OneThreadRunsThePiecesInTurnOnTheCaller) {
   });
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
   EXPECT_FALSE(elsewhere);
+}
+
+// Where no thread can be started (here: a child process of a user allowed no
+// more processes than it has) the pieces run in turn on the calling thread.
+TEST(ParallelFor, WithoutThreadsThePiecesRunInTurnOnTheCaller) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Root may start threads beyond any limit: the child becomes "nobody" first.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    const rlimit one{1, 1};
+    if (::setrlimit(RLIMIT_NPROC, &one) != 0) ::_exit(2);
+    try {
+      std::thread probe([] {});
+      probe.join();
+      ::_exit(2);  // the limit does not hold here
+    } catch (const std::system_error&) {
+    }
+    std::vector<int> order;
+    bool elsewhere = false;
+    const auto caller = std::this_thread::get_id();
+    ParallelFor(6, Parallelism{4}, [&](int i) {
+      order.push_back(i);
+      elsewhere |= std::this_thread::get_id() != caller;
+    });
+    ::_exit(order == std::vector<int>{0, 1, 2, 3, 4, 5} && !elsewhere ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no way to refuse threads here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ParallelFor, HardwareThreadsAreTheDefaultWithinTheCap) {
