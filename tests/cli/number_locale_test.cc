@@ -1,7 +1,8 @@
 // A run of the command line's steps under a locale whose decimal point is a
 // comma, with no "C" setting made: the options, the read, Prepare data, a
-// classic and a method Calculate, the summary and the outlier lines all give
-// the bytes of a run under the "C" locale, with ".".
+// classic and a method Calculate, the summary, the outlier lines and a saved
+// model written and read back all give the bytes of a run under the "C"
+// locale, with ".".
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "analysis/compute/result_outliers.h"
+#include "analysis/models/model_file.h"
 #include "analysis/run/commands.h"
 #include "cli/options.h"
 #include "cli/outlier_summary.h"
@@ -65,14 +67,20 @@ std::string RunCommandLine(const std::vector<std::string>& args, const std::stri
   std::size_t size = 0;
   std::FILE* out = open_memstream(&text, &size);
   PrintSummary(out, result, varsRead, dropped);
+  std::string model;
   if (!OutliersUnavailable(result)) {
     const OutlierReport outliers = ComputeOutliers(result, std::nullopt);
     PrintOutlierSummary(out, outliers.Components, result.FileNames, outliers.Table);
+    // --save-model, and the model read back as --apply reads it.
+    if (result.Preprocessing) {
+      model = ModelToJson(ModelFromResult(result, outliers.Components));
+      model += ModelToJson(ModelFromJson(model, "model.json"));
+    }
   }
   std::fclose(out);
   std::string all(text, size);
   std::free(text);
-  return all + ReadWholeFile(dir.Path("report.out"));
+  return all + ReadWholeFile(dir.Path("report.out")) + model;
 }
 
 // "" when the texts agree, else the first line where they part.
@@ -125,6 +133,7 @@ TEST(NumberLocale, ACommaLocaleChangesNoByteOfARun) {
             std::string::npos);
   EXPECT_NE(inC[0].find("F1 "), std::string::npos);
   EXPECT_NE(inC[1].find("log10(x + 0.5)"), std::string::npos);
+  EXPECT_NE(inC[1].find("\"logOffset\": 0.5"), std::string::npos);
 }
 
 }  // namespace
