@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysis/compute/number_text.h"
 #include "cli/name_list.h"
 #include "cli/terminal_text.h"
 
@@ -13,9 +14,7 @@ constexpr const char* kT2 = "T\xC2\xB2";
 
 std::string Short(double value) {
   if (std::isnan(value)) return "not defined";
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.4g", value);
-  return buffer;
+  return GeneralText(value, 4);  // "%.4g"
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cli/summary.h"
 
+#include "analysis/compute/number_text.h"
 #include "analysis/compute/variance_share.h"
 #include "cli/name_list.h"
 #include "cli/terminal_text.h"
@@ -46,8 +47,10 @@ void PrintSummary(std::FILE* out, const PcaResult& r, int varsRead,
   const TVector cumulative = CumulativePercent(percent, r.NumVars);
   int shown = r.NumVars < kSummaryComponents ? r.NumVars : kSummaryComponents;
   for (int i = 1; i <= shown; ++i) {
-    std::fprintf(out, "%-10s %14.4f %14.2f %14.2f\n", EscapeForTerminal(r.FactorNames[i]).c_str(),
-                 r.Eigenvalues[i], percent[i], cumulative[i]);
+    // "%14s" pads as "%14.4f" and "%14.2f" would.
+    std::fprintf(out, "%-10s %14s %14s %14s\n", EscapeForTerminal(r.FactorNames[i]).c_str(),
+                 FixedText(r.Eigenvalues[i], 4).c_str(), FixedText(percent[i], 2).c_str(),
+                 FixedText(cumulative[i], 2).c_str());
   }
   if (shown < r.NumVars) std::fprintf(out, "(%d more in the report)\n", r.NumVars - shown);
 }

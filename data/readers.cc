@@ -1,7 +1,6 @@
 #include "data/readers.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -15,7 +14,7 @@
 #include "data/number_syntax.h"
 #include "data/text_cursor.h"
 #include "numeric/errors.h"
-#include "numeric/side_thread.h"
+#include "numeric/parallel_for.h"
 
 namespace vantor {
 
@@ -115,15 +114,6 @@ long long CountLineEnds(TextCursor& cursor, std::size_t at, std::string_view tex
   return ends;
 }
 
-// The data lines from the cursor to the end, as the read loop below will meet
-// them: one per line end, and one more for a last line without an end.
-long long CountLines(TextCursor& cursor, const ReadOptions& options) {
-  const std::string_view rest = cursor.Rest();
-  long long lines = CountLineEnds(cursor, cursor.Position(), rest, options);
-  if (!rest.empty() && rest.back() != '\n') ++lines;
-  return lines;
-}
-
 // One data line of a tabbed file into sample j of `out`.
 struct LineReader {
   Fresh& out;
@@ -181,7 +171,8 @@ struct LineReader {
 // The lines of `text` (which starts at byte `at` of the cursor's text) into
 // samples first, first + 1, ...; lines end at LF or CR LF as the cursor's do.
 // `carryOn` is asked every `linesPerProgress` lines and stops the read when it says
-// no. Gives the pages passed back to the system as it goes. Returns the lines read.
+// no. Gives the pages passed back to the system every `releaseBytes` as it goes.
+// Returns the lines read.
 template <class CarryOn>
 int ReadLines(TextCursor& cursor, std::size_t at, std::string_view text, int first,
               const LineReader& reader, ReadNotes& notes, int linesPerProgress,
@@ -189,12 +180,10 @@ int ReadLines(TextCursor& cursor, std::size_t at, std::string_view text, int fir
   std::size_t pos = 0, released = 0;
   int j = first;
   while (pos < text.size()) {
-    if ((j - first + 1) % linesPerProgress == 0) {
-      if (!carryOn(j - first)) break;
-      if (pos - released >= releaseBytes) {
-        cursor.Release(at + released, at + pos);
-        released = pos;
-      }
+    if ((j - first + 1) % linesPerProgress == 0 && !carryOn(j - first)) break;
+    if (pos - released >= releaseBytes) {
+      cursor.Release(at + released, at + pos);
+      released = pos;
     }
     const std::size_t lf = text.find('\n', pos);
     std::size_t lineEnd = lf == std::string_view::npos ? text.size() : lf;
@@ -263,7 +252,35 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, const ReadOptions& options, Read
     namesAt = NextField(namesAt, headerEnd, headings[c]);
 
   progress.Check(ProgressStage::Reading, 0.0);
-  const long long lines = CountLines(cursor, options);
+  const std::string_view text = cursor.Rest();
+  const std::size_t at = cursor.Position();
+  // A large table's lines are converted on several threads, each taking the
+  // lines of one stretch of the text. Each line goes to its own sample, so the
+  // values are those of a read in one piece; a classic-size table stays on one
+  // thread, as always. The stretches follow from the text alone, so the one
+  // count of the line ends, stretch by stretch, also gives each its first sample.
+  const Parallelism parallelism;
+  const std::size_t splitBytes = std::max<std::size_t>(options.tuning.twoThreadsFromBytes, 2);
+  std::vector<std::size_t> bounds{0};
+  if (text.size() >= splitBytes) {
+    const int stretches = static_cast<int>(std::clamp<std::size_t>(
+        text.size() / (splitBytes / 2), 1, static_cast<std::size_t>(parallelism.threads)));
+    for (int p = 1; p < stretches; ++p) {
+      const std::size_t lf = text.find('\n', text.size() / stretches * p);
+      if (lf != std::string_view::npos && lf + 1 < text.size() && lf + 1 > bounds.back())
+        bounds.push_back(lf + 1);
+    }
+  }
+  bounds.push_back(text.size());
+  // The data lines as the read loop below will meet them: one per line end, and
+  // one more for a last line without an end. Counted in blocks given back as
+  // they go.
+  std::vector<long long> endsBefore{0};
+  for (std::size_t p = 0; p + 1 < bounds.size(); ++p)
+    endsBefore.push_back(endsBefore.back() +
+                         CountLineEnds(cursor, at + bounds[p],
+                                       text.substr(bounds[p], bounds[p + 1] - bounds[p]), options));
+  const long long lines = endsBefore.back() + (!text.empty() && text.back() != '\n' ? 1 : 0);
   constexpr long long kMostLines = std::numeric_limits<std::int32_t>::max() - 1;
   if (lines > kMostLines) RaiseTooLarge("data lines", kMostLines, "samples");
   const bool classic = names <= TabbedVarCapacity && lines <= TabbedSampleCapacity;
@@ -295,53 +312,32 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, const ReadOptions& options, Read
 
   const LineReader reader{out, moreFields, names, options.decimalSeparator};
   const int linesPerProgress = LinesPerProgress(vars, options.tuning);
-  const std::size_t releaseBytes = std::max<std::size_t>(options.tuning.releaseEveryBytes, 1);
-  const std::string_view text = cursor.Rest();
-  const std::size_t at = cursor.Position();
-  // A large table's lines are converted on both cores: the second thread takes
-  // the lines after the middle of the text. Each line goes to its own sample, so
-  // the values are those of a read in one piece; a classic-size table stays on
-  // one thread, as always.
-  std::size_t middle = text.size();
-  if (!classic && text.size() >= options.tuning.twoThreadsFromBytes) {
-    const std::size_t lf = text.find('\n', text.size() / 2);
-    if (lf != std::string_view::npos && lf + 1 < text.size()) middle = lf + 1;
-  }
-  // Counted in blocks given back as they go, as the whole count was.
-  const int firstHalfLines = static_cast<int>(
-      middle == text.size() ? lines : CountLineEnds(cursor, at, text.substr(0, middle), options));
-  auto firstHalf = [&] {
-    return ReadLines(cursor, at, text.substr(0, middle), 1, reader, notes, linesPerProgress,
-                     releaseBytes, [&](int j) {
-                       progress.Check(ProgressStage::Reading,
-                                      static_cast<double>(j) / std::max(1, firstHalfLines));
-                       return true;
-                     });
-  };
+  if (classic) bounds = {0, text.size()};
+  const int pieces = static_cast<int>(bounds.size()) - 1;
+  auto stretch = [&](int p) { return text.substr(bounds[p], bounds[p + 1] - bounds[p]); };
+  auto firstSample = [&](int p) { return static_cast<int>(endsBefore[p]) + 1; };
+  const int firstLines = static_cast<int>(pieces == 1 ? lines : endsBefore[1]);
+  std::vector<ReadNotes> laterNotes(static_cast<std::size_t>(pieces));
+  std::vector<int> pieceSamples(static_cast<std::size_t>(pieces), 0);
+  // The stretches together hold as many pages of the file as one read did.
+  const std::size_t releaseBytes =
+      std::max<std::size_t>(options.tuning.releaseEveryBytes / static_cast<std::size_t>(pieces), 1);
+  // The first stretch, on this thread, reports the progress; a stretch stops
+  // once one before it has failed, its lines being of no use any more.
+  ParallelFor(pieces, parallelism, [&](int p, const PieceStop& stop) {
+    pieceSamples[p] =
+        ReadLines(cursor, at + bounds[p], stretch(p), firstSample(p), reader,
+                  p == 0 ? notes : laterNotes[p], linesPerProgress, releaseBytes, [&](int j) {
+                    if (p == 0)
+                      progress.Check(ProgressStage::Reading,
+                                     static_cast<double>(j) / std::max(1, firstLines));
+                    return stop.Wanted(p);
+                  });
+  });
   int samples = 0;
-  if (middle == text.size()) {
-    samples = firstHalf();
-  } else {
-    ReadNotes laterNotes;
-    laterNotes.otherSeparator = notes.otherSeparator;
-    int laterSamples = 0;
-    std::atomic<bool> stop{false};
-    RunSideBySide(
-        [&] {
-          laterSamples = ReadLines(cursor, at + middle, text.substr(middle), firstHalfLines + 1,
-                                   reader, laterNotes, linesPerProgress, releaseBytes,
-                                   [&](int) { return !stop.load(); });
-        },
-        [&] {
-          try {
-            samples = firstHalf();
-          } catch (...) {
-            stop = true;  // the later half is of no use any more
-            throw;
-          }
-        });
-    samples += laterSamples;
-    MergeLaterNotes(notes, laterNotes);
+  for (int p = 0; p < pieces; ++p) {
+    samples += pieceSamples[p];
+    if (p > 0) MergeLaterNotes(notes, laterNotes[p]);
   }
   out.NumSamples = samples;
   progress.Check(ProgressStage::Reading, 1.0);

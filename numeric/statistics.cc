@@ -1,11 +1,11 @@
 #include "numeric/statistics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "numeric/fpu.h"
-#include "numeric/side_thread.h"
 #include "numeric/x87_sums.h"
 
 namespace vantor {
@@ -176,9 +176,17 @@ void CorrelationMatrix(const TMatrix& C, int Lb, int Ub, TMatrix& R) {
 
 namespace {
 
-// Below this many multiply-adds a routine stays on the calling thread: starting
-// a thread costs more than it saves on small data sets.
-constexpr long kThreadedTerms = 1L << 20;
+// Each thread a routine uses gets at least this many multiply-adds: starting a
+// thread costs more than it saves on less, so small data sets stay on the calling
+// thread.
+constexpr long kTermsPerThread = 1L << 19;
+
+// The threads worth starting for `terms` multiply-adds over `units` output units
+// (rows, factors) that can go to different threads.
+int ThreadsFor(long terms, int units, const Parallelism& parallelism) {
+  const long byWork = terms / kTermsPerThread;
+  return static_cast<int>(std::clamp<long>(std::min<long>(byWork, units), 1, parallelism.threads));
+}
 
 // The fault flags raised so far on this thread, after the stores of `out`.
 inline int PendingAfter(const double* out, std::size_t count) {
@@ -311,11 +319,12 @@ void CovarianceRow(const TMatrix& X, int N, int i, int Ub, const TVector& M, Ext
 
 }  // namespace
 
-// The upper triangle goes into a scratch triangle, rows split between two
-// threads by their number of elements; it reaches C only when neither thread saw
-// a fault. Otherwise C is still untouched and the in-order routine does the
-// whole matrix, stopping where it must.
-void CovarianceMatrix(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, TMatrix& C) {
+// The upper triangle goes into a scratch triangle, rows split between the threads
+// by their number of elements; it reaches C only when no thread saw a fault.
+// Otherwise C is still untouched and the in-order routine does the whole matrix,
+// stopping where it must.
+void CovarianceMatrix(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, TMatrix& C,
+                      const Parallelism& parallelism) {
   ClearFpuFaults();
   if (Ub < Lb) return;
   const Ext n = SampleCount(N);
@@ -330,20 +339,24 @@ void CovarianceMatrix(const TMatrix& X, int N, int Lb, int Ub, const TVector& M,
       CovarianceRow(X, N, i, Ub, M, n, triangle.data() + offset[i - Lb]);
     return PendingAfter(triangle.data(), triangle.size());
   };
-  int faults = 0;
   const long terms = static_cast<long>(offset[count]) * (N - FirstSample + 1);
-  if (terms < kThreadedTerms || count < 8) {
-    faults = rows(Lb, Ub);
-  } else {
-    // The first rows are the longest: the calling thread takes rows up to the
-    // half of the elements, the second thread the rest.
-    int split = Lb;
-    while (offset[split - Lb + 1] < offset[count] / 2)
-      ++split;
-    int besideFaults = 0;
-    RunSideBySide([&] { besideFaults = rows(split + 1, Ub); }, [&] { faults = rows(Lb, split); });
-    faults |= besideFaults;
+  const int pieces = count < 8 ? 1 : ThreadsFor(terms, count, parallelism);
+  // The first rows are the longest: piece p starts at the first row whose
+  // elements begin at p / pieces of the triangle or later.
+  std::vector<int> start(static_cast<std::size_t>(pieces) + 1, Ub + 1);
+  for (int p = 0, r = 0; p < pieces; ++p) {
+    const std::size_t from = offset[count] / static_cast<std::size_t>(pieces) * p;
+    while (offset[r] < from)
+      ++r;
+    start[p] = Lb + r;
   }
+  std::vector<int> pieceFaults(static_cast<std::size_t>(pieces), 0);
+  ParallelFor(pieces, parallelism, [&](int p) {
+    if (start[p] < start[p + 1]) pieceFaults[p] = rows(start[p], start[p + 1] - 1);
+  });
+  int faults = 0;
+  for (int f : pieceFaults)
+    faults |= f;
   if (faults != 0) {
     CovarianceInOrder(X, N, Lb, Ub, M, C);
     return;
@@ -414,10 +427,11 @@ void ProjectBlock(const TMatrix& A, int Lb, int Ub, const TMatrix& B, int first,
 // Every score is computed into a scratch matrix, by blocks of 32 samples: 32
 // running sums side by side keep the processor busy while each rounded addition
 // waits for the one before it in its own sum, and all factors pass over a block
-// while its data are still in cache. Factors are split between two threads. The
-// scores reach P only when neither thread saw a fault; otherwise the in-order
-// routine does them all.
-void ProjectData(const TMatrix& A, int N, int Lb, int Ub, const TMatrix& B, TMatrix& P) {
+// while its data are still in cache. Factors are split between the threads. The
+// scores reach P only when no thread saw a fault; otherwise the in-order routine
+// does them all.
+void ProjectData(const TMatrix& A, int N, int Lb, int Ub, const TMatrix& B, TMatrix& P,
+                 const Parallelism& parallelism) {
   ClearFpuFaults();
   if (Ub < Lb || N < FirstSample) return;
   const int count = Ub - Lb + 1;
@@ -434,17 +448,17 @@ void ProjectData(const TMatrix& A, int N, int Lb, int Ub, const TMatrix& B, TMat
       ProjectBlock<1>(A, Lb, Ub, B, first, last, j, scratch.data(), stride);
     return PendingAfter(scratch.data(), scratch.size());
   };
-  int faults = 0;
   const long terms = static_cast<long>(count) * count * static_cast<long>(stride);
-  if (terms < kThreadedTerms || count < 2) {
-    faults = factors(Lb, Ub);
-  } else {
-    const int split = Lb + count / 2 - 1;
-    int besideFaults = 0;
-    RunSideBySide([&] { besideFaults = factors(split + 1, Ub); },
-                  [&] { faults = factors(Lb, split); });
-    faults |= besideFaults;
-  }
+  const int pieces = ThreadsFor(terms, count, parallelism);
+  std::vector<int> pieceFaults(static_cast<std::size_t>(pieces), 0);
+  ParallelFor(pieces, parallelism, [&](int p) {
+    const int first = Lb + static_cast<int>(static_cast<long>(count) * p / pieces);
+    const int last = Lb + static_cast<int>(static_cast<long>(count) * (p + 1) / pieces) - 1;
+    pieceFaults[p] = factors(first, last);
+  });
+  int faults = 0;
+  for (int f : pieceFaults)
+    faults |= f;
   if (faults != 0) {
     ProjectInOrder(A, N, Lb, Ub, B, P);
     return;

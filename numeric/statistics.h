@@ -7,9 +7,14 @@
 // caller sizes every output; only the indices named are written. A floating-point
 // fault ends a routine at the failing element (elements stored before it keep
 // their new values) with EInvalidOp, EZeroDivide or EOverflow.
+//
+// The covariance and the projection spread whole output elements over the threads
+// `parallelism` allows; each element is summed by one thread in the order above, so
+// the results are the same bits whatever the thread count.
 #pragma once
 
 #include "numeric/matrices.h"
+#include "numeric/parallel_for.h"
 
 namespace vantor {
 
@@ -25,7 +30,8 @@ void VariableStdDevs(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, 
 
 // C[i][j] := sum of (X[i][k] - M[i]) * (X[j][k] - M[j]) / n over the upper triangle
 // with the diagonal; the lower triangle is then copied from it.
-void CovarianceMatrix(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, TMatrix& C);
+void CovarianceMatrix(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, TMatrix& C,
+                      const Parallelism& parallelism = {});
 
 // R[i][i] := 1.0; R[i][j] = R[j][i] := C[i][j] / sqrt(C[i][i] * C[j][j]) for j > i.
 // Reads only the diagonal and upper triangle of C.
@@ -37,6 +43,7 @@ void ScaleData(const TMatrix& X, int N, int Lb, int Ub, const TVector& M, const 
 
 // P[i][j] := sum over k = Lb..Ub of B[i][k] * A[k][j], the running sum kept in P[i][j].
 // P is distinct from A and B.
-void ProjectData(const TMatrix& A, int N, int Lb, int Ub, const TMatrix& B, TMatrix& P);
+void ProjectData(const TMatrix& A, int N, int Lb, int Ub, const TMatrix& B, TMatrix& P,
+                 const Parallelism& parallelism = {});
 
 }  // namespace vantor

@@ -1,17 +1,8 @@
 #include "analysis/compute/analysis_plan.h"
 
-#include <cstdio>
+#include "analysis/compute/number_text.h"
 
 namespace vantor {
-namespace {
-
-std::string LimitText(double limit) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%g", limit);
-  return text;
-}
-
-}  // namespace
 
 AnalysisPlan Plan(const PcaOptions& options, long long samples, long long variables) {
   const PipelineTuning& t = options.Tuning;
@@ -27,7 +18,7 @@ AnalysisPlan Plan(const PcaOptions& options, long long samples, long long variab
                 std::to_string(t.classicMaxSamples) + " x " +
                 std::to_string(t.classicMaxVariables) +
                 "); ran the precise analysis with its choices (S.D. limit " +
-                LimitText(kCalculateSDLimit) + ", unit variance, LAPACK decomposition)";
+                GeneralText(kCalculateSDLimit, 6) + ", unit variance, LAPACK decomposition)";
   }
   plan.route =
       beyondClassic && variables <= samples ? AnalysisRoute::Blocks : AnalysisRoute::InMemory;

@@ -1,10 +1,10 @@
 #include "analysis/run/commands.h"
 
-#include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "analysis/compute/analysis_plan.h"
+#include "analysis/compute/number_text.h"
 #include "analysis/compute/prepare.h"
 #include "analysis/compute/preprocess.h"
 #include "analysis/output/output_set.h"
@@ -36,9 +36,7 @@ std::vector<std::string> DroppedNames(const std::vector<std::string>& before,
 }
 
 std::string LimitText(double limit) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%g", limit);
-  return text;
+  return GeneralText(limit, 6);  // "%g"
 }
 
 }  // namespace

@@ -4,12 +4,19 @@
 //    thread pool (numeric/blas_threads.h);
 //  - the removal of the files being written on SIGINT, SIGTERM and SIGHUP
 //    (partial_files.h);
-//  - LC_NUMERIC "C": the C library's number text (printf and strtod, in the
-//    report's cells and the readers among others) uses "." whatever the
-//    regional settings say; the regional separator is read where it is wanted
-//    (data/regional.h).
+//  - LC_NUMERIC "C", a guard only. The core writes and reads its number text
+//    with std::to_chars and std::from_chars (analysis/compute/number_text.h,
+//    data/number_syntax.h, data/value_text.h, the report's cells), which never
+//    ask the locale; the regional separator is read where it is wanted
+//    (data/regional.h). What still looks at LC_NUMERIC: the JSON library of the
+//    model files, which asks for the locale's decimal point at each parse and
+//    converts with strtod accordingly (right under any locale, as long as no
+//    thread changes the locale meanwhile), and any C library number conversion
+//    a linked library makes on its own. printf's %d and %s, which the command
+//    line still uses, are not affected by it.
 // A toolkit that sets the locale again (Qt's application object adopts the
-// environment's) is followed by UseCNumbers().
+// environment's) is followed by UseCNumbers(), so that the process keeps one
+// locale for its numbers from start-up on.
 #pragma once
 
 namespace vantor {

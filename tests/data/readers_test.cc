@@ -378,12 +378,11 @@ TEST(ReadTabbed, ALineOfFewerThanFourFieldsFails) {
 }
 
 // A table beyond the classic sizes of ReadTuning::twoThreadsFromBytes or more
-// (set low here) is converted on two threads, the second taking the lines after
-// the middle of the text. What it
-// reads must be what one thread would: every sample in its place, the notes'
-// first places the earliest in the file, and the first bad line in the file
-// the one reported.
-TEST(ReadTabbed, ALargeTableReadOnTwoThreadsKeepsEveryLineInItsPlace) {
+// (set low here) is converted on several threads, each taking the lines of one
+// stretch of the text. What it reads must be what one thread would: every sample in its place, the
+// notes' first places the earliest in the file, and the first bad line in the file the one
+// reported.
+TEST(ReadTabbed, ALargeTableReadOnSeveralThreadsKeepsEveryLineInItsPlace) {
   TempFolder folder;
   constexpr int kSamples = 2400, kVars = 12;  // about 330 kB of text
   auto value = [](int j, int k) { return std::to_string(j * 1000 + k) + ".25"; };
