@@ -5,16 +5,22 @@
 // Numbers are written in the shortest form that reads back as the same double,
 // so a model read back scores exactly as the one written, and writing a model
 // that was read gives the same bytes. A NaN limit is written as null.
+// Names are text: a data file's name bytes are stored as the UTF-8 they stand
+// for (BytesAsUtf8, data/text_encoding.h), and a new table's names are matched
+// as that text too, so a model saved from a Windows-1252 file applies to that
+// file and to its UTF-8 copy alike; a name that is UTF-8 is kept byte for byte.
 // SaveModel writes the model under the rules of an output set (output_set.h):
 // alone, or as a member of the run's set, put in place with its other files;
 // the path holds the old file or the whole new one, never a part.
 //
 // Errors: a file whose content is not a model of this version is a
-// ModelFileError naming the file and what is wrong (where the JSON breaks, by
-// line and column; another format or version; a missing or mistyped field; two
-// fields whose sizes disagree, naming both). A model that fails the same checks
-// is not written. A file that cannot be read or written is an EInOutError with the
-// code of the system's failure and a message naming the file. New data that lack
+// ModelFileError naming the file, the line of the fault where it has one, and
+// what is wrong (where the JSON breaks, by line and column; another format or
+// version; a missing field, by the line of the object that lacks it; a
+// mistyped field or item; two fields whose sizes disagree, naming both). A
+// model that fails the same checks is not written. A file that cannot be read
+// or written, or that changes while it is read, is an EInOutError with the
+// code of the failure and a message naming the file. New data that lack
 // variables the model needs is a ModelMatchError listing them.
 #pragma once
 

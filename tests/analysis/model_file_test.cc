@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -219,13 +220,29 @@ std::string Edited(const std::function<void(Json&)>& edit) {
   return j.dump(2);
 }
 
-TEST(SavedModel, BadFilesAreRefusedWithTheirReason) {
+// The line (from 1) of `text` on which `marker` first appears, plus `after`.
+int LineOf(const std::string& text, const std::string& marker, int after = 0) {
+  const std::size_t at = text.find(marker);
+  if (at == std::string::npos) return -1;
+  return static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) +
+         1 + after;
+}
+
+// Every way a file can fail to be a model names the file, and where the fault
+// has a place in the text, its line: the line on which a marker of the case
+// first appears (plus `after`), found in the text independently of the reader.
+TEST(SavedModel, BadFilesAreRefusedWithTheFileAndTheLine) {
   const std::string where = "Model file \"bad.json\"";
   struct Case {
     const char* what;
     std::string text;
-    std::string message;
+    std::string message;      // "@" stands for the line
+    const char* marker = "";  // none: the message names no line
+    int after = 0;
   };
+  const auto at = [&](const char* rest) { return where + ", line @: " + rest; };
+  std::string notUtf8 = Edited([](Json& j) { j["variables"][1] = "C-mark"; });
+  notUtf8.replace(notUtf8.find("C-mark"), 6, "C\xB5");
   const Case cases[] = {
       {"broken on line 3", "{\n  \"format\": \"vantor-pca-model\",\n  \"version\": 1,,\n}",
        where + " is not valid JSON: line 3, column 16: syntax error while parsing object key - "
@@ -233,30 +250,69 @@ TEST(SavedModel, BadFilesAreRefusedWithTheirReason) {
       {"cut short after column 24", "{\n  \"format\": \"vantor-pca-",
        where + " is not valid JSON: line 2, column 25: syntax error while parsing value - "
                "invalid string: missing closing quote; last read: '\"vantor-pca-'"},
+      {"a name that is not UTF-8", notUtf8,
+       where + " is not valid JSON: line @, column 7: a text holds bytes that are not UTF-8, "
+               "and a model file is UTF-8 throughout",
+       "\"C\xB5"},
       {"no object", "[1, 2]", where + " is not a model: its JSON is not an object"},
       {"another format", Edited([](Json& j) { j["format"] = "other-model"; }),
-       where + " is not a vantor-pca-model file: its \"format\" is \"other-model\""},
+       where + " is not a vantor-pca-model file: its \"format\" is \"other-model\" on line @",
+       "other-model"},
+      {"a format of no text", Edited([](Json& j) {
+         j["format"] = {1, 2};
+       }),
+       where + " is not a vantor-pca-model file: its \"format\" is not a text on line @",
+       "\"format\""},
+      {"a long format", Edited([](Json& j) { j["format"] = std::string(5000, 'x'); }),
+       where + " is not a vantor-pca-model file: its \"format\" is \"" + std::string(60, 'x') +
+           "\xE2\x80\xA6\" on line @",
+       "\"format\""},
       {"no format", Edited([](Json& j) { j.erase("format"); }),
        where + " is not a vantor-pca-model file: its \"format\" is missing"},
       {"another version", Edited([](Json& j) { j["version"] = 2; }),
-       where + ": version 2 is not supported; this program reads version 1"},
+       at("version 2 is not supported; this program reads version 1"), "\"version\": 2"},
+      {"a version beyond every integer",
+       Edited([](Json& j) { j["version"] = std::uint64_t{18446744073709551615u}; }),
+       at("field \"version\" must be a whole number"), "\"version\""},
       {"missing field", Edited([](Json& j) { j["kept"].erase("means"); }),
-       where + ": field \"kept.means\" is missing"},
+       at("field \"kept.means\" is missing"), "\"kept\": {"},
+      {"missing at the top", Edited([](Json& j) { j.erase("eigenvalues"); }),
+       where + ": field \"eigenvalues\" is missing"},
       {"mistyped field", Edited([](Json& j) { j["samples"] = "twelve"; }),
-       where + ": field \"samples\" must be a whole number"},
+       at("field \"samples\" must be a whole number"), "\"twelve\""},
+      {"mistyped object", Edited([](Json& j) { j["limits"]["model"] = 3; }),
+       at("field \"limits.model\" must be an object"), "\"model\": 3"},
+      {"mistyped item", Edited([](Json& j) { j["kept"]["means"][2] = "x"; }),
+       at("field \"kept.means\" value 3 must be a number"), "\"x\""},
+      {"a negative column", Edited([](Json& j) { j["kept"]["columns"][1] = -7; }),
+       at("field \"kept.columns\" value 2 must be a whole number of at least 0"), "-7"},
+      {"a dropped entry of no object", Edited([](Json& j) { j["dropped"][0] = "gone"; }),
+       at("field \"dropped[1]\" must be an object"), "\"gone\""},
+      {"a dropped entry without its reason",
+       Edited([](Json& j) { j["dropped"][0].erase("reason"); }),
+       at("field \"dropped[1].reason\" is missing"), "\"name\": \"Na\"", -1},
       {"unknown word", Edited([](Json& j) { j["method"]["scaling"] = "range"; }),
-       where + ": field \"method.scaling\" is \"range\"; it must be one of \"unit\", "
-               "\"centre\", \"pareto\", \"root-mean\", \"poisson\""},
+       at("field \"method.scaling\" is \"range\"; it must be one of \"unit\", \"centre\", "
+          "\"pareto\", \"root-mean\", \"poisson\""),
+       "\"range\""},
+      {"a limit of no number", Edited([](Json& j) { j["limits"]["newSamples"]["q"]["99"] = true; }),
+       at("field \"limits.newSamples.q.99\" must be a number or null"), "true"},
       {"short means", Edited([](Json& j) { j["kept"]["means"].erase(0); }),
-       where + ": \"kept.means\" has 3 values but \"kept.names\" has 4"},
-      {"short eigenvector", Edited([](Json& j) { j["eigenvectors"][1].erase(0); }),
-       where + ": \"eigenvectors[2]\" has 3 values but \"eigenvectors[1]\" has 4"},
+       at("\"kept.means\" has 3 values but \"kept.names\" has 4"), "\"means\""},
+      {"short eigenvector", Edited([](Json& j) {
+         j["eigenvectors"][1] = {0.0123, 0.0456, 0.0789};
+       }),
+       at("\"eigenvectors[2]\" has 3 values but \"eigenvectors[1]\" has 4"), "0.0123", -1},
       {"one eigenvector less", Edited([](Json& j) { j["eigenvectors"].erase(3); }),
-       where + ": \"eigenvectors\" has 3 values but \"eigenvalues\" has 4"},
+       at("\"eigenvectors\" has 3 values but \"eigenvalues\" has 4"), "\"eigenvectors\""},
       {"names disagree", Edited([](Json& j) { j["kept"]["names"][1] = "Si"; }),
-       where + ": \"kept.names\" value 2 is \"Si\" but \"variables\" has \"C\" in that column"},
+       at("\"kept.names\" value 2 is \"Si\" but \"variables\" has \"C\" in that column"), "\"Si\""},
+      {"a variable twice", Edited([](Json& j) { j["variables"][0] = "C"; }),
+       at("\"variables\" names \"C\" twice"), "\"C\"", 1},
+      {"a scale of 0", Edited([](Json& j) { j["kept"]["scales"][3] = 0; }),
+       at("\"kept.scales\" value 4 must be greater than 0"), "\"scales\"", 4},
       {"too many components", Edited([](Json& j) { j["components"]["count"] = 5; }),
-       where + ": \"components.count\" is 5 but \"eigenvalues\" has 4 values"},
+       at("\"components.count\" is 5 but \"eigenvalues\" has 4 values"), "\"count\": 5"},
   };
   // What no model writer makes: a key twice, a number beyond a double, deep nesting.
   std::string twice = Edited([](Json&) {});
@@ -265,26 +321,36 @@ TEST(SavedModel, BadFilesAreRefusedWithTheirReason) {
   twiceWithin.insert(twiceWithin.find("\"method\": {") + 11, "\"scaling\": \"unit\", ");
   std::string huge = Edited([](Json& j) { j["method"]["logOffset"] = 2.5; });
   huge.replace(huge.find("2.5"), 3, "1e400");
-  std::string deep;
+  std::string deep = "\n";
   for (int i = 0; i < 40; ++i)
-    deep += "{\"a\": ";
+    deep += "{\"a\":\n";
   deep += "1" + std::string(40, '}');
   const Case hostile[] = {
-      {"a key twice", twice, where + ": the key \"samples\" appears twice in the top-level object"},
-      {"a key twice within", twiceWithin,
-       where + ": the key \"scaling\" appears twice in \"method\""},
-      {"beyond a double", huge, where + " is not a model: number overflow parsing '1e400'"},
-      {"deep", deep, where + " nests deeper than 16 levels, which no model does"},
+      {"a key twice", twice, at("the key \"samples\" appears twice in the top-level object"),
+       "\"samples\": 12"},
+      {"a key twice within", twiceWithin, at("the key \"scaling\" appears twice in \"method\""),
+       "\"sdLimit\"", 1},
+      {"beyond a double", huge, at("the number 1e400 is beyond the range of a double"), "1e400"},
+      {"deep", deep, at("the JSON nests deeper than 16 levels, which no model does"), "{", 16},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   all.insert(all.end(), std::begin(hostile), std::end(hostile));
   for (const Case& c : all) {
     SCOPED_TRACE(c.what);
+    std::string message = c.message;
+    if (*c.marker) {
+      const int line = LineOf(c.text, c.marker, c.after);
+      ASSERT_GT(line, 0) << "no marker " << c.marker;
+      message.replace(message.find('@'), 1, std::to_string(line));
+    }
     try {
       ModelFromJson(c.text, "bad.json");
       ADD_FAILURE() << "no error";
     } catch (const ModelFileError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
+      const std::string what = e.what();
+      EXPECT_EQ(what, message);
+      EXPECT_EQ(what.rfind(where, 0), 0u) << what;
+      EXPECT_EQ(what.find("json.exception"), std::string::npos) << what;
     }
   }
 }
