@@ -3,12 +3,14 @@
 // and matching new tables by variable name.
 #include "analysis/models/model_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/file_errors.h"
@@ -365,10 +368,23 @@ TEST(SavedModel, OnlyRegularFilesWithinTheLimitAreRead) {
   { std::ofstream create(big); }
   // A sparse file: its size costs no disk.
   ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(ModelFileLimit() + 1)), 0);
+  // The window reads a model on its own thread of events: none of these may
+  // wait, on a FIFO without a writer, one with a writer, or at the end of a link.
+  const std::string fed = folder.File("fed.json");
+  ASSERT_EQ(::mkfifo(fed.c_str(), 0600), 0);
+  const int writer = ::open(fed.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "{}", 2), 2);
+  const std::string link = folder.File("link.json");
+  ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
   const struct {
     std::string path, message;
   } cases[] = {
       {fifo, "Cannot read model file \"" + fifo + "\": it is a FIFO, not a regular file"},
+      {fed, "Cannot read model file \"" + fed + "\": it is a FIFO, not a regular file"},
+      {link, "Cannot read model file \"" + link + "\": it is a FIFO, not a regular file"},
+      {"/dev/zero",
+       "Cannot read model file \"/dev/zero\": it is a character device, not a regular file"},
       {folder.File(""),
        "Cannot read model file \"" + folder.File("") + "\": it is a folder, not a regular file"},
   };
@@ -380,12 +396,88 @@ TEST(SavedModel, OnlyRegularFilesWithinTheLimitAreRead) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
+  ::close(writer);
   try {
     LoadModel(big);
     ADD_FAILURE() << "no error for the large file";
   } catch (const ModelFileError& e) {
     EXPECT_NE(std::string(e.what()).find("a model file may hold at most"), std::string::npos)
         << e.what();
+  }
+}
+
+// A model is read in one go from the file as it was opened; one that is cut
+// short meanwhile, rewritten in place, replaced or removed gives a model that
+// was whole in the file or an error naming the file, never a crash or a wait.
+TEST(SavedModel, AFileChangedWhileItIsReadIsAModelOrANamedError) {
+  TempFolder folder;
+  const std::string path = folder.File("m.json");
+  const std::string texts[] = {ModelToJson(Build(Counts(), kMethods[0].method)),
+                               ModelToJson(Build(Counts(), kMethods[1].method))};
+  const auto write = [&](const std::string& to, const std::string& text, std::size_t pieces) {
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    for (std::size_t i = 0; i < pieces; ++i) {
+      const std::size_t from = text.size() * i / pieces, end = text.size() * (i + 1) / pieces;
+      out.write(text.data() + from, static_cast<std::streamsize>(end - from));
+      out.flush();
+    }
+  };
+  write(path, texts[0], 1);
+  std::atomic<bool> done{false};
+  std::thread changer([&] {
+    for (int round = 0; !done; ++round) {
+      const std::string& text = texts[round % 2];
+      switch (round % 4) {
+        case 0:  // rewritten in place, in pieces
+          write(path, text, 5);
+          break;
+        case 1:  // cut short
+          if (::truncate(path.c_str(), static_cast<off_t>(text.size() / 3)) != 0) break;
+          break;
+        case 2:  // removed, then put back whole
+          ::unlink(path.c_str());
+          write(folder.File("next"), text, 1);
+          ::rename(folder.File("next").c_str(), path.c_str());
+          break;
+        default:  // replaced whole
+          write(folder.File("next"), text, 1);
+          ::rename(folder.File("next").c_str(), path.c_str());
+      }
+    }
+  });
+  int models = 0, refusals = 0;
+  for (int i = 0; i < 400; ++i) {
+    try {
+      const std::string back = ModelToJson(LoadModel(path));
+      EXPECT_TRUE(back == texts[0] || back == texts[1]);
+      ++models;
+    } catch (const Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("\"" + path + "\""), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("json.exception"), std::string::npos) << e.what();
+      ++refusals;
+    }
+  }
+  done = true;
+  changer.join();
+  EXPECT_EQ(models + refusals, 400);
+}
+
+// A file that holds fewer bytes than its size said (as if cut short between
+// asking its size and reading it): a sysfs file says 4096 and holds a line.
+TEST(SavedModel, AFileShorterThanItsSizeIsRefused) {
+  const std::string path = "/sys/devices/system/cpu/online";
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 4096)
+    GTEST_SKIP() << path << " is not a sysfs file of size 4096 here";
+  try {
+    LoadModel(path);
+    ADD_FAILURE() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), kReadBeyondEnd);
+    const std::string what = e.what();
+    EXPECT_EQ(what.rfind("Cannot read model file \"" + path + "\": it ended after ", 0), 0u)
+        << what;
+    EXPECT_TRUE(what.ends_with(" of its 4096 bytes; it changed while it was read")) << what;
   }
 }
 
@@ -425,6 +517,60 @@ TEST(SavedModel, FileFailuresLeaveNothingBehind) {
                                          "has 4");
   }
   EXPECT_EQ(ReadAll(good), before);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"m.json"}));
+}
+
+// A data file's names are its own bytes, here Windows-1252 "µ", "°" and "€"
+// beside a name that is UTF-8 already: the model stores the text they stand
+// for, and the file and its UTF-8 copy both score as the decomposition.
+TEST(SavedModel, NamesAreStoredAsUtf8AndMatchedAsTheirText) {
+  Table t = Counts();
+  t.vars = {"H", "C\xB5", "Na \xB0", "CH3 \xC2\xB0", "C2H3 \x80"};
+  const Names text = {"H", "C\xC2\xB5", "Na \xC2\xB0", "CH3 \xC2\xB0", "C2H3 \xE2\x82\xAC"};
+  const Method method = kMethods[0].method;  // drops the constant "Na °"
+  const Preprocessed pre = Preprocess(t.X, t.vars, t.samples, method);
+  const SymmetricEigen eig = PreciseCovarianceEigen(pre.data);
+  const SavedModel built = Build(t, method, 2);
+  TempFolder folder;
+  SaveModel(built, folder.File("m.json"));
+  const std::string file = ReadAll(folder.File("m.json"));
+  EXPECT_NE(file.find("\"CH3 \xC2\xB0\""), std::string::npos) << "UTF-8 kept byte for byte";
+  EXPECT_EQ(file.find("C\xB5"), std::string::npos);
+
+  const SavedModel model = LoadModel(folder.File("m.json"));
+  EXPECT_EQ(model.rawNames, text);
+  EXPECT_EQ(built.rawNames, text);
+  ASSERT_EQ(model.preprocessing.dropped.size(), 1u);
+  EXPECT_EQ(model.preprocessing.dropped[0].name, "Na \xC2\xB0");
+  Names copy = text;  // the UTF-8 copy, its columns in another order
+  std::swap(copy[1], copy[4]);
+  MatrixXd swapped = t.X;
+  swapped.col(1).swap(swapped.col(4));
+  for (const auto& [names, data] : {std::pair(t.vars, t.X), std::pair(copy, swapped)}) {
+    const OutlierTable out = ScoreNewSamples(model, data, names, t.samples);
+    for (Eigen::Index a = 0; a < 2; ++a)
+      for (Eigen::Index i = 0; i < 12; ++i)
+        EXPECT_NEAR(out.scores(i, a), eig.scores(i, a), 1e-12 * eig.scores.col(a).norm());
+  }
+  // One name in both spellings is one variable twice.
+  try {
+    MatchVariables(model, {"H", "C\xB5", "C\xC2\xB5", "Na \xB0", "CH3 \xC2\xB0", "C2H3 \x80"});
+    ADD_FAILURE() << "no error";
+  } catch (const ModelMatchError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "The data name variable \"C\xC2\xB5\" 2 times; the model needs it once");
+  }
+  // A model made by hand with bytes JSON cannot hold is refused by name.
+  SavedModel raw = built;
+  raw.rawNames[1] = "C\xB5";
+  try {
+    SaveModel(raw, folder.File("raw.json"));
+    ADD_FAILURE() << "no error";
+  } catch (const ModelFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Model file \"" + folder.File("raw.json") +
+                                         "\": \"variables[2]\" holds bytes that are not UTF-8: "
+                                         "\"C\xB5\"");
+  }
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"m.json"}));
 }
 

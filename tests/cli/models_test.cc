@@ -213,6 +213,30 @@ TEST_F(ModelsTest, VariablesAreMatchedByName) {
   EXPECT_EQ(ReadBytes(scratch_.File("s.txt")), extra.out);
 }
 
+// Names in Windows-1252, as many exports have them: the model stores them as
+// UTF-8 and applies to the file itself and to a UTF-8 copy of it.
+TEST_F(ModelsTest, AWindows1252NameSavesAsUtf8AndAppliesToTheFileAndItsUtf8Copy) {
+  const std::string latin = Renamed(Renamed(example_, "CH3", "CH3 \xB5"), "Ru", "Ru \xB0");
+  const std::string utf8 = Renamed(Renamed(example_, "CH3", "CH3 \xC2\xB5"), "Ru", "Ru \xC2\xB0");
+  ASSERT_NE(latin, example_);
+  WriteBytes(scratch_.File("ex.dat"), latin);
+  WriteBytes(scratch_.File("copy.dat"), utf8);
+  const ProcessOutcome saved = SaveModel();
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const std::string model = ReadBytes(scratch_.File("m.json"));
+  EXPECT_NE(model.find("\"CH3 \xC2\xB5\""), std::string::npos);
+  EXPECT_NE(model.find("\"Ru \xC2\xB0\""), std::string::npos);
+
+  const Table run = Cells(ReadBytes(scratch_.File("run/scores.tsv")));
+  for (const char* data : {"ex.dat", "copy.dat"}) {
+    SCOPED_TRACE(data);
+    const ProcessOutcome applied = scratch_.Run({"--apply", "m.json", "--tables", "new", data});
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    EXPECT_EQ(applied.err, "");  // every name matched, none ignored
+    ExpectSameTable(Cells(ReadBytes(scratch_.File("new/scores.tsv"))), run, 4, 1e-12);
+  }
+}
+
 TEST_F(ModelsTest, ABrokenModelStopsTheRunBeforeAnythingIsWritten) {
   ASSERT_EQ(SaveModel().status, 0);
   const std::string good = ReadBytes(scratch_.File("m.json"));
