@@ -237,6 +237,24 @@ TEST_F(ModelsTest, AWindows1252NameSavesAsUtf8AndAppliesToTheFileAndItsUtf8Copy)
   }
 }
 
+// A model file of an earlier build reads and scores its own spectra as inside.
+TEST_F(ModelsTest, AVersion1FileOfAnEarlierBuildApplies) {
+  const std::string earlier = Fixture("rupt_model_v1.json");
+  ASSERT_FALSE(earlier.empty());
+  std::istringstream lines(example_);
+  std::string line, rupt;
+  for (bool header = true; std::getline(lines, line); header = false)
+    if (header || Cells(line)[0][2].starts_with("Ru-Pt")) rupt += line + "\n";
+  WriteBytes(scratch_.File("rupt.dat"), rupt);
+  WriteBytes(scratch_.File("earlier.json"), earlier);
+  const ProcessOutcome applied =
+      scratch_.Run({"--apply", "earlier.json", "--tables", "new", "rupt.dat"});
+  ASSERT_EQ(applied.status, 0) << applied.err;
+  EXPECT_EQ(applied.err, "");
+  EXPECT_EQ(LineAfter(applied.out, "Samples scored: "), "20 of rupt.dat");
+  EXPECT_EQ(LineAfter(applied.out, "Beyond the 99 % limits: "), "none");
+}
+
 TEST_F(ModelsTest, ABrokenModelStopsTheRunBeforeAnythingIsWritten) {
   ASSERT_EQ(SaveModel().status, 0);
   const std::string good = ReadBytes(scratch_.File("m.json"));
