@@ -602,6 +602,7 @@ SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessag
                          std::to_string(kModelVersion));
 
   SavedModel m;
+  m.source = pathForMessages;
   m.program = r.String(j, JsonField("program"));
   m.sampleCount = r.Integer(j, JsonField("samples"));
   Preprocessed& p = m.preprocessing;
@@ -755,6 +756,8 @@ ColumnMatch MatchVariables(const SavedModel& model, const std::vector<std::strin
   for (int c : p.normColumns)
     needed[static_cast<std::size_t>(c)] = true;
 
+  const std::string theModel =
+      model.source.empty() ? std::string("the model") : "model file " + Quoted(model.source);
   ColumnMatch match;
   std::vector<std::string> missing;
   std::set<std::string> used;
@@ -768,14 +771,15 @@ ColumnMatch MatchVariables(const SavedModel& model, const std::vector<std::strin
     }
     if (it->second.size() > 1)
       throw ModelMatchError("The data name variable " + Quoted(name) + " " +
-                            std::to_string(it->second.size()) + " times; the model needs it once");
+                            std::to_string(it->second.size()) + " times; " + theModel +
+                            " needs it once");
     match.fileColumns.push_back(it->second[0]);
     used.insert(name);
   }
   if (!missing.empty())
     throw ModelMatchError("The data lack " + std::to_string(missing.size()) +
-                          (missing.size() == 1 ? " variable" : " variables") +
-                          " of the model: " + JoinQuoted(missing));
+                          (missing.size() == 1 ? " variable" : " variables") + " of " + theModel +
+                          ": " + JoinQuoted(missing));
   for (std::size_t j = 0; j < texts.size(); ++j)
     if (!used.count(texts[j])) match.ignored.push_back(fileVarNames[j]);
   return match;

@@ -21,7 +21,8 @@
 // model that fails the same checks is not written. A file that cannot be read
 // or written, or that changes while it is read, is an EInOutError with the
 // code of the failure and a message naming the file. New data that lack
-// variables the model needs is a ModelMatchError listing them.
+// variables the model needs is a ModelMatchError listing them and naming the
+// model's file (its source) when it was read from one.
 #pragma once
 
 #include <Eigen/Core>
@@ -52,6 +53,7 @@ inline constexpr const char* kModelFormat = "vantor-pca-model";
 inline constexpr int kModelVersion = 1;
 
 struct SavedModel {
+  std::string source;                 // the file it was read from, for messages; not stored
   std::string program;                // the program and version that wrote it, e.g. "vantor 0.1.0"
   int sampleCount = 0;                // n, the samples the model was built from
   std::vector<std::string> rawNames;  // every variable of the model's table, in order

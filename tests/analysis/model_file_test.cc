@@ -557,8 +557,8 @@ TEST(SavedModel, NamesAreStoredAsUtf8AndMatchedAsTheirText) {
     MatchVariables(model, {"H", "C\xB5", "C\xC2\xB5", "Na \xB0", "CH3 \xC2\xB0", "C2H3 \x80"});
     ADD_FAILURE() << "no error";
   } catch (const ModelMatchError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "The data name variable \"C\xC2\xB5\" 2 times; the model needs it once");
+    EXPECT_EQ(std::string(e.what()), "The data name variable \"C\xC2\xB5\" 2 times; model file \"" +
+                                         folder.File("m.json") + "\" needs it once");
   }
   // A model made by hand with bytes JSON cannot hold is refused by name.
   SavedModel raw = built;

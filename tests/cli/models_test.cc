@@ -196,7 +196,7 @@ TEST_F(ModelsTest, VariablesAreMatchedByName) {
   const ProcessOutcome missing =
       scratch_.Run({"--apply", "m.json", "--tables", "new", "-o", "s.txt", "missing.dat"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "The data lack 1 variable of the model: \"Pt\"\n");
+  EXPECT_EQ(missing.err, "The data lack 1 variable of model file \"m.json\": \"Pt\"\n");
   EXPECT_EQ(missing.out, "");
   EXPECT_TRUE(NewIsEmpty());
   EXPECT_FALSE(fs::exists(scratch_.File("s.txt")));
