@@ -562,6 +562,9 @@ std::string ModelToJson(const SavedModel& model) {
 
 SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessages) {
   const std::string where = FileWhere(pathForMessages);
+  // What an editor's "Unicode" saving makes; the parser would see only a bad byte.
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+    throw ModelFileError(where + " is UTF-16 text; a model file is UTF-8");
   Json j;
   {
     TrackedText tracked(text);

@@ -175,6 +175,25 @@ TEST(SavedModel, TextSurvivesWriteReadWriteByteForByte) {
   }
 }
 
+// As a Windows editor saves it: a byte-order mark and CR LF line ends. It is
+// the same model, and a fault in it names the line an editor shows.
+TEST(SavedModel, AModelSavedByAWindowsEditorReadsAsItWas) {
+  const std::string text = ModelToJson(Build(Counts(), kMethods[1].method));
+  std::string windows = "\xEF\xBB\xBF";
+  for (char c : text)
+    windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(ModelToJson(ModelFromJson(windows, "m.json")), text);
+  windows.replace(windows.find("\"sqrt\""), 6, "\"sqr\"");
+  try {
+    ModelFromJson(windows, "m.json");
+    ADD_FAILURE() << "no error";
+  } catch (const ModelFileError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Model file \"m.json\", line 9: field \"method.transform\" is \"sqr\"; it must be "
+              "one of \"none\", \"sqrt\", \"log\"");
+  }
+}
+
 TEST(SavedModel, NumbersReadBackBitForBit) {
   SavedModel model = Build(Counts(), kMethods[0].method);
   const double awkward[] = {
@@ -257,6 +276,8 @@ TEST(SavedModel, BadFilesAreRefusedWithTheFileAndTheLine) {
        where + " is not valid JSON: line @, column 7: a text holds bytes that are not UTF-8, "
                "and a model file is UTF-8 throughout",
        "\"C\xB5"},
+      {"UTF-16", std::string("\xFF\xFE{\0\n\0", 6),
+       where + " is UTF-16 text; a model file is UTF-8"},
       {"no object", "[1, 2]", where + " is not a model: its JSON is not an object"},
       {"another format", Edited([](Json& j) { j["format"] = "other-model"; }),
        where + " is not a vantor-pca-model file: its \"format\" is \"other-model\" on line @",
