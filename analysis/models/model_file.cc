@@ -429,16 +429,20 @@ std::string FileWhere(const std::string& path) {
 }
 
 // The parser's guard against files no model writer makes: nesting deeper than
-// any model's, and a key twice in one object (which one would count?). The
-// parser gives its callback no position; `text` tells how far it has read.
-Json::parser_callback_t GuardedParse(const std::string& where, const TrackedText& text) {
+// any model's, more values than the memory of parsing allows, and a key twice
+// in one object (which one would count?). The parser gives its callback no
+// position; `text` tells how far it has read. The callback is called once for
+// each value and key.
+Json::parser_callback_t GuardedParse(const std::string& where, const TrackedText& text,
+                                     std::uint64_t valueLimit) {
   struct State {
     std::vector<std::set<std::string>> keys;  // of each open object
     std::vector<std::string> path;            // the keys leading to it
     std::string lastKey;
+    std::uint64_t values = 0;
   };
   auto state = std::make_shared<State>();
-  return [state, where, &text](int depth, Json::parse_event_t event, Json& parsed) {
+  return [state, where, &text, valueLimit](int depth, Json::parse_event_t event, Json& parsed) {
     const auto at = [&] {
       std::string path;
       for (const std::string& key : state->path)
@@ -447,6 +451,9 @@ Json::parser_callback_t GuardedParse(const std::string& where, const TrackedText
     };
     // Counted only for a refusal: the count reads the text from its start.
     const auto line = [&] { return where + ", line " + std::to_string(text.Line()); };
+    if (++state->values > valueLimit)
+      throw ModelFileError(line() + ": the file holds more than " + std::to_string(valueLimit) +
+                           " values, more than a quarter of the memory budget takes to read");
     if (depth > kModelNestingLimit)
       throw ModelFileError(line() + ": the JSON nests deeper than " +
                            std::to_string(kModelNestingLimit) + " levels, which no model does");
@@ -560,7 +567,8 @@ std::string ModelToJson(const SavedModel& model) {
   return j.dump(2) + "\n";
 }
 
-SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessages) {
+SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessages,
+                         std::uint64_t valueLimit) {
   const std::string where = FileWhere(pathForMessages);
   // What an editor's "Unicode" saving makes; the parser would see only a bad byte.
   if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
@@ -569,7 +577,7 @@ SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessag
   {
     TrackedText tracked(text);
     try {
-      j = Json::parse(tracked.begin(), tracked.end(), GuardedParse(where, tracked));
+      j = Json::parse(tracked.begin(), tracked.end(), GuardedParse(where, tracked, valueLimit));
     } catch (const Json::parse_error& e) {
       throw ModelFileError(where + " is not valid JSON: " + Position(text, e.byte) + ": " +
                            ParseReason(e.what()));
@@ -741,6 +749,12 @@ SavedModel LoadModel(const std::string& path) {
 std::uint64_t ModelFileLimit() {
   // The parsed text takes a few times its size again; the budget is the reader's.
   return std::min<std::uint64_t>(std::uint64_t{1} << 30, DefaultMemoryBudget() / 4);
+}
+
+std::uint64_t ModelValueLimit() {
+  // Measured: 50 million values in 100 MB of text took 2.4 GB to parse.
+  constexpr std::uint64_t kBytesPerValue = 48;
+  return DefaultMemoryBudget() / 4 / kBytesPerValue;
 }
 
 ColumnMatch MatchVariables(const SavedModel& model, const std::vector<std::string>& fileVarNames) {

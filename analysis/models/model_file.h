@@ -77,16 +77,27 @@ SavedModel MakeSavedModel(const Preprocessed& preprocessing,
                           const Eigen::VectorXd& eigenvalues, const Eigen::MatrixXd& eigenvectors,
                           const ComponentChoice& components);
 
+// What parsing may take: a file of at most ModelFileLimit() bytes, nested at
+// most kModelNestingLimit deep, of at most ModelValueLimit() values. Each
+// parsed value takes some 48 bytes, a model's numbers some 25 bytes of text
+// each, so a model of ModelFileLimit() bytes stays within the values; a file
+// dense with values (2 bytes for "1,") would take 24 times its size to parse,
+// and is refused at a quarter of the memory budget instead.
+inline constexpr int kModelNestingLimit = 16;
+std::uint64_t ModelFileLimit();
+std::uint64_t ModelValueLimit();
+
 std::string ModelToJson(const SavedModel& model);
-SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessages);
+// Parsing refuses a text of more than `valueLimit` JSON values (keys, numbers,
+// texts, arrays, objects), as a ModelFileError naming the line it got to.
+SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessages,
+                         std::uint64_t valueLimit = ModelValueLimit());
 class OutputSet;
 void SaveModel(const SavedModel& model, const std::string& path, OutputSet* outputs = nullptr);
 // Reads a regular file of at most ModelFileLimit() bytes; parsing refuses
 // nesting beyond kModelNestingLimit, a key given twice in one object and
 // numbers beyond the range of a double, each a ModelFileError naming the file.
 SavedModel LoadModel(const std::string& path);
-inline constexpr int kModelNestingLimit = 16;
-std::uint64_t ModelFileLimit();
 
 struct ColumnMatch {
   // For each of the model's raw variables, its column in the new table, or -1

@@ -379,6 +379,31 @@ TEST(SavedModel, BadFilesAreRefusedWithTheFileAndTheLine) {
   }
 }
 
+// A file dense with values takes many times its size to parse: parsing stops
+// at the limit of values, on the line it got to, while a model within it reads.
+TEST(SavedModel, ParsingStopsAtTheLimitOfValues) {
+  std::string dense = "{\"format\": \"vantor-pca-model\",\n\"eigenvalues\": [\n";
+  for (int line = 0; line < 10; ++line) {
+    for (int i = 0; i < 20; ++i)
+      dense += "1,";
+    dense += "\n";
+  }
+  dense += "1]}";
+  try {
+    ModelFromJson(dense, "dense.json", 100);
+    ADD_FAILURE() << "no error";
+  } catch (const ModelFileError& e) {
+    // Two keys, the format, the array and the object come before 95 of the ones.
+    EXPECT_EQ(std::string(e.what()),
+              "Model file \"dense.json\", line 7: the file holds more than 100 values, more "
+              "than a quarter of the memory budget takes to read");
+  }
+  const std::string text = ModelToJson(Build(Counts(), kMethods[0].method));
+  EXPECT_EQ(ModelToJson(ModelFromJson(text, "m.json", 400)), text);
+  EXPECT_THROW(ModelFromJson(text, "m.json", 40), ModelFileError);
+  EXPECT_GT(ModelValueLimit(), ModelFileLimit() / 25) << "a model of the largest size reads";
+}
+
 // Only a regular file of a sensible size is read: a FIFO would block, a folder
 // or a device is no model, and a file beyond the limit is refused before it is read.
 TEST(SavedModel, OnlyRegularFilesWithinTheLimitAreRead) {
