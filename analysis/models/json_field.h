@@ -44,7 +44,7 @@ class JsonField {
 
 // The line (from 1) of `field` in the JSON `text`: for an object's member the
 // line of its key, for an array's item or the top-level value the line where
-// it ends (a number or a text: its line). 0 when the text holds no such field.
+// it begins (no token spans lines). 0 when the text holds no such field.
 int LineOfField(std::string_view text, const JsonField& field);
 
 // The line (from 1) of the last byte before `offset` that is not blank.
