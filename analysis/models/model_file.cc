@@ -591,6 +591,10 @@ SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessag
                                      : std::string();
       throw ModelFileError(where + ", line " + std::to_string(tracked.Line()) + ": the number" +
                            number + " is beyond the range of a double");
+    } catch (const Json::exception& e) {
+      // No other is known to come from parsing; none reaches the user raw.
+      throw ModelFileError(where + ", line " + std::to_string(tracked.Line()) +
+                           " is not read: " + ParseReason(e.what()));
     }
   }
   if (!j.is_object()) throw ModelFileError(where + " is not a model: its JSON is not an object");
