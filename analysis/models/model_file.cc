@@ -1,9 +1,11 @@
 #include "analysis/models/model_file.h"
 #include "analysis/compute/method_words.h"
+#include "analysis/models/json_field.h"
 #include "analysis/output/output_set.h"
 #include "analysis/output/report_target.h"
 #include "data/file_errors.h"
 #include "data/memory_budget.h"
+#include "data/text_encoding.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,6 +35,16 @@ std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
 
+// A text from the file in a message: a hostile file's could be of any length.
+std::string QuotedValue(const std::string& text) {
+  constexpr std::size_t kShown = 60;
+  if (text.size() <= kShown) return Quoted(text);
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+    --cut;
+  return Quoted(text.substr(0, cut) + "\u2026");
+}
+
 std::string JoinQuoted(const std::vector<std::string>& names) {
   std::string joined;
   for (const std::string& name : names)
@@ -47,125 +59,185 @@ std::string ToWord(const Word<E> (&words)[N], E value) {
   return std::string(WordOf(words, value).word);
 }
 
+// --- Where a fault lies ------------------------------------------------------
+
+// How messages name the place of a fault: "Model file "m.json", line 12" for
+// a field of a file's text, the file alone or "Model" for a model about to be
+// written.
+class ModelPlace {
+ public:
+  explicit ModelPlace(std::string label, std::string_view text = {})
+      : label_(std::move(label)), text_(text) {}
+  const std::string& Label() const { return label_; }
+  std::string At(const JsonField& field) const {
+    const int line = text_.empty() ? 0 : LineOfField(text_, field);
+    return line > 0 ? label_ + ", line " + std::to_string(line) : label_;
+  }
+
+ private:
+  std::string label_;
+  std::string_view text_;
+};
+
 // --- Consistency, for writing and reading alike ------------------------------
 
 class Checker {
  public:
-  explicit Checker(std::string where) : where_(std::move(where)) {}
+  explicit Checker(const ModelPlace& place) : place_(place) {}
 
-  [[noreturn]] void Fail(const std::string& what) const {
-    throw ModelFileError(where_ + ": " + what);
+  [[noreturn]] void Fail(const JsonField& at, const std::string& what) const {
+    throw ModelFileError(place_.At(at) + ": " + what);
   }
-  void SameSize(const char* field, std::size_t size, const char* other,
+  void SameSize(const JsonField& field, std::size_t size, const std::string& other,
                 std::size_t otherSize) const {
     if (size != otherSize)
-      Fail(Quoted(field) + " has " + std::to_string(size) + " values but " + Quoted(other) +
-           " has " + std::to_string(otherSize));
+      Fail(field, Quoted(field.Text()) + " has " + std::to_string(size) + " values but " +
+                      Quoted(other) + " has " + std::to_string(otherSize));
   }
-  void Finite(const char* field, const Eigen::VectorXd& values) const {
+  void Finite(const JsonField& field, const Eigen::VectorXd& values) const {
     for (Eigen::Index i = 0; i < values.size(); ++i)
       if (!std::isfinite(values(i)))
-        Fail(Quoted(field) + " value " + std::to_string(i + 1) + " is not a finite number");
+        Fail(field.Item(static_cast<std::size_t>(i)),
+             Quoted(field.Text()) + " value " + std::to_string(i + 1) + " is not a finite number");
+  }
+  // JSON holds UTF-8 only; names are made UTF-8 when a model is made.
+  void Utf8(const JsonField& field, const std::string& text) const {
+    if (!IsValidUtf8(text))
+      Fail(field, Quoted(field.Text()) + " holds bytes that are not UTF-8: " + Quoted(text));
+  }
+  void Utf8(const JsonField& field, const std::vector<std::string>& texts) const {
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      Utf8(field.Item(i), texts[i]);
   }
 
  private:
-  std::string where_;
+  const ModelPlace& place_;
 };
 
-void CheckModel(const SavedModel& m, const std::string& where) {
-  const Checker c(where);
+void CheckTexts(const SavedModel& m, const Checker& c) {
+  const Preprocessed& p = m.preprocessing;
+  c.Utf8(JsonField("program"), m.program);
+  c.Utf8(JsonField("method.normVariables"), p.method.normVariables);
+  c.Utf8(JsonField("variables"), m.rawNames);
+  c.Utf8(JsonField("kept.names"), p.names);
+  for (std::size_t i = 0; i < p.dropped.size(); ++i) {
+    c.Utf8(JsonField("dropped").Item(i).Key("name"), p.dropped[i].name);
+    c.Utf8(JsonField("dropped").Item(i).Key("reason"), p.dropped[i].reason);
+  }
+  c.Utf8(JsonField("components.rule"), m.components.rule);
+  c.Utf8(JsonField("limits.model.notes"), m.modelLimits.notes);
+  c.Utf8(JsonField("limits.newSamples.notes"), m.newSampleLimits.notes);
+}
+
+void CheckModel(const SavedModel& m, const ModelPlace& place) {
+  const Checker c(place);
   const Preprocessed& p = m.preprocessing;
   const std::size_t k = p.names.size();
-  if (m.sampleCount < 1) c.Fail("\"samples\" must be at least 1");
-  if (m.rawNames.empty()) c.Fail("\"variables\" is empty");
+  const JsonField variables("variables"), keptNames("kept.names"), keptColumns("kept.columns");
+  CheckTexts(m, c);
+  if (m.sampleCount < 1) c.Fail(JsonField("samples"), "\"samples\" must be at least 1");
+  if (m.rawNames.empty()) c.Fail(variables, "\"variables\" is empty");
   std::set<std::string> seen;
-  for (const std::string& name : m.rawNames)
-    if (!seen.insert(name).second) c.Fail("\"variables\" names " + Quoted(name) + " twice");
-  if (k == 0) c.Fail("\"kept.names\" is empty");
-  c.SameSize("kept.columns", p.keptColumns.size(), "kept.names", k);
+  for (std::size_t i = 0; i < m.rawNames.size(); ++i)
+    if (!seen.insert(m.rawNames[i]).second)
+      c.Fail(variables.Item(i), "\"variables\" names " + Quoted(m.rawNames[i]) + " twice");
+  if (k == 0) c.Fail(keptNames, "\"kept.names\" is empty");
+  c.SameSize(keptColumns, p.keptColumns.size(), "kept.names", k);
   for (std::size_t j = 0; j < k; ++j) {
     const int col = p.keptColumns[j];
     if (col < 0 || static_cast<std::size_t>(col) >= m.rawNames.size() ||
         (j > 0 && col <= p.keptColumns[j - 1]))
-      c.Fail("\"kept.columns\" value " + std::to_string(j + 1) +
-             " is not an increasing column of \"variables\"");
+      c.Fail(keptColumns.Item(j), "\"kept.columns\" value " + std::to_string(j + 1) +
+                                      " is not an increasing column of \"variables\"");
     if (m.rawNames[static_cast<std::size_t>(col)] != p.names[j])
-      c.Fail("\"kept.names\" value " + std::to_string(j + 1) + " is " + Quoted(p.names[j]) +
-             " but \"variables\" has " + Quoted(m.rawNames[static_cast<std::size_t>(col)]) +
-             " in that column");
+      c.Fail(keptNames.Item(j), "\"kept.names\" value " + std::to_string(j + 1) + " is " +
+                                    Quoted(p.names[j]) + " but \"variables\" has " +
+                                    Quoted(m.rawNames[static_cast<std::size_t>(col)]) +
+                                    " in that column");
   }
-  c.SameSize("kept.means", static_cast<std::size_t>(p.means.size()), "kept.names", k);
-  c.SameSize("kept.sds", static_cast<std::size_t>(p.sds.size()), "kept.names", k);
-  c.SameSize("kept.centres", static_cast<std::size_t>(p.centres.size()), "kept.names", k);
-  c.SameSize("kept.scales", static_cast<std::size_t>(p.scales.size()), "kept.names", k);
+  c.SameSize(JsonField("kept.means"), static_cast<std::size_t>(p.means.size()), "kept.names", k);
+  c.SameSize(JsonField("kept.sds"), static_cast<std::size_t>(p.sds.size()), "kept.names", k);
+  c.SameSize(JsonField("kept.centres"), static_cast<std::size_t>(p.centres.size()), "kept.names",
+             k);
+  c.SameSize(JsonField("kept.scales"), static_cast<std::size_t>(p.scales.size()), "kept.names", k);
   const bool poisson = p.method.scaling == Method::Scaling::Poisson;
-  c.SameSize("kept.poissonColumnMeans", static_cast<std::size_t>(p.poissonColumnMeans.size()),
+  c.SameSize(JsonField("kept.poissonColumnMeans"),
+             static_cast<std::size_t>(p.poissonColumnMeans.size()),
              poisson ? "kept.names" : "no Poisson scaling", poisson ? k : 0);
-  c.Finite("kept.means", p.means);
-  c.Finite("kept.sds", p.sds);
-  c.Finite("kept.centres", p.centres);
-  c.Finite("kept.scales", p.scales);
-  c.Finite("kept.poissonColumnMeans", p.poissonColumnMeans);
+  c.Finite(JsonField("kept.means"), p.means);
+  c.Finite(JsonField("kept.sds"), p.sds);
+  c.Finite(JsonField("kept.centres"), p.centres);
+  c.Finite(JsonField("kept.scales"), p.scales);
+  c.Finite(JsonField("kept.poissonColumnMeans"), p.poissonColumnMeans);
   for (Eigen::Index j = 0; j < p.scales.size(); ++j)
     if (!(p.scales(j) > 0))
-      c.Fail("\"kept.scales\" value " + std::to_string(j + 1) + " must be greater than 0");
+      c.Fail(JsonField("kept.scales").Item(static_cast<std::size_t>(j)),
+             "\"kept.scales\" value " + std::to_string(j + 1) + " must be greater than 0");
   for (Eigen::Index j = 0; j < p.poissonColumnMeans.size(); ++j)
     if (!(p.poissonColumnMeans(j) > 0))
-      c.Fail("\"kept.poissonColumnMeans\" value " + std::to_string(j + 1) +
-             " must be greater than 0");
+      c.Fail(
+          JsonField("kept.poissonColumnMeans").Item(static_cast<std::size_t>(j)),
+          "\"kept.poissonColumnMeans\" value " + std::to_string(j + 1) + " must be greater than 0");
 
   const Method& method = p.method;
   if (method.transform == Method::Transform::Log &&
       !(method.logOffset > 0 && std::isfinite(method.logOffset)))
-    c.Fail("\"method.logOffset\" must be greater than 0");
+    c.Fail(JsonField("method.logOffset"), "\"method.logOffset\" must be greater than 0");
   if (method.sdLimit && !(*method.sdLimit >= 0 && std::isfinite(*method.sdLimit)))
-    c.Fail("\"method.sdLimit\" must be null or a number of at least 0");
+    c.Fail(JsonField("method.sdLimit"),
+           "\"method.sdLimit\" must be null or a number of at least 0");
   if (method.scaling == Method::Scaling::Centre && !method.centre)
-    c.Fail(
-        "\"method.centre\" is false but \"method.scaling\" is \"centre\", whose only step "
-        "is centring");
+    c.Fail(JsonField("method.centre"),
+           "\"method.centre\" is false but \"method.scaling\" is \"centre\", whose only step "
+           "is centring");
   if ((method.norm == Method::SampleNorm::SumOf) != !method.normVariables.empty())
-    c.Fail(
-        "\"method.normVariables\" must name variables exactly when \"method.normalisation\" "
-        "is \"sum\"");
-  c.SameSize("normColumns", p.normColumns.size(), "method.normVariables",
-             method.normVariables.size());
+    c.Fail(JsonField("method.normVariables"),
+           "\"method.normVariables\" must name variables exactly when \"method.normalisation\" "
+           "is \"sum\"");
+  c.SameSize(JsonField("method.normVariables"), method.normVariables.size(), "normColumns",
+             p.normColumns.size());
   for (std::size_t i = 0; i < method.normVariables.size(); ++i) {
     const int col = p.normColumns[i];
     if (col < 0 || static_cast<std::size_t>(col) >= m.rawNames.size() ||
         m.rawNames[static_cast<std::size_t>(col)] != method.normVariables[i])
-      c.Fail("\"method.normVariables\" names " + Quoted(method.normVariables[i]) +
-             ", which is not in \"variables\"");
+      c.Fail(JsonField("method.normVariables").Item(i), "\"method.normVariables\" names " +
+                                                            Quoted(method.normVariables[i]) +
+                                                            ", which is not in \"variables\"");
   }
 
+  const JsonField eigenvalues("eigenvalues"), eigenvectors("eigenvectors");
   const std::size_t count = static_cast<std::size_t>(m.eigenvalues.size());
   if (count > k)
-    c.Fail("\"eigenvalues\" has " + std::to_string(count) + " values but \"kept.names\" has " +
-           std::to_string(k));
+    c.Fail(eigenvalues, "\"eigenvalues\" has " + std::to_string(count) +
+                            " values but \"kept.names\" has " + std::to_string(k));
   // Every eigenvalue, which the Q limit needs, but the loadings of only the
   // factors the run kept (--components): at least the components scored.
   const std::size_t vectorCount = static_cast<std::size_t>(m.eigenvectors.cols());
   if (vectorCount > count)
-    c.Fail("\"eigenvectors\" has " + std::to_string(vectorCount) +
-           " vectors but \"eigenvalues\" has " + std::to_string(count) + " values");
+    c.Fail(eigenvectors, "\"eigenvectors\" has " + std::to_string(vectorCount) +
+                             " vectors but \"eigenvalues\" has " + std::to_string(count) +
+                             " values");
   if (vectorCount > 0)
-    c.SameSize("eigenvectors[1]", static_cast<std::size_t>(m.eigenvectors.rows()), "kept.names", k);
-  c.Finite("eigenvalues", m.eigenvalues);
+    c.SameSize(eigenvectors.Item(0), static_cast<std::size_t>(m.eigenvectors.rows()), "kept.names",
+               k);
+  c.Finite(eigenvalues, m.eigenvalues);
   for (Eigen::Index j = 0; j < m.eigenvectors.cols(); ++j)
-    c.Finite("eigenvectors", m.eigenvectors.col(j));
+    c.Finite(eigenvectors.Item(static_cast<std::size_t>(j)), m.eigenvectors.col(j));
+  const JsonField componentCount("components.count");
   if (m.components.count < 0 || static_cast<std::size_t>(m.components.count) > count)
-    c.Fail("\"components.count\" is " + std::to_string(m.components.count) +
-           " but \"eigenvalues\" has " + std::to_string(count) + " values");
+    c.Fail(componentCount, "\"components.count\" is " + std::to_string(m.components.count) +
+                               " but \"eigenvalues\" has " + std::to_string(count) + " values");
   if (static_cast<std::size_t>(std::max(m.components.count, 0)) > vectorCount)
-    c.Fail("\"components.count\" is " + std::to_string(m.components.count) +
-           " but \"eigenvectors\" has " + std::to_string(vectorCount) + " vectors");
+    c.Fail(componentCount, "\"components.count\" is " + std::to_string(m.components.count) +
+                               " but \"eigenvectors\" has " + std::to_string(vectorCount) +
+                               " vectors");
   for (int a = 0; a < m.components.count; ++a)
     if (!(m.eigenvalues(a) > 0))
-      c.Fail("\"components.count\" keeps component " + std::to_string(a + 1) +
-             ", whose eigenvalue is not above 0");
+      c.Fail(componentCount, "\"components.count\" keeps component " + std::to_string(a + 1) +
+                                 ", whose eigenvalue is not above 0");
   if (m.sampleCount < 2 && (m.eigenvalues.array() > 0).any())
-    c.Fail("\"samples\" is " + std::to_string(m.sampleCount) +
-           " but \"eigenvalues\" has a value above 0");
+    c.Fail(JsonField("samples"), "\"samples\" is " + std::to_string(m.sampleCount) +
+                                     " but \"eigenvalues\" has a value above 0");
 }
 
 // --- Writing -------------------------------------------------------------------
@@ -192,104 +264,130 @@ Json LimitsJson(const OutlierLimits& limits) {
 
 // --- Reading -------------------------------------------------------------------
 
+// Every getter names the field it reads; a field is the member its last key
+// names in `object`.
 class Reader {
  public:
-  explicit Reader(std::string where) : where_(std::move(where)) {}
+  explicit Reader(const ModelPlace& place) : place_(place) {}
 
-  [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
-    throw ModelFileError(where_ + ": field " + Quoted(field) + " " + what);
+  // `at` is where the fault lies, when not at the field itself (an item of it).
+  [[noreturn]] void Fail(const JsonField& field, const std::string& what) const {
+    FailAt(field, field, what);
   }
-  const Json& At(const Json& object, const std::string& key, const std::string& field) const {
-    if (!object.is_object()) Fail(field, "is missing");
-    const auto it = object.find(key);
-    if (it == object.end()) Fail(field, "is missing");
-    return *it;
+  [[noreturn]] void FailAt(const JsonField& at, const JsonField& field,
+                           const std::string& what) const {
+    throw ModelFileError(place_.At(at) + ": field " + Quoted(field.Text()) + " " + what);
   }
-  const Json& Object(const Json& object, const std::string& key, const std::string& field) const {
-    const Json& j = At(object, key, field);
+  const Json& At(const Json& object, const JsonField& field) const {
+    const auto it = object.find(field.Steps().back().key);
+    if (it != object.end()) return *it;
+    // A missing field has no line; the object that lacks it has, unless it is
+    // the whole file.
+    const JsonField parent = field.Parent();
+    throw ModelFileError((parent.IsTop() ? place_.Label() : place_.At(parent)) + ": field " +
+                         Quoted(field.Text()) + " is missing");
+  }
+  const Json& Object(const Json& j, const JsonField& field) const {
     if (!j.is_object()) Fail(field, "must be an object");
     return j;
   }
-  std::string String(const Json& object, const std::string& key, const std::string& field) const {
-    const Json& j = At(object, key, field);
+  const Json& Object(const Json& object, const char* key, const JsonField& parent) const {
+    const JsonField field = parent.Key(key);
+    return Object(At(object, field), field);
+  }
+  std::string String(const Json& object, const JsonField& field) const {
+    const Json& j = At(object, field);
     if (!j.is_string()) Fail(field, "must be a text");
     return j.get<std::string>();
   }
-  int Integer(const Json& object, const std::string& key, const std::string& field) const {
-    const Json& j = At(object, key, field);
-    if (!(j.is_number_integer() && j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-          j.get<std::int64_t>() <= std::numeric_limits<int>::max()))
-      Fail(field, "must be a whole number");
+  int Integer(const Json& object, const JsonField& field) const {
+    const Json& j = At(object, field);
+    if (!IsInt(j, std::numeric_limits<int>::min())) Fail(field, "must be a whole number");
     return static_cast<int>(j.get<std::int64_t>());
   }
-  double Number(const Json& j, const std::string& field) const {
+  double Number(const Json& j, const JsonField& field) const {
     if (!j.is_number()) Fail(field, "must be a number");
     return j.get<double>();
   }
-  double NumberOrNaN(const Json& j, const std::string& field) const {
+  double NumberOrNaN(const Json& j, const JsonField& field) const {
     if (j.is_null()) return std::numeric_limits<double>::quiet_NaN();
     if (!j.is_number()) Fail(field, "must be a number or null");
     return j.get<double>();
   }
-  Eigen::VectorXd Numbers(const Json& j, const std::string& field) const {
+  Eigen::VectorXd Numbers(const Json& j, const JsonField& field) const {
     if (!j.is_array()) Fail(field, "must be an array of numbers");
     Eigen::VectorXd values(static_cast<Eigen::Index>(j.size()));
     for (std::size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) Fail(field, "must be an array of numbers");
+      if (!j[i].is_number()) FailAt(field.Item(i), field, ItemMust(i, "a number"));
       values(static_cast<Eigen::Index>(i)) = j[i].get<double>();
     }
     return values;
   }
-  std::vector<std::string> Strings(const Json& j, const std::string& field) const {
+  std::vector<std::string> Strings(const Json& j, const JsonField& field) const {
     if (!j.is_array()) Fail(field, "must be an array of texts");
     std::vector<std::string> texts;
-    for (const Json& item : j) {
-      if (!item.is_string()) Fail(field, "must be an array of texts");
-      texts.push_back(item.get<std::string>());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      if (!j[i].is_string()) FailAt(field.Item(i), field, ItemMust(i, "a text"));
+      texts.push_back(j[i].get<std::string>());
     }
     return texts;
   }
-  std::vector<int> Integers(const Json& j, const std::string& field) const {
+  std::vector<int> Integers(const Json& j, const JsonField& field) const {
     if (!j.is_array()) Fail(field, "must be an array of whole numbers");
     std::vector<int> values;
-    for (const Json& item : j) {
-      if (!(item.is_number_integer() && item.get<std::int64_t>() >= 0 &&
-            item.get<std::int64_t>() <= std::numeric_limits<int>::max()))
-        Fail(field, "must be an array of whole numbers");
-      values.push_back(static_cast<int>(item.get<std::int64_t>()));
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      if (!IsInt(j[i], 0))
+        FailAt(field.Item(i), field, ItemMust(i, "a whole number of at least 0"));
+      values.push_back(static_cast<int>(j[i].get<std::int64_t>()));
     }
     return values;
   }
-  bool Boolean(const Json& object, const std::string& key, const std::string& field) const {
-    const Json& j = At(object, key, field);
+  bool Boolean(const Json& object, const JsonField& field) const {
+    const Json& j = At(object, field);
     if (!j.is_boolean()) Fail(field, "must be true or false");
     return j.get<bool>();
   }
   template <typename E, std::size_t N>
-  E Enum(const Json& object, const std::string& key, const std::string& field,
-         const Word<E> (&words)[N]) const {
-    const std::string text = String(object, key, field);
+  E Enum(const Json& object, const JsonField& field, const Word<E> (&words)[N]) const {
+    const std::string text = String(object, field);
     if (const std::optional<E> value = ValueOfWord(words, text)) return *value;
     std::vector<std::string> allowed;
     for (const Word<E>& w : words)
       allowed.emplace_back(w.word);
-    Fail(field, "is " + Quoted(text) + "; it must be one of " + JoinQuoted(allowed));
+    Fail(field, "is " + QuotedValue(text) + "; it must be one of " + JoinQuoted(allowed));
   }
-  OutlierLimits Limits(const Json& object, const std::string& key, const std::string& field) const {
-    const Json& j = Object(object, key, field);
+  OutlierLimits Limits(const Json& object, const JsonField& field) const {
+    const Json& j = Object(At(object, field), field);
     OutlierLimits limits;
-    const Json& t2 = Object(j, "t2", field + ".t2");
-    const Json& q = Object(j, "q", field + ".q");
-    limits.t2At95 = NumberOrNaN(At(t2, "95", field + ".t2.95"), field + ".t2.95");
-    limits.t2At99 = NumberOrNaN(At(t2, "99", field + ".t2.99"), field + ".t2.99");
-    limits.qAt95 = NumberOrNaN(At(q, "95", field + ".q.95"), field + ".q.95");
-    limits.qAt99 = NumberOrNaN(At(q, "99", field + ".q.99"), field + ".q.99");
-    limits.notes = Strings(At(j, "notes", field + ".notes"), field + ".notes");
+    const Json& t2 = Object(j, "t2", field);
+    const Json& q = Object(j, "q", field);
+    const auto number = [&](const Json& of, const char* test, const char* level) {
+      const JsonField f = field.Key(test).Key(level);
+      return NumberOrNaN(At(of, f), f);
+    };
+    limits.t2At95 = number(t2, "t2", "95");
+    limits.t2At99 = number(t2, "t2", "99");
+    limits.qAt95 = number(q, "q", "95");
+    limits.qAt99 = number(q, "q", "99");
+    const JsonField notes = field.Key("notes");
+    limits.notes = Strings(At(j, notes), notes);
     return limits;
   }
 
  private:
-  std::string where_;
+  // A whole number from `least` to the largest int. The parser keeps numbers
+  // above the largest int64 as unsigned, which must not be read as signed.
+  static bool IsInt(const Json& j, std::int64_t least) {
+    if (j.is_number_unsigned())
+      return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    return j.is_number_integer() && j.get<std::int64_t>() >= least &&
+           j.get<std::int64_t>() <= std::numeric_limits<int>::max();
+  }
+  static std::string ItemMust(std::size_t index, const char* what) {
+    return "value " + std::to_string(index + 1) + " must be " + what;
+  }
+
+  const ModelPlace& place_;
 };
 
 // Line and column (both from 1) of a byte offset counted from 1, the way
@@ -311,9 +409,16 @@ std::string Position(std::string_view text, std::size_t byte) {
 // nlohmann's what() is "[json.exception.parse_error.101] parse error at line L,
 // column C: reason"; the reason alone reads plainly after our own position.
 std::string ParseReason(const char* what) {
-  const std::string text = what;
+  std::string text = what;
+  const std::size_t tag = text.find("] ");
+  if (text.rfind("[json.exception.", 0) == 0 && tag != std::string::npos)
+    text = text.substr(tag + 2);
   const std::size_t colon = text.find(": ");
-  return colon == std::string::npos ? text : text.substr(colon + 2);
+  if (colon != std::string::npos) text = text.substr(colon + 2);
+  // The parser's words for it would show the byte itself.
+  if (text.find("ill-formed UTF-8") != std::string::npos)
+    return "a text holds bytes that are not UTF-8, and a model file is UTF-8 throughout";
+  return text;
 }
 
 std::string FileWhere(const std::string& path) {
@@ -321,26 +426,34 @@ std::string FileWhere(const std::string& path) {
 }
 
 // The parser's guard against files no model writer makes: nesting deeper than
-// any model's, and a key twice in one object (which one would count?). The
-// parser gives its callback no position, so these refusals name the object
-// instead. Numbers beyond the range of a double the parser refuses itself.
-Json::parser_callback_t GuardedParse(const std::string& where) {
+// any model's, more values than the memory of parsing allows, and a key twice
+// in one object (which one would count?). The parser gives its callback no
+// position; `text` tells how far it has read. The callback is called once for
+// each value and key.
+Json::parser_callback_t GuardedParse(const std::string& where, const TrackedText& text,
+                                     std::uint64_t valueLimit) {
   struct State {
     std::vector<std::set<std::string>> keys;  // of each open object
     std::vector<std::string> path;            // the keys leading to it
     std::string lastKey;
+    std::uint64_t values = 0;
   };
   auto state = std::make_shared<State>();
-  return [state, where](int depth, Json::parse_event_t event, Json& parsed) {
+  return [state, where, &text, valueLimit](int depth, Json::parse_event_t event, Json& parsed) {
     const auto at = [&] {
-      std::string text;
+      std::string path;
       for (const std::string& key : state->path)
-        text += (text.empty() ? "" : ".") + key;
-      return text.empty() ? std::string("the top-level object") : Quoted(text);
+        path += (path.empty() ? "" : ".") + key;
+      return path.empty() ? std::string("the top-level object") : Quoted(path);
     };
+    // Counted only for a refusal: the count reads the text from its start.
+    const auto line = [&] { return where + ", line " + std::to_string(text.Line()); };
+    if (++state->values > valueLimit)
+      throw ModelFileError(line() + ": the file holds more than " + std::to_string(valueLimit) +
+                           " values, more than a quarter of the memory budget takes to read");
     if (depth > kModelNestingLimit)
-      throw ModelFileError(where + " nests deeper than " + std::to_string(kModelNestingLimit) +
-                           " levels, which no model does");
+      throw ModelFileError(line() + ": the JSON nests deeper than " +
+                           std::to_string(kModelNestingLimit) + " levels, which no model does");
     switch (event) {
       case Json::parse_event_t::object_start:
         state->keys.emplace_back();
@@ -353,7 +466,7 @@ Json::parser_callback_t GuardedParse(const std::string& where) {
       case Json::parse_event_t::key: {
         const std::string key = parsed.get<std::string>();
         if (!state->keys.empty() && !state->keys.back().insert(key).second)
-          throw ModelFileError(where + ": the key " + Quoted(key) + " appears twice in " + at());
+          throw ModelFileError(line() + ": the key " + Quoted(key) + " appears twice in " + at());
         state->lastKey = key;
         break;
       }
@@ -394,7 +507,15 @@ SavedModel MakeSavedModel(const Preprocessed& preprocessing, const Decomposition
   m.eigenvalues = eigenvalues;
   m.eigenvectors = eigenvectors;
   m.components = components;
-  CheckModel(m, "Model");
+  // JSON holds UTF-8, a data file its own bytes: the model keeps the text the
+  // bytes stand for, which MatchVariables compares new names with.
+  for (std::vector<std::string>* names :
+       {&m.rawNames, &m.preprocessing.names, &m.preprocessing.method.normVariables})
+    for (std::string& name : *names)
+      name = BytesAsUtf8(name);
+  for (DroppedVariable& d : m.preprocessing.dropped)
+    d.name = BytesAsUtf8(d.name);
+  CheckModel(m, ModelPlace("Model"));
   m.modelLimits = ComputeLimits(eigenvalues, components.count, m.sampleCount, SampleOrigin::Model);
   m.newSampleLimits =
       ComputeLimits(eigenvalues, components.count, m.sampleCount, SampleOrigin::New);
@@ -402,7 +523,7 @@ SavedModel MakeSavedModel(const Preprocessed& preprocessing, const Decomposition
 }
 
 std::string ModelToJson(const SavedModel& model) {
-  CheckModel(model, "Model");
+  CheckModel(model, ModelPlace("Model"));
   const Preprocessed& p = model.preprocessing;
   const Method& method = p.method;
   Json j;
@@ -446,67 +567,96 @@ std::string ModelToJson(const SavedModel& model) {
   return j.dump(2) + "\n";
 }
 
-SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessages) {
+SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessages,
+                         std::uint64_t valueLimit) {
   const std::string where = FileWhere(pathForMessages);
+  // What an editor's "Unicode" saving makes; the parser would see only a bad byte.
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+    throw ModelFileError(where + " is UTF-16 text; a model file is UTF-8");
   Json j;
-  try {
-    j = Json::parse(text.begin(), text.end(), GuardedParse(where));
-  } catch (const Json::parse_error& e) {
-    throw ModelFileError(where + " is not valid JSON: " + Position(text, e.byte) + ": " +
-                         ParseReason(e.what()));
-  } catch (const Json::out_of_range& e) {
-    // A number beyond the range of a double; the parser says which, after its
-    // own "[json.exception.out_of_range.406] ".
-    const std::string what = e.what();
-    const std::size_t tag = what.find("] ");
-    throw ModelFileError(
-        where + " is not a model: " + (tag == std::string::npos ? what : what.substr(tag + 2)));
+  {
+    TrackedText tracked(text);
+    try {
+      j = Json::parse(tracked.begin(), tracked.end(), GuardedParse(where, tracked, valueLimit));
+    } catch (const Json::parse_error& e) {
+      throw ModelFileError(where + " is not valid JSON: " + Position(text, e.byte) + ": " +
+                           ParseReason(e.what()));
+    } catch (const Json::out_of_range& e) {
+      // The one range the parser checks: a number beyond a double, which it
+      // has just read and names in quotes.
+      const std::string what = e.what();
+      const std::size_t open = what.find('\''), close = what.rfind('\'');
+      const std::string number = open < close && close - open <= 41
+                                     ? " " + what.substr(open + 1, close - open - 1)
+                                     : std::string();
+      throw ModelFileError(where + ", line " + std::to_string(tracked.Line()) + ": the number" +
+                           number + " is beyond the range of a double");
+    } catch (const Json::exception& e) {
+      // No other is known to come from parsing; none reaches the user raw.
+      throw ModelFileError(where + ", line " + std::to_string(tracked.Line()) +
+                           " is not read: " + ParseReason(e.what()));
+    }
   }
   if (!j.is_object()) throw ModelFileError(where + " is not a model: its JSON is not an object");
-  const Reader r(where);
+  const ModelPlace place(where, text);
+  const Reader r(place);
+  const JsonField formatField("format");
   const auto format = j.find("format");
   if (format == j.end() || !format->is_string() || format->get<std::string>() != kModelFormat)
-    throw ModelFileError(where + " is not a " + kModelFormat + " file: its \"format\" is " +
-                         (format == j.end() ? std::string("missing") : format->dump()));
-  const int version = r.Integer(j, "version", "version");
+    throw ModelFileError(
+        where + " is not a " + kModelFormat + " file: its \"format\" is " +
+        (format == j.end()      ? std::string("missing")
+         : !format->is_string() ? std::string("not a text")
+                                : QuotedValue(format->get<std::string>())) +
+        (format == j.end() ? "" : " on line " + std::to_string(LineOfField(text, formatField))));
+  const JsonField versionField("version");
+  const int version = r.Integer(j, versionField);
   if (version < kOldestModelVersion || version > kModelVersion)
-    throw ModelFileError(where + ": version " + std::to_string(version) +
+    throw ModelFileError(place.At(versionField) + ": version " + std::to_string(version) +
                          " is not supported; this program reads versions " +
                          std::to_string(kOldestModelVersion) + " and " +
                          std::to_string(kModelVersion));
 
   SavedModel m;
-  m.program = r.String(j, "program", "program");
-  m.sampleCount = r.Integer(j, "samples", "samples");
+  m.source = pathForMessages;
+  m.program = r.String(j, JsonField("program"));
+  m.sampleCount = r.Integer(j, JsonField("samples"));
   Preprocessed& p = m.preprocessing;
   Method& method = p.method;
-  const Json& jm = r.Object(j, "method", "method");
-  method.norm = r.Enum(jm, "normalisation", "method.normalisation", kNormWords);
-  method.normVariables =
-      r.Strings(r.At(jm, "normVariables", "method.normVariables"), "method.normVariables");
-  method.transform = r.Enum(jm, "transform", "method.transform", kTransformWords);
-  method.logOffset = r.Number(r.At(jm, "logOffset", "method.logOffset"), "method.logOffset");
-  const Json& sdLimit = r.At(jm, "sdLimit", "method.sdLimit");
-  if (!sdLimit.is_null()) method.sdLimit = r.Number(sdLimit, "method.sdLimit");
-  method.scaling = r.Enum(jm, "scaling", "method.scaling", kScalingWords);
+  const JsonField mf("method");
+  const Json& jm = r.Object(j, "method", JsonField());
+  method.norm = r.Enum(jm, mf.Key("normalisation"), kNormWords);
+  method.normVariables = r.Strings(r.At(jm, mf.Key("normVariables")), mf.Key("normVariables"));
+  method.transform = r.Enum(jm, mf.Key("transform"), kTransformWords);
+  method.logOffset = r.Number(r.At(jm, mf.Key("logOffset")), mf.Key("logOffset"));
+  const Json& sdLimit = r.At(jm, mf.Key("sdLimit"));
+  if (!sdLimit.is_null()) method.sdLimit = r.Number(sdLimit, mf.Key("sdLimit"));
+  method.scaling = r.Enum(jm, mf.Key("scaling"), kScalingWords);
   // Version 1 knew only centred models.
-  method.centre = version < 2 || r.Boolean(jm, "centre", "method.centre");
-  m.decomposition.solver = r.Enum(jm, "eigen", "method.eigen", kSolverWords);
-  m.rawNames = r.Strings(r.At(j, "variables", "variables"), "variables");
-  const Json& kept = r.Object(j, "kept", "kept");
-  p.names = r.Strings(r.At(kept, "names", "kept.names"), "kept.names");
-  p.keptColumns = r.Integers(r.At(kept, "columns", "kept.columns"), "kept.columns");
-  p.means = r.Numbers(r.At(kept, "means", "kept.means"), "kept.means");
-  p.sds = r.Numbers(r.At(kept, "sds", "kept.sds"), "kept.sds");
-  p.centres = r.Numbers(r.At(kept, "centres", "kept.centres"), "kept.centres");
-  p.scales = r.Numbers(r.At(kept, "scales", "kept.scales"), "kept.scales");
-  p.poissonColumnMeans = r.Numbers(r.At(kept, "poissonColumnMeans", "kept.poissonColumnMeans"),
-                                   "kept.poissonColumnMeans");
-  const Json& dropped = r.At(j, "dropped", "dropped");
-  if (!dropped.is_array()) r.Fail("dropped", "must be an array");
-  for (const Json& d : dropped)
-    p.dropped.push_back(
-        {r.String(d, "name", "dropped.name"), r.String(d, "reason", "dropped.reason")});
+  method.centre = version < 2 || r.Boolean(jm, mf.Key("centre"));
+  m.decomposition.solver = r.Enum(jm, mf.Key("eigen"), kSolverWords);
+  const JsonField variables("variables");
+  m.rawNames = r.Strings(r.At(j, variables), variables);
+  const JsonField kf("kept");
+  const Json& kept = r.Object(j, "kept", JsonField());
+  const auto numbers = [&](const char* key) {
+    return r.Numbers(r.At(kept, kf.Key(key)), kf.Key(key));
+  };
+  p.names = r.Strings(r.At(kept, kf.Key("names")), kf.Key("names"));
+  p.keptColumns = r.Integers(r.At(kept, kf.Key("columns")), kf.Key("columns"));
+  p.means = numbers("means");
+  p.sds = numbers("sds");
+  p.centres = numbers("centres");
+  p.scales = numbers("scales");
+  p.poissonColumnMeans = numbers("poissonColumnMeans");
+  const JsonField droppedField("dropped");
+  const Json& dropped = r.At(j, droppedField);
+  if (!dropped.is_array()) r.Fail(droppedField, "must be an array");
+  for (std::size_t i = 0; i < dropped.size(); ++i) {
+    const JsonField item = droppedField.Item(i);
+    const Json& d = r.Object(dropped[i], item);
+    p.dropped.push_back({r.String(d, item.Key("name")), r.String(d, item.Key("reason"))});
+  }
   // Resolved by name, so that the file cannot hold columns that disagree with
   // the names; a name not found is caught by CheckModel.
   for (const std::string& name : method.normVariables) {
@@ -515,32 +665,36 @@ SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessag
       if (m.rawNames[c] == name) column = static_cast<int>(c);
     p.normColumns.push_back(column);
   }
-  m.eigenvalues = r.Numbers(r.At(j, "eigenvalues", "eigenvalues"), "eigenvalues");
-  const Json& vectors = r.At(j, "eigenvectors", "eigenvectors");
-  if (!vectors.is_array()) r.Fail("eigenvectors", "must be an array of arrays of numbers");
+  const JsonField eigenvalues("eigenvalues"), eigenvectors("eigenvectors");
+  m.eigenvalues = r.Numbers(r.At(j, eigenvalues), eigenvalues);
+  const Json& vectors = r.At(j, eigenvectors);
+  if (!vectors.is_array()) r.Fail(eigenvectors, "must be an array of arrays of numbers");
   const Eigen::Index rows = vectors.empty() ? static_cast<Eigen::Index>(p.names.size())
-                                            : r.Numbers(vectors[0], "eigenvectors[1]").size();
+                                            : r.Numbers(vectors[0], eigenvectors.Item(0)).size();
   m.eigenvectors.resize(rows, static_cast<Eigen::Index>(vectors.size()));
   for (std::size_t a = 0; a < vectors.size(); ++a) {
-    const std::string field = "eigenvectors[" + std::to_string(a + 1) + "]";
+    const JsonField field = eigenvectors.Item(a);
     const Eigen::VectorXd v = r.Numbers(vectors[a], field);
     if (v.size() != rows)
-      throw ModelFileError(where + ": " + Quoted(field) + " has " + std::to_string(v.size()) +
-                           " values but \"eigenvectors[1]\" has " + std::to_string(rows));
+      throw ModelFileError(place.At(field) + ": " + Quoted(field.Text()) + " has " +
+                           std::to_string(v.size()) + " values but \"eigenvectors[1]\" has " +
+                           std::to_string(rows));
     m.eigenvectors.col(static_cast<Eigen::Index>(a)) = v;
   }
-  const Json& components = r.Object(j, "components", "components");
-  m.components.count = r.Integer(components, "count", "components.count");
-  m.components.rule = r.String(components, "rule", "components.rule");
-  const Json& limits = r.Object(j, "limits", "limits");
-  m.modelLimits = r.Limits(limits, "model", "limits.model");
-  m.newSampleLimits = r.Limits(limits, "newSamples", "limits.newSamples");
-  CheckModel(m, where);
+  const JsonField cf("components");
+  const Json& components = r.Object(j, "components", JsonField());
+  m.components.count = r.Integer(components, cf.Key("count"));
+  m.components.rule = r.String(components, cf.Key("rule"));
+  const JsonField lf("limits");
+  const Json& limits = r.Object(j, "limits", JsonField());
+  m.modelLimits = r.Limits(limits, lf.Key("model"));
+  m.newSampleLimits = r.Limits(limits, lf.Key("newSamples"));
+  CheckModel(m, place);
   return m;
 }
 
 void SaveModel(const SavedModel& model, const std::string& path, OutputSet* outputs) {
-  CheckModel(model, FileWhere(path));
+  CheckModel(model, ModelPlace(FileWhere(path)));
   const std::string text = ModelToJson(model);
   if (outputs == nullptr) return WriteOutputFile(path, text, OutputRole::Model);
   try {
@@ -579,10 +733,19 @@ SavedModel LoadModel(const std::string& path) {
   while (done < text.size()) {
     const ssize_t n = ::pread(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int errnum = n < 0 ? errno : EIO;
+    if (n < 0) {
+      const int errnum = errno;
       ::close(fd);
       ThrowIo(errnum, "read", path);
+    }
+    if (n == 0) {
+      // Cut short by another program since it was opened (or a file whose
+      // size is not what it holds): what was read is no model to trust.
+      ::close(fd);
+      throw EInOutError(kReadBeyondEnd, "Cannot read model file " + Quoted(path) +
+                                            ": it ended after " + std::to_string(done) +
+                                            " of its " + std::to_string(size) +
+                                            " bytes; it changed while it was read");
     }
     done += static_cast<std::size_t>(n);
   }
@@ -595,10 +758,20 @@ std::uint64_t ModelFileLimit() {
   return std::min<std::uint64_t>(std::uint64_t{1} << 30, DefaultMemoryBudget() / 4);
 }
 
+std::uint64_t ModelValueLimit() {
+  // Measured: 50 million values in 100 MB of text took 2.4 GB to parse.
+  constexpr std::uint64_t kBytesPerValue = 48;
+  return DefaultMemoryBudget() / 4 / kBytesPerValue;
+}
+
 ColumnMatch MatchVariables(const SavedModel& model, const std::vector<std::string>& fileVarNames) {
+  // Compared as the text they stand for, as the model stores its own.
+  std::vector<std::string> texts;
+  for (const std::string& name : fileVarNames)
+    texts.push_back(BytesAsUtf8(name));
   std::map<std::string, std::vector<int>> where;
-  for (std::size_t j = 0; j < fileVarNames.size(); ++j)
-    where[fileVarNames[j]].push_back(static_cast<int>(j));
+  for (std::size_t j = 0; j < texts.size(); ++j)
+    where[texts[j]].push_back(static_cast<int>(j));
 
   const Preprocessed& p = model.preprocessing;
   std::vector<bool> needed(model.rawNames.size(), p.method.norm == Method::SampleNorm::Total);
@@ -607,6 +780,8 @@ ColumnMatch MatchVariables(const SavedModel& model, const std::vector<std::strin
   for (int c : p.normColumns)
     needed[static_cast<std::size_t>(c)] = true;
 
+  const std::string theModel =
+      model.source.empty() ? std::string("the model") : "model file " + Quoted(model.source);
   ColumnMatch match;
   std::vector<std::string> missing;
   std::set<std::string> used;
@@ -620,16 +795,17 @@ ColumnMatch MatchVariables(const SavedModel& model, const std::vector<std::strin
     }
     if (it->second.size() > 1)
       throw ModelMatchError("The data name variable " + Quoted(name) + " " +
-                            std::to_string(it->second.size()) + " times; the model needs it once");
+                            std::to_string(it->second.size()) + " times; " + theModel +
+                            " needs it once");
     match.fileColumns.push_back(it->second[0]);
     used.insert(name);
   }
   if (!missing.empty())
     throw ModelMatchError("The data lack " + std::to_string(missing.size()) +
-                          (missing.size() == 1 ? " variable" : " variables") +
-                          " of the model: " + JoinQuoted(missing));
-  for (const std::string& name : fileVarNames)
-    if (!used.count(name)) match.ignored.push_back(name);
+                          (missing.size() == 1 ? " variable" : " variables") + " of " + theModel +
+                          ": " + JoinQuoted(missing));
+  for (std::size_t j = 0; j < texts.size(); ++j)
+    if (!used.count(texts[j])) match.ignored.push_back(fileVarNames[j]);
   return match;
 }
 

@@ -5,18 +5,26 @@
 //
 // Numbers are written in the shortest form that reads back as the same double,
 // so a model read back scores exactly as the one written, and writing a model
-// that was read gives the same bytes (a version 1 file is written as version 2). A NaN limit is
-// written as null. SaveModel writes the model under the rules of an output set (output_set.h):
+// that was read gives the same bytes (a version 1 file is written as version 2).
+// A NaN limit is written as null.
+// Names are text: a data file's name bytes are stored as the UTF-8 they stand
+// for (BytesAsUtf8, data/text_encoding.h), and a new table's names are matched
+// as that text too, so a model saved from a Windows-1252 file applies to that
+// file and to its UTF-8 copy alike; a name that is UTF-8 is kept byte for byte.
+// SaveModel writes the model under the rules of an output set (output_set.h):
 // alone, or as a member of the run's set, put in place with its other files;
 // the path holds the old file or the whole new one, never a part.
 //
 // Errors: a file whose content is not a model of this version is a
-// ModelFileError naming the file and what is wrong (where the JSON breaks, by
-// line and column; another format or version; a missing or mistyped field; two
-// fields whose sizes disagree, naming both). A model that fails the same checks
-// is not written. A file that cannot be read or written is an EInOutError with the
-// code of the system's failure and a message naming the file. New data that lack
-// variables the model needs is a ModelMatchError listing them.
+// ModelFileError naming the file, the line of the fault where it has one, and
+// what is wrong (where the JSON breaks, by line and column; another format or
+// version; a missing field, by the line of the object that lacks it; a
+// mistyped field or item; two fields whose sizes disagree, naming both). A
+// model that fails the same checks is not written. A file that cannot be read
+// or written, or that changes while it is read, is an EInOutError with the
+// code of the failure and a message naming the file. New data that lack
+// variables the model needs is a ModelMatchError listing them and naming the
+// model's file (its source) when it was read from one.
 #pragma once
 
 #include <Eigen/Core>
@@ -50,6 +58,7 @@ inline constexpr int kOldestModelVersion = 1;
 static_assert(kModelVersion == kOldestModelVersion + 1, "the refusal names the two versions read");
 
 struct SavedModel {
+  std::string source;                 // the file it was read from, for messages; not stored
   std::string program;                // the program and version that wrote it, e.g. "vantor 0.1.0"
   int sampleCount = 0;                // n, the samples the model was built from
   std::vector<std::string> rawNames;  // every variable of the model's table, in order
@@ -74,16 +83,27 @@ SavedModel MakeSavedModel(const Preprocessed& preprocessing, const Decomposition
                           const Eigen::VectorXd& eigenvalues, const Eigen::MatrixXd& eigenvectors,
                           const ComponentChoice& components);
 
+// What parsing may take: a file of at most ModelFileLimit() bytes, nested at
+// most kModelNestingLimit deep, of at most ModelValueLimit() values. Each
+// parsed value takes some 48 bytes, a model's numbers some 25 bytes of text
+// each, so a model of ModelFileLimit() bytes stays within the values; a file
+// dense with values (2 bytes for "1,") would take 24 times its size to parse,
+// and is refused at a quarter of the memory budget instead.
+inline constexpr int kModelNestingLimit = 16;
+std::uint64_t ModelFileLimit();
+std::uint64_t ModelValueLimit();
+
 std::string ModelToJson(const SavedModel& model);
-SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessages);
+// Parsing refuses a text of more than `valueLimit` JSON values (keys, numbers,
+// texts, arrays, objects), as a ModelFileError naming the line it got to.
+SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessages,
+                         std::uint64_t valueLimit = ModelValueLimit());
 class OutputSet;
 void SaveModel(const SavedModel& model, const std::string& path, OutputSet* outputs = nullptr);
 // Reads a regular file of at most ModelFileLimit() bytes; parsing refuses
 // nesting beyond kModelNestingLimit, a key given twice in one object and
 // numbers beyond the range of a double, each a ModelFileError naming the file.
 SavedModel LoadModel(const std::string& path);
-inline constexpr int kModelNestingLimit = 16;
-std::uint64_t ModelFileLimit();
 
 struct ColumnMatch {
   // For each of the model's raw variables, its column in the new table, or -1

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,6 +134,28 @@ TEST(ApplySavedModel, TheModelsOwnFileScoresAsTheRunOnEveryFactor) {
     EXPECT_EQ(applied.Outliers.limits.qAt99, own.Table.limits.qAt99);
     EXPECT_TRUE(applied.Ignored.empty());
   }
+}
+
+// A file an earlier build wrote reads, and writes back byte for byte but for
+// what version 2 adds: its number and the centring version 1 always had.
+TEST(ApplySavedModel, AVersion1FileOfAnEarlierBuildReadsAndWritesTheSameBytes) {
+  const char* root = std::getenv("VANTOR_SOURCE_DIR");
+  const std::string path =
+      std::string(root ? root : ".") + "/tests/data/fixtures/rupt_model_v1.json";
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(bytes.empty()) << path;
+  const SavedModel model = LoadModel(path);
+  EXPECT_EQ(model.program, "vantor 0.1.0");
+  EXPECT_EQ(model.components.count, 3);
+  std::string asVersion2 = bytes;
+  asVersion2.replace(asVersion2.find("\"version\": 1"), 12, "\"version\": 2");
+  const std::string scaling = "\"scaling\": \"pareto\",\n";
+  asVersion2.insert(asVersion2.find(scaling) + scaling.size(), "    \"centre\": true,\n");
+  EXPECT_EQ(ModelToJson(model), asVersion2);
+  const ApplyResult applied = ApplySavedModel(model, Example());
+  EXPECT_EQ(applied.NumSamples, 40);
+  EXPECT_TRUE(applied.Ignored.empty());
 }
 
 TEST(ApplySavedModel, AMethodRunOnATabbedReadLeavesOutItsEmptyRoom) {

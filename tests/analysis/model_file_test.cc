@@ -3,11 +3,14 @@
 // and matching new tables by variable name.
 #include "analysis/models/model_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/file_errors.h"
@@ -198,6 +202,25 @@ TEST(SavedModel, VersionOneReadsAsCentredAndVersionTwoKeepsItsCentring) {
   EXPECT_EQ(ModelToJson(back), text);
 }
 
+// As a Windows editor saves it: a byte-order mark and CR LF line ends. It is
+// the same model, and a fault in it names the line an editor shows.
+TEST(SavedModel, AModelSavedByAWindowsEditorReadsAsItWas) {
+  const std::string text = ModelToJson(Build(Counts(), kMethods[1].method));
+  std::string windows = "\xEF\xBB\xBF";
+  for (char c : text)
+    windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(ModelToJson(ModelFromJson(windows, "m.json")), text);
+  windows.replace(windows.find("\"sqrt\""), 6, "\"sqr\"");
+  try {
+    ModelFromJson(windows, "m.json");
+    ADD_FAILURE() << "no error";
+  } catch (const ModelFileError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Model file \"m.json\", line 9: field \"method.transform\" is \"sqr\"; it must be "
+              "one of \"none\", \"sqrt\", \"log\"");
+  }
+}
+
 TEST(SavedModel, NumbersReadBackBitForBit) {
   SavedModel model = Build(Counts(), kMethods[0].method);
   const double awkward[] = {
@@ -246,13 +269,29 @@ std::string Edited(const std::function<void(Json&)>& edit) {
   return j.dump(2);
 }
 
-TEST(SavedModel, BadFilesAreRefusedWithTheirReason) {
+// The line (from 1) of `text` on which `marker` first appears, plus `after`.
+int LineOf(const std::string& text, const std::string& marker, int after = 0) {
+  const std::size_t at = text.find(marker);
+  if (at == std::string::npos) return -1;
+  return static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) +
+         1 + after;
+}
+
+// Every way a file can fail to be a model names the file, and where the fault
+// has a place in the text, its line: the line on which a marker of the case
+// first appears (plus `after`), found in the text independently of the reader.
+TEST(SavedModel, BadFilesAreRefusedWithTheFileAndTheLine) {
   const std::string where = "Model file \"bad.json\"";
   struct Case {
     const char* what;
     std::string text;
-    std::string message;
+    std::string message;      // "@" stands for the line
+    const char* marker = "";  // none: the message names no line
+    int after = 0;
   };
+  const auto at = [&](const char* rest) { return where + ", line @: " + rest; };
+  std::string notUtf8 = Edited([](Json& j) { j["variables"][1] = "C-mark"; });
+  notUtf8.replace(notUtf8.find("C-mark"), 6, "C\xB5");
   const Case cases[] = {
       {"broken on line 3", "{\n  \"format\": \"vantor-pca-model\",\n  \"version\": 1,,\n}",
        where + " is not valid JSON: line 3, column 16: syntax error while parsing object key - "
@@ -260,50 +299,93 @@ TEST(SavedModel, BadFilesAreRefusedWithTheirReason) {
       {"cut short after column 24", "{\n  \"format\": \"vantor-pca-",
        where + " is not valid JSON: line 2, column 25: syntax error while parsing value - "
                "invalid string: missing closing quote; last read: '\"vantor-pca-'"},
+      {"a name that is not UTF-8", notUtf8,
+       where + " is not valid JSON: line @, column 7: a text holds bytes that are not UTF-8, "
+               "and a model file is UTF-8 throughout",
+       "\"C\xB5"},
+      {"UTF-16", std::string("\xFF\xFE{\0\n\0", 6),
+       where + " is UTF-16 text; a model file is UTF-8"},
       {"no object", "[1, 2]", where + " is not a model: its JSON is not an object"},
       {"another format", Edited([](Json& j) { j["format"] = "other-model"; }),
-       where + " is not a vantor-pca-model file: its \"format\" is \"other-model\""},
+       where + " is not a vantor-pca-model file: its \"format\" is \"other-model\" on line @",
+       "other-model"},
+      {"a format of no text", Edited([](Json& j) {
+         j["format"] = {1, 2};
+       }),
+       where + " is not a vantor-pca-model file: its \"format\" is not a text on line @",
+       "\"format\""},
+      {"a long format", Edited([](Json& j) { j["format"] = std::string(5000, 'x'); }),
+       where + " is not a vantor-pca-model file: its \"format\" is \"" + std::string(60, 'x') +
+           "\xE2\x80\xA6\" on line @",
+       "\"format\""},
       {"no format", Edited([](Json& j) { j.erase("format"); }),
        where + " is not a vantor-pca-model file: its \"format\" is missing"},
       {"a later version", Edited([](Json& j) { j["version"] = 3; }),
-       where + ": version 3 is not supported; this program reads versions 1 and 2"},
+       at("version 3 is not supported; this program reads versions 1 and 2"), "\"version\": 3"},
       {"version 0", Edited([](Json& j) { j["version"] = 0; }),
-       where + ": version 0 is not supported; this program reads versions 1 and 2"},
+       at("version 0 is not supported; this program reads versions 1 and 2"), "\"version\": 0"},
+      {"a version beyond every integer",
+       Edited([](Json& j) { j["version"] = std::uint64_t{18446744073709551615u}; }),
+       at("field \"version\" must be a whole number"), "\"version\""},
       {"version 2 without centring", Edited([](Json& j) { j["method"].erase("centre"); }),
-       where + ": field \"method.centre\" is missing"},
+       at("field \"method.centre\" is missing"), "\"method\": {"},
       {"centring as a word", Edited([](Json& j) { j["method"]["centre"] = "yes"; }),
-       where + ": field \"method.centre\" must be true or false"},
+       at("field \"method.centre\" must be true or false"), "\"centre\""},
       {"centring-only scaling uncentred", Edited([](Json& j) {
          j["method"]["scaling"] = "centre";
          j["method"]["centre"] = false;
        }),
-       where + ": \"method.centre\" is false but \"method.scaling\" is \"centre\", whose only "
-               "step is centring"},
+       at("\"method.centre\" is false but \"method.scaling\" is \"centre\", whose only step is "
+          "centring"),
+       "\"centre\": false"},
       {"missing field", Edited([](Json& j) { j["kept"].erase("means"); }),
-       where + ": field \"kept.means\" is missing"},
+       at("field \"kept.means\" is missing"), "\"kept\": {"},
+      {"missing at the top", Edited([](Json& j) { j.erase("eigenvalues"); }),
+       where + ": field \"eigenvalues\" is missing"},
       {"mistyped field", Edited([](Json& j) { j["samples"] = "twelve"; }),
-       where + ": field \"samples\" must be a whole number"},
+       at("field \"samples\" must be a whole number"), "\"twelve\""},
+      {"mistyped object", Edited([](Json& j) { j["limits"]["model"] = 3; }),
+       at("field \"limits.model\" must be an object"), "\"model\": 3"},
+      {"mistyped item", Edited([](Json& j) { j["kept"]["means"][2] = "x"; }),
+       at("field \"kept.means\" value 3 must be a number"), "\"x\""},
+      {"a negative column", Edited([](Json& j) { j["kept"]["columns"][1] = -7; }),
+       at("field \"kept.columns\" value 2 must be a whole number of at least 0"), "-7"},
+      {"a dropped entry of no object", Edited([](Json& j) { j["dropped"][0] = "gone"; }),
+       at("field \"dropped[1]\" must be an object"), "\"gone\""},
+      {"a dropped entry without its reason",
+       Edited([](Json& j) { j["dropped"][0].erase("reason"); }),
+       at("field \"dropped[1].reason\" is missing"), "\"name\": \"Na\"", -1},
       {"unknown word", Edited([](Json& j) { j["method"]["scaling"] = "range"; }),
-       where + ": field \"method.scaling\" is \"range\"; it must be one of \"unit\", "
-               "\"centre\", \"pareto\", \"root-mean\", \"poisson\""},
+       at("field \"method.scaling\" is \"range\"; it must be one of \"unit\", \"centre\", "
+          "\"pareto\", \"root-mean\", \"poisson\""),
+       "\"range\""},
+      {"a limit of no number",
+       Edited([](Json& j) { j["limits"]["newSamples"]["q"]["99"] = "q99-text"; }),
+       at("field \"limits.newSamples.q.99\" must be a number or null"), "\"q99-text\""},
       {"short means", Edited([](Json& j) { j["kept"]["means"].erase(0); }),
-       where + ": \"kept.means\" has 3 values but \"kept.names\" has 4"},
-      {"short eigenvector", Edited([](Json& j) { j["eigenvectors"][1].erase(0); }),
-       where + ": \"eigenvectors[2]\" has 3 values but \"eigenvectors[1]\" has 4"},
+       at("\"kept.means\" has 3 values but \"kept.names\" has 4"), "\"means\""},
+      {"short eigenvector", Edited([](Json& j) {
+         j["eigenvectors"][1] = {0.0123, 0.0456, 0.0789};
+       }),
+       at("\"eigenvectors[2]\" has 3 values but \"eigenvectors[1]\" has 4"), "0.0123", -1},
       {"one eigenvector more",
        Edited([](Json& j) { j["eigenvectors"].push_back(j["eigenvectors"][0]); }),
-       where + ": \"eigenvectors\" has 5 vectors but \"eigenvalues\" has 4 values"},
+       at("\"eigenvectors\" has 5 vectors but \"eigenvalues\" has 4 values"), "\"eigenvectors\""},
       {"fewer eigenvectors than components", Edited([](Json& j) {
          j["components"]["count"] = 2;
          j["eigenvectors"].erase(3);
          j["eigenvectors"].erase(2);
          j["eigenvectors"].erase(1);
        }),
-       where + ": \"components.count\" is 2 but \"eigenvectors\" has 1 vectors"},
+       at("\"components.count\" is 2 but \"eigenvectors\" has 1 vectors"), "\"count\": 2"},
       {"names disagree", Edited([](Json& j) { j["kept"]["names"][1] = "Si"; }),
-       where + ": \"kept.names\" value 2 is \"Si\" but \"variables\" has \"C\" in that column"},
+       at("\"kept.names\" value 2 is \"Si\" but \"variables\" has \"C\" in that column"), "\"Si\""},
+      {"a variable twice", Edited([](Json& j) { j["variables"][0] = "C"; }),
+       at("\"variables\" names \"C\" twice"), "\"C\"", 1},
+      {"a scale of 0", Edited([](Json& j) { j["kept"]["scales"][3] = 0; }),
+       at("\"kept.scales\" value 4 must be greater than 0"), "\"scales\"", 4},
       {"too many components", Edited([](Json& j) { j["components"]["count"] = 5; }),
-       where + ": \"components.count\" is 5 but \"eigenvalues\" has 4 values"},
+       at("\"components.count\" is 5 but \"eigenvalues\" has 4 values"), "\"count\": 5"},
   };
   // What no model writer makes: a key twice, a number beyond a double, deep nesting.
   std::string twice = Edited([](Json&) {});
@@ -312,28 +394,63 @@ TEST(SavedModel, BadFilesAreRefusedWithTheirReason) {
   twiceWithin.insert(twiceWithin.find("\"method\": {") + 11, "\"scaling\": \"unit\", ");
   std::string huge = Edited([](Json& j) { j["method"]["logOffset"] = 2.5; });
   huge.replace(huge.find("2.5"), 3, "1e400");
-  std::string deep;
+  std::string deep = "\n";
   for (int i = 0; i < 40; ++i)
-    deep += "{\"a\": ";
+    deep += "{\"a\":\n";
   deep += "1" + std::string(40, '}');
   const Case hostile[] = {
-      {"a key twice", twice, where + ": the key \"samples\" appears twice in the top-level object"},
-      {"a key twice within", twiceWithin,
-       where + ": the key \"scaling\" appears twice in \"method\""},
-      {"beyond a double", huge, where + " is not a model: number overflow parsing '1e400'"},
-      {"deep", deep, where + " nests deeper than 16 levels, which no model does"},
+      {"a key twice", twice, at("the key \"samples\" appears twice in the top-level object"),
+       "\"samples\": 12"},
+      {"a key twice within", twiceWithin, at("the key \"scaling\" appears twice in \"method\""),
+       "\"sdLimit\"", 1},
+      {"beyond a double", huge, at("the number 1e400 is beyond the range of a double"), "1e400"},
+      {"deep", deep, at("the JSON nests deeper than 16 levels, which no model does"), "{", 16},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   all.insert(all.end(), std::begin(hostile), std::end(hostile));
   for (const Case& c : all) {
     SCOPED_TRACE(c.what);
+    std::string message = c.message;
+    if (*c.marker) {
+      const int line = LineOf(c.text, c.marker, c.after);
+      ASSERT_GT(line, 0) << "no marker " << c.marker;
+      message.replace(message.find('@'), 1, std::to_string(line));
+    }
     try {
       ModelFromJson(c.text, "bad.json");
       ADD_FAILURE() << "no error";
     } catch (const ModelFileError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
+      const std::string what = e.what();
+      EXPECT_EQ(what, message);
+      EXPECT_EQ(what.rfind(where, 0), 0u) << what;
+      EXPECT_EQ(what.find("json.exception"), std::string::npos) << what;
     }
   }
+}
+
+// A file dense with values takes many times its size to parse: parsing stops
+// at the limit of values, on the line it got to, while a model within it reads.
+TEST(SavedModel, ParsingStopsAtTheLimitOfValues) {
+  std::string dense = "{\"format\": \"vantor-pca-model\",\n\"eigenvalues\": [\n";
+  for (int line = 0; line < 10; ++line) {
+    for (int i = 0; i < 20; ++i)
+      dense += "1,";
+    dense += "\n";
+  }
+  dense += "1]}";
+  try {
+    ModelFromJson(dense, "dense.json", 100);
+    ADD_FAILURE() << "no error";
+  } catch (const ModelFileError& e) {
+    // Two keys, the format, the array and the object come before 95 of the ones.
+    EXPECT_EQ(std::string(e.what()),
+              "Model file \"dense.json\", line 7: the file holds more than 100 values, more "
+              "than a quarter of the memory budget takes to read");
+  }
+  const std::string text = ModelToJson(Build(Counts(), kMethods[0].method));
+  EXPECT_EQ(ModelToJson(ModelFromJson(text, "m.json", 400)), text);
+  EXPECT_THROW(ModelFromJson(text, "m.json", 40), ModelFileError);
+  EXPECT_GT(ModelValueLimit(), ModelFileLimit() / 25) << "a model of the largest size reads";
 }
 
 // Only a regular file of a sensible size is read: a FIFO would block, a folder
@@ -346,10 +463,23 @@ TEST(SavedModel, OnlyRegularFilesWithinTheLimitAreRead) {
   { std::ofstream create(big); }
   // A sparse file: its size costs no disk.
   ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(ModelFileLimit() + 1)), 0);
+  // The window reads a model on its own thread of events: none of these may
+  // wait, on a FIFO without a writer, one with a writer, or at the end of a link.
+  const std::string fed = folder.File("fed.json");
+  ASSERT_EQ(::mkfifo(fed.c_str(), 0600), 0);
+  const int writer = ::open(fed.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "{}", 2), 2);
+  const std::string link = folder.File("link.json");
+  ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
   const struct {
     std::string path, message;
   } cases[] = {
       {fifo, "Cannot read model file \"" + fifo + "\": it is a FIFO, not a regular file"},
+      {fed, "Cannot read model file \"" + fed + "\": it is a FIFO, not a regular file"},
+      {link, "Cannot read model file \"" + link + "\": it is a FIFO, not a regular file"},
+      {"/dev/zero",
+       "Cannot read model file \"/dev/zero\": it is a character device, not a regular file"},
       {folder.File(""),
        "Cannot read model file \"" + folder.File("") + "\": it is a folder, not a regular file"},
   };
@@ -361,12 +491,88 @@ TEST(SavedModel, OnlyRegularFilesWithinTheLimitAreRead) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
+  ::close(writer);
   try {
     LoadModel(big);
     ADD_FAILURE() << "no error for the large file";
   } catch (const ModelFileError& e) {
     EXPECT_NE(std::string(e.what()).find("a model file may hold at most"), std::string::npos)
         << e.what();
+  }
+}
+
+// A model is read in one go from the file as it was opened; one that is cut
+// short meanwhile, rewritten in place, replaced or removed gives a model that
+// was whole in the file or an error naming the file, never a crash or a wait.
+TEST(SavedModel, AFileChangedWhileItIsReadIsAModelOrANamedError) {
+  TempFolder folder;
+  const std::string path = folder.File("m.json");
+  const std::string texts[] = {ModelToJson(Build(Counts(), kMethods[0].method)),
+                               ModelToJson(Build(Counts(), kMethods[1].method))};
+  const auto write = [&](const std::string& to, const std::string& text, std::size_t pieces) {
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    for (std::size_t i = 0; i < pieces; ++i) {
+      const std::size_t from = text.size() * i / pieces, end = text.size() * (i + 1) / pieces;
+      out.write(text.data() + from, static_cast<std::streamsize>(end - from));
+      out.flush();
+    }
+  };
+  write(path, texts[0], 1);
+  std::atomic<bool> done{false};
+  std::thread changer([&] {
+    for (int round = 0; !done; ++round) {
+      const std::string& text = texts[round % 2];
+      switch (round % 4) {
+        case 0:  // rewritten in place, in pieces
+          write(path, text, 5);
+          break;
+        case 1:  // cut short
+          if (::truncate(path.c_str(), static_cast<off_t>(text.size() / 3)) != 0) break;
+          break;
+        case 2:  // removed, then put back whole
+          ::unlink(path.c_str());
+          write(folder.File("next"), text, 1);
+          ::rename(folder.File("next").c_str(), path.c_str());
+          break;
+        default:  // replaced whole
+          write(folder.File("next"), text, 1);
+          ::rename(folder.File("next").c_str(), path.c_str());
+      }
+    }
+  });
+  int models = 0, refusals = 0;
+  for (int i = 0; i < 400; ++i) {
+    try {
+      const std::string back = ModelToJson(LoadModel(path));
+      EXPECT_TRUE(back == texts[0] || back == texts[1]);
+      ++models;
+    } catch (const Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("\"" + path + "\""), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("json.exception"), std::string::npos) << e.what();
+      ++refusals;
+    }
+  }
+  done = true;
+  changer.join();
+  EXPECT_EQ(models + refusals, 400);
+}
+
+// A file that holds fewer bytes than its size said (as if cut short between
+// asking its size and reading it): a sysfs file says 4096 and holds a line.
+TEST(SavedModel, AFileShorterThanItsSizeIsRefused) {
+  const std::string path = "/sys/devices/system/cpu/online";
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 4096)
+    GTEST_SKIP() << path << " is not a sysfs file of size 4096 here";
+  try {
+    LoadModel(path);
+    ADD_FAILURE() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), kReadBeyondEnd);
+    const std::string what = e.what();
+    EXPECT_EQ(what.rfind("Cannot read model file \"" + path + "\": it ended after ", 0), 0u)
+        << what;
+    EXPECT_TRUE(what.ends_with(" of its 4096 bytes; it changed while it was read")) << what;
   }
 }
 
@@ -406,6 +612,60 @@ TEST(SavedModel, FileFailuresLeaveNothingBehind) {
                                          "has 4");
   }
   EXPECT_EQ(ReadAll(good), before);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"m.json"}));
+}
+
+// A data file's names are its own bytes, here Windows-1252 "µ", "°" and "€"
+// beside a name that is UTF-8 already: the model stores the text they stand
+// for, and the file and its UTF-8 copy both score as the decomposition.
+TEST(SavedModel, NamesAreStoredAsUtf8AndMatchedAsTheirText) {
+  Table t = Counts();
+  t.vars = {"H", "C\xB5", "Na \xB0", "CH3 \xC2\xB0", "C2H3 \x80"};
+  const Names text = {"H", "C\xC2\xB5", "Na \xC2\xB0", "CH3 \xC2\xB0", "C2H3 \xE2\x82\xAC"};
+  const Method method = kMethods[0].method;  // drops the constant "Na °"
+  const Preprocessed pre = Preprocess(t.X, t.vars, t.samples, method);
+  const SymmetricEigen eig = PreciseCovarianceEigen(pre.data);
+  const SavedModel built = Build(t, method, 2);
+  TempFolder folder;
+  SaveModel(built, folder.File("m.json"));
+  const std::string file = ReadAll(folder.File("m.json"));
+  EXPECT_NE(file.find("\"CH3 \xC2\xB0\""), std::string::npos) << "UTF-8 kept byte for byte";
+  EXPECT_EQ(file.find("C\xB5"), std::string::npos);
+
+  const SavedModel model = LoadModel(folder.File("m.json"));
+  EXPECT_EQ(model.rawNames, text);
+  EXPECT_EQ(built.rawNames, text);
+  ASSERT_EQ(model.preprocessing.dropped.size(), 1u);
+  EXPECT_EQ(model.preprocessing.dropped[0].name, "Na \xC2\xB0");
+  Names copy = text;  // the UTF-8 copy, its columns in another order
+  std::swap(copy[1], copy[4]);
+  MatrixXd swapped = t.X;
+  swapped.col(1).swap(swapped.col(4));
+  for (const auto& [names, data] : {std::pair(t.vars, t.X), std::pair(copy, swapped)}) {
+    const OutlierTable out = ScoreNewSamples(model, data, names, t.samples);
+    for (Eigen::Index a = 0; a < 2; ++a)
+      for (Eigen::Index i = 0; i < 12; ++i)
+        EXPECT_NEAR(out.scores(i, a), eig.scores(i, a), 1e-12 * eig.scores.col(a).norm());
+  }
+  // One name in both spellings is one variable twice.
+  try {
+    MatchVariables(model, {"H", "C\xB5", "C\xC2\xB5", "Na \xB0", "CH3 \xC2\xB0", "C2H3 \x80"});
+    ADD_FAILURE() << "no error";
+  } catch (const ModelMatchError& e) {
+    EXPECT_EQ(std::string(e.what()), "The data name variable \"C\xC2\xB5\" 2 times; model file \"" +
+                                         folder.File("m.json") + "\" needs it once");
+  }
+  // A model made by hand with bytes JSON cannot hold is refused by name.
+  SavedModel raw = built;
+  raw.rawNames[1] = "C\xB5";
+  try {
+    SaveModel(raw, folder.File("raw.json"));
+    ADD_FAILURE() << "no error";
+  } catch (const ModelFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Model file \"" + folder.File("raw.json") +
+                                         "\": \"variables[2]\" holds bytes that are not UTF-8: "
+                                         "\"C\xB5\"");
+  }
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"m.json"}));
 }
 

@@ -196,7 +196,7 @@ TEST_F(ModelsTest, VariablesAreMatchedByName) {
   const ProcessOutcome missing =
       scratch_.Run({"--apply", "m.json", "--tables", "new", "-o", "s.txt", "missing.dat"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "The data lack 1 variable of the model: \"Pt\"\n");
+  EXPECT_EQ(missing.err, "The data lack 1 variable of model file \"m.json\": \"Pt\"\n");
   EXPECT_EQ(missing.out, "");
   EXPECT_TRUE(NewIsEmpty());
   EXPECT_FALSE(fs::exists(scratch_.File("s.txt")));
@@ -211,6 +211,48 @@ TEST_F(ModelsTest, VariablesAreMatchedByName) {
                   Cells(ReadBytes(scratch_.File("run/scores.tsv"))), 4, 1e-12);
   // -o keeps what was printed.
   EXPECT_EQ(ReadBytes(scratch_.File("s.txt")), extra.out);
+}
+
+// Names in Windows-1252, as many exports have them: the model stores them as
+// UTF-8 and applies to the file itself and to a UTF-8 copy of it.
+TEST_F(ModelsTest, AWindows1252NameSavesAsUtf8AndAppliesToTheFileAndItsUtf8Copy) {
+  const std::string latin = Renamed(Renamed(example_, "CH3", "CH3 \xB5"), "Ru", "Ru \xB0");
+  const std::string utf8 = Renamed(Renamed(example_, "CH3", "CH3 \xC2\xB5"), "Ru", "Ru \xC2\xB0");
+  ASSERT_NE(latin, example_);
+  WriteBytes(scratch_.File("ex.dat"), latin);
+  WriteBytes(scratch_.File("copy.dat"), utf8);
+  const ProcessOutcome saved = SaveModel();
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const std::string model = ReadBytes(scratch_.File("m.json"));
+  EXPECT_NE(model.find("\"CH3 \xC2\xB5\""), std::string::npos);
+  EXPECT_NE(model.find("\"Ru \xC2\xB0\""), std::string::npos);
+
+  const Table run = Cells(ReadBytes(scratch_.File("run/scores.tsv")));
+  for (const char* data : {"ex.dat", "copy.dat"}) {
+    SCOPED_TRACE(data);
+    const ProcessOutcome applied = scratch_.Run({"--apply", "m.json", "--tables", "new", data});
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    EXPECT_EQ(applied.err, "");  // every name matched, none ignored
+    ExpectSameTable(Cells(ReadBytes(scratch_.File("new/scores.tsv"))), run, 4, 1e-12);
+  }
+}
+
+// A model file of an earlier build reads and scores its own spectra as inside.
+TEST_F(ModelsTest, AVersion1FileOfAnEarlierBuildApplies) {
+  const std::string earlier = Fixture("rupt_model_v1.json");
+  ASSERT_FALSE(earlier.empty());
+  std::istringstream lines(example_);
+  std::string line, rupt;
+  for (bool header = true; std::getline(lines, line); header = false)
+    if (header || Cells(line)[0][2].starts_with("Ru-Pt")) rupt += line + "\n";
+  WriteBytes(scratch_.File("rupt.dat"), rupt);
+  WriteBytes(scratch_.File("earlier.json"), earlier);
+  const ProcessOutcome applied =
+      scratch_.Run({"--apply", "earlier.json", "--tables", "new", "rupt.dat"});
+  ASSERT_EQ(applied.status, 0) << applied.err;
+  EXPECT_EQ(applied.err, "");
+  EXPECT_EQ(LineAfter(applied.out, "Samples scored: "), "20 of rupt.dat");
+  EXPECT_EQ(LineAfter(applied.out, "Beyond the 99 % limits: "), "none");
 }
 
 TEST_F(ModelsTest, ABrokenModelStopsTheRunBeforeAnythingIsWritten) {

@@ -22,6 +22,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 #include "analysis/compute/result_outliers.h"
 #include "analysis/compute/sign_flip.h"
 #include "analysis/models/model_file.h"
@@ -326,6 +328,40 @@ TEST_F(ModelWindowTest, ASavedModelAppliedToItsOwnDataCoincidesWithItsSamples) {
   // A new result forgets it.
   window.setResult(r);
   EXPECT_EQ(series<QScatterSeries>("scoresChart", kScoresNewSamplesSeries), nullptr);
+}
+
+// "Apply model…" reads the file on the window's own thread: a FIFO, a device
+// or a file gone since it was chosen must be refused at once, by name, and the
+// applied model stays.
+TEST_F(ModelWindowTest, ApplyingAFifoADeviceOrAVanishedFileSaysWhyAtOnce) {
+  const PcaResult r = MethodSampleResult();
+  window.setResult(r);
+  saveAnswer = dir.filePath("model.json");
+  child<QPushButton>("saveModel")->click();
+  openAnswer = saveAnswer;
+  child<QPushButton>("applyModel")->click();
+  ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+  const QString fifo = dir.filePath("pipe.json");
+  ASSERT_EQ(::mkfifo(fifo.toStdString().c_str(), 0600), 0);
+  ASSERT_TRUE(QFile::remove(saveAnswer));
+  const struct {
+    QString path;
+    const char* reason;
+  } cases[] = {
+      {fifo, "it is a FIFO, not a regular file"},
+      {QStringLiteral("/dev/zero"), "it is a character device, not a regular file"},
+      {saveAnswer, "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    messages.clear();
+    openAnswer = c.path;
+    child<QPushButton>("applyModel")->click();
+    ASSERT_EQ(messages.size(), 1) << c.reason;
+    EXPECT_EQ(messages[0], QStringLiteral("Cannot read model file \"%1\": %2")
+                               .arg(c.path, QString::fromUtf8(c.reason)));
+    EXPECT_NE(series<QScatterSeries>("scoresChart", kScoresNewSamplesSeries), nullptr);
+  }
 }
 
 }  // namespace vantor
