@@ -1,6 +1,7 @@
 #include "analysis/compute/compute_pca.h"
 
 #include "analysis/compute/pipeline.h"
+#include "analysis/compute/preprocess.h"
 #include "numeric/fpu.h"
 #include "numeric/jacobi.h"
 #include "numeric/statistics.h"
@@ -30,8 +31,11 @@ TStrVector UsedPart(const TStrVector& v, int last) {
 PcaComputation ComputePca(const DataSet& data, const PcaOptions& options,
                           const Progress& progress) {
   const AnalysisPlan plan = Plan(options, data.NumSamples, data.NumVars);
-  if (plan.route != AnalysisRoute::Classic)
+  if (plan.route != AnalysisRoute::Classic) {
+    // Refused before the source lists millions of names for nothing.
+    CheckTableSize(data.NumSamples, data.NumVars);
     return RunPipeline(DataSetSource(data), plan, options, progress);
+  }
   const int s = data.NumSamples;
   const int n = data.NumVars;
   const TMatrix& values = data.Values;
