@@ -19,9 +19,14 @@ constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 // covariance, correlation, eigenvectors, eigenvectors*SD, loadings and the
 // decomposition's working copy.
 constexpr std::uint64_t kSquareMatrices = 6;
-// Those that are variables x samples: the data read, the scaled data, the scores
-// and the result's copy of the data.
-constexpr std::uint64_t kSampleMatrices = 4;
+// Those that are variables x samples, at most at once: the data read and the
+// copy Calculate prepares, and on the classic path the scaled data, the scores
+// and the result's copy of the data; a method run within the classic sizes
+// holds the raw copy, the normalised one, the preprocessed one, the result's
+// input and scaled data, its scores and the decomposition's.
+constexpr std::uint64_t kSampleMatrices = 8;
+// The program, its libraries, the thread stacks and the BLAS buffers.
+constexpr std::uint64_t kProgramBytes = std::uint64_t{64} << 20;
 // The bytes of one formatted number cell and its tab.
 constexpr std::uint64_t kCellBytes = 11;
 // Descriptor and name strings: one per variable and up to 13 per sample (the
@@ -70,8 +75,9 @@ std::uint64_t DefaultMemoryBudget() {
 
 namespace {
 
-// The classic analysis: square matrices over the variables, four copies of the
-// table, the strings and half the largest table formatted ahead of writing.
+// An analysis within the classic sizes, classic or method run: square matrices
+// over the variables, the copies of the table, the strings, the largest table
+// formatted ahead of writing and the program.
 std::uint64_t ClassicBytes(std::uint64_t s, std::uint64_t n) {
   std::uint64_t bytes = Times(Times(kSquareMatrices, Times(n, n)), sizeof(double));
   bytes = Add(bytes, Times(Times(kSampleMatrices, Times(n, s)), sizeof(double)));
@@ -79,7 +85,7 @@ std::uint64_t ClassicBytes(std::uint64_t s, std::uint64_t n) {
   // A large sample table is formatted half into memory while the other half is
   // written; each row holds its four descriptors besides the number cells.
   bytes = Add(bytes, Times(Times(s / 2 + 1, n + 4), kCellBytes));
-  return bytes;
+  return Add(bytes, kProgramBytes);
 }
 
 // The precise analysis of a table beyond the classic sizes: the values, the
@@ -93,7 +99,6 @@ std::uint64_t ClassicBytes(std::uint64_t s, std::uint64_t n) {
 // 156 MiB for 100 x 20 000 (173), 1190 MiB for 65 536 x 500 (1226).
 constexpr std::uint64_t kFullReportBytes = std::uint64_t{256} << 20;
 constexpr std::uint64_t kTableCellBytes = 24;
-constexpr std::uint64_t kProgramBytes = std::uint64_t{64} << 20;
 
 std::uint64_t PreciseBytes(std::uint64_t s, std::uint64_t n) {
   const std::uint64_t values = Times(Times(n, s), sizeof(double));
@@ -119,7 +124,17 @@ std::uint64_t EstimateAnalysisBytes(long long samples, long long variables) {
   const std::uint64_t s = static_cast<std::uint64_t>(samples) + 1;
   const std::uint64_t n = static_cast<std::uint64_t>(variables) + 1;
   if (variables <= TabbedVarCapacity && samples <= TabbedSampleCapacity) return ClassicBytes(s, n);
-  return PreciseBytes(s, n);
+  // Never below a table it holds: one more sample or variable must not make a
+  // file fit a budget the smaller one did not (the block route beyond the
+  // classic sizes holds fewer copies than a method run within them), so from
+  // the classic edge on the estimate grows from the classic one at the precise
+  // analysis's rate.
+  const std::uint64_t edgeS = std::min<std::uint64_t>(s, TabbedSampleCapacity + 1);
+  const std::uint64_t edgeN = std::min<std::uint64_t>(n, TabbedVarCapacity + 1);
+  const std::uint64_t precise = PreciseBytes(s, n);
+  const std::uint64_t fromEdge =
+      Add(ClassicBytes(edgeS, edgeN), precise - PreciseBytes(edgeS, edgeN));
+  return std::max(precise, fromEdge);
 }
 
 void CheckMemoryBudget(long long samples, long long variables, std::uint64_t budgetBytes) {

@@ -119,10 +119,11 @@ TEST(ReadSafety, DeclaredCountsBeyondTheBudgetFailBeforeAnythingIsSized) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     ExpectKept(d);
   }
-  // Within the budget the same tabbed file reads.
+  // Within the budget (the program itself counts some 64 MB) the same tabbed
+  // file reads.
   DataSet d = Earlier();
   d.DataPath = tabbed;
-  ReadDataFile(d, ReadOptions{'.', 64 * kMB});
+  ReadDataFile(d, ReadOptions{'.', 128 * kMB});
   EXPECT_EQ(d.NumSamples, 50);
 }
 
