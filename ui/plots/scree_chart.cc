@@ -11,6 +11,8 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "ui/plots/plot_numbers.h"
 #include "ui/text_decoding.h"
@@ -41,10 +43,15 @@ QChart* MakeScreeChart(const PcaResult& result) {
   barSeries->append(bars);
   chart->addSeries(barSeries);
 
+  // Where the scores share their variance otherwise than the eigenvalues (the
+  // correlation's), both pairs of lines are drawn, each named; the scores'
+  // dotted in the colours of the correlation's.
+  const bool ownShares = ScoresHaveOwnShares(result);
   auto* percentLine = new QLineSeries;
-  percentLine->setName(QString::fromLatin1(kPercentSeries));
+  percentLine->setName(QString::fromLatin1(ownShares ? kCorrelationPercentSeries : kPercentSeries));
   auto* cumulativeLine = new QLineSeries;
-  cumulativeLine->setName(QString::fromLatin1(kCumulativeSeries));
+  cumulativeLine->setName(
+      QString::fromLatin1(ownShares ? kCorrelationCumulativeSeries : kCumulativeSeries));
   auto* cumulativeDots = new QScatterSeries;  // marks each factor on the running total
   cumulativeDots->setMarkerSize(7);
   for (int i = 1; i <= shown; ++i) {
@@ -66,6 +73,28 @@ QChart* MakeScreeChart(const PcaResult& result) {
   }
   cumulativeDots->setColor(cumulativeLine->color());
   cumulativeDots->setBorderColor(cumulativeLine->color());
+  std::vector<QLineSeries*> scoreLines;
+  if (ownShares) {
+    const TVector scores = PercentOfScoreVariance(result);
+    const TVector scoresCumulative = CumulativePercent(scores, result.NumVars);
+    auto* scoresLine = new QLineSeries;
+    scoresLine->setName(QString::fromLatin1(kScorePercentSeries));
+    auto* scoresCumulativeLine = new QLineSeries;
+    scoresCumulativeLine->setName(QString::fromLatin1(kScoreCumulativeSeries));
+    for (int i = 1; i <= shown; ++i) {
+      scoresLine->append(i - 1, scores[i]);
+      scoresCumulativeLine->append(i - 1, scoresCumulative[i]);
+    }
+    for (auto [line, like] :
+         {std::pair{scoresLine, percentLine}, std::pair{scoresCumulativeLine, cumulativeLine}}) {
+      chart->addSeries(line);
+      QPen dotted(like->color());
+      dotted.setStyle(Qt::DotLine);
+      dotted.setWidthF(2.0);
+      line->setPen(dotted);
+      scoreLines.push_back(line);
+    }
+  }
 
   auto* xAxis = new QBarCategoryAxis;
   xAxis->append(categories);
@@ -101,6 +130,8 @@ QChart* MakeScreeChart(const PcaResult& result) {
   percentLine->attachAxis(percentAxis);
   cumulativeLine->attachAxis(percentAxis);
   cumulativeDots->attachAxis(percentAxis);
+  for (QLineSeries* line : scoreLines)
+    line->attachAxis(percentAxis);
 
   chart->legend()->setAlignment(Qt::AlignBottom);
   // The dots repeat the cumulative line; one legend entry for both is enough.
