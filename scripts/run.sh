@@ -2,8 +2,8 @@
 # Installs what is missing, builds the programs, and runs one: the window when a
 # display is available, otherwise the command line on the tabbed example. Only
 # the window, the command line and the plotting module that vantor-pca loads for
-# --plots are built, so a first run does not wait for the tests and benchmarks
-# (scripts/test.sh builds and runs those).
+# --plots are built, so a first run does not wait for the tests (scripts/test.sh
+# builds and runs those).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
