@@ -4,6 +4,9 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QChartView>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -111,9 +114,12 @@ TEST(ScreeChart, ShowsTheFirstFactorsOfALongResult) {
 TEST(ScreeChart, CentredScoresGetTheirOwnSharesBesideTheCorrelations) {
   PcaResult r = SampleResult();
   r.NormaliseSD = false;
-  std::unique_ptr<QChart> chart(MakeScreeChart(r));
-  EXPECT_EQ(SeriesNamed<QLineSeries>(chart.get(), kPercentSeries), nullptr);
-  EXPECT_EQ(SeriesNamed<QLineSeries>(chart.get(), kCumulativeSeries), nullptr);
+  QChartView view(MakeScreeChart(r));  // a legend's markers are visible once shown
+  view.resize(900, 600);
+  view.show();
+  QChart* chart = view.chart();
+  EXPECT_EQ(SeriesNamed<QLineSeries>(chart, kPercentSeries), nullptr);
+  EXPECT_EQ(SeriesNamed<QLineSeries>(chart, kCumulativeSeries), nullptr);
   const TVector scores = PercentOfScoreVariance(r);
   const TVector scoresCumulative = CumulativePercent(scores, r.NumVars);
   struct Line {
@@ -128,7 +134,7 @@ TEST(ScreeChart, CentredScoresGetTheirOwnSharesBesideTheCorrelations) {
   };
   for (const Line& line : lines) {
     SCOPED_TRACE(line.name);
-    auto* series = SeriesNamed<QLineSeries>(chart.get(), line.name);
+    auto* series = SeriesNamed<QLineSeries>(chart, line.name);
     ASSERT_NE(series, nullptr);
     EXPECT_EQ(Points(series), line.points);
     for (QAbstractAxis* axis : series->attachedAxes()) {
@@ -138,6 +144,19 @@ TEST(ScreeChart, CentredScoresGetTheirOwnSharesBesideTheCorrelations) {
     }
   }
   EXPECT_GT(scores[1], 90.0) << "the fixture's shares differ";
+  // Each share's running total goes by its colour; the legend names the shares.
+  QStringList listed;
+  for (QLegendMarker* marker : chart->legend()->markers()) {
+    if (marker->isVisible()) listed << marker->label();
+  }
+  EXPECT_EQ(listed, (QStringList{kEigenvalueSeries, kCorrelationPercentSeries, kEigenvalueOneSeries,
+                                 kScorePercentSeries}));
+  EXPECT_EQ(SeriesNamed<QLineSeries>(chart, kCorrelationCumulativeSeries)->color(),
+            SeriesNamed<QLineSeries>(chart, kCorrelationPercentSeries)->color());
+  EXPECT_EQ(SeriesNamed<QLineSeries>(chart, kScoreCumulativeSeries)->color(),
+            SeriesNamed<QLineSeries>(chart, kScorePercentSeries)->color());
+  EXPECT_NE(SeriesNamed<QLineSeries>(chart, kScorePercentSeries)->color(),
+            SeriesNamed<QLineSeries>(chart, kCorrelationPercentSeries)->color());
 }
 
 TEST(ScoresChart, AxesNameBothSharesWhenTheSDWasNotNormalised) {

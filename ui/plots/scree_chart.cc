@@ -11,10 +11,10 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <vector>
 
 #include "ui/plots/plot_numbers.h"
+#include "ui/plots/plot_style.h"
 #include "ui/text_decoding.h"
 
 namespace vantor {
@@ -44,8 +44,10 @@ QChart* MakeScreeChart(const PcaResult& result) {
   chart->addSeries(barSeries);
 
   // Where the scores share their variance otherwise than the eigenvalues (the
-  // correlation's), both pairs of lines are drawn, each named; the scores'
-  // dotted in the colours of the correlation's.
+  // correlation's), both pairs of lines are drawn, each named: a colour for
+  // each share, its running total in the same colour (the line that rises to
+  // 100 %), the scores' dotted. The legend names the two shares; six entries
+  // would not fit beside each other in a picture.
   const bool ownShares = ScoresHaveOwnShares(result);
   auto* percentLine = new QLineSeries;
   percentLine->setName(QString::fromLatin1(ownShares ? kCorrelationPercentSeries : kPercentSeries));
@@ -71,6 +73,7 @@ QChart* MakeScreeChart(const PcaResult& result) {
        std::initializer_list<QAbstractSeries*>{percentLine, cumulativeLine, cumulativeDots, one}) {
     chart->addSeries(s);
   }
+  if (ownShares) cumulativeLine->setColor(percentLine->color());
   cumulativeDots->setColor(cumulativeLine->color());
   cumulativeDots->setBorderColor(cumulativeLine->color());
   std::vector<QLineSeries*> scoreLines;
@@ -85,10 +88,11 @@ QChart* MakeScreeChart(const PcaResult& result) {
       scoresLine->append(i - 1, scores[i]);
       scoresCumulativeLine->append(i - 1, scoresCumulative[i]);
     }
-    for (auto [line, like] :
-         {std::pair{scoresLine, percentLine}, std::pair{scoresCumulativeLine, cumulativeLine}}) {
+    // Vermilion of the Okabe-Ito colours, away from the theme's green of the
+    // correlation's lines.
+    for (QLineSeries* line : {scoresLine, scoresCumulativeLine}) {
       chart->addSeries(line);
-      QPen dotted(like->color());
+      QPen dotted(GroupColour(1));
       dotted.setStyle(Qt::DotLine);
       dotted.setWidthF(2.0);
       line->setPen(dotted);
@@ -135,8 +139,16 @@ QChart* MakeScreeChart(const PcaResult& result) {
 
   chart->legend()->setAlignment(Qt::AlignBottom);
   // The dots repeat the cumulative line; one legend entry for both is enough.
-  for (QLegendMarker* marker : chart->legend()->markers(cumulativeDots))
-    marker->setVisible(false);
+  // With both shares, each share's colour stands for its running total too.
+  std::vector<QAbstractSeries*> unlisted{cumulativeDots};
+  if (ownShares) {
+    unlisted.push_back(cumulativeLine);
+    unlisted.push_back(scoreLines[1]);
+  }
+  for (QAbstractSeries* series : unlisted) {
+    for (QLegendMarker* marker : chart->legend()->markers(series))
+      marker->setVisible(false);
+  }
   return chart;
 }
 

@@ -3,7 +3,8 @@
 // dashed line at eigenvalue 1 (the usual cut for factors worth keeping). Where
 // the scores have shares of their own (ScoresHaveOwnShares), the percentages
 // are named as the correlation's and the scores' share and its running total
-// are drawn beside them, dotted.
+// are drawn beside them, dotted; each share's running total takes its colour,
+// and the legend lists the two shares.
 #pragma once
 
 #include <QChart>
