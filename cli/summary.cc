@@ -41,16 +41,33 @@ void PrintSummary(std::FILE* out, const PcaResult& r, int varsRead,
     std::fprintf(out, "Dropped by %s: %s\n", EscapeForTerminal(d.Step).c_str(),
                  DescribeNames(d.Names).c_str());
   if (r.NumVars == 0) return;
-  std::fprintf(out, "%-10s %14s %14s %14s\n", "Component", "Eigenvalue", "% of variance",
-               "Cumulative %");
   const TVector percent = PercentOfVariance(r);
   const TVector cumulative = CumulativePercent(percent, r.NumVars);
   int shown = r.NumVars < kSummaryComponents ? r.NumVars : kSummaryComponents;
-  for (int i = 1; i <= shown; ++i) {
-    // "%14s" pads as "%14.4f" and "%14.2f" would.
-    std::fprintf(out, "%-10s %14s %14s %14s\n", EscapeForTerminal(r.FactorNames[i]).c_str(),
-                 FixedText(r.Eigenvalues[i], 4).c_str(), FixedText(percent[i], 2).c_str(),
-                 FixedText(cumulative[i], 2).c_str());
+  if (!ScoresHaveOwnShares(r)) {
+    std::fprintf(out, "%-10s %14s %14s %14s\n", "Component", "Eigenvalue", "% of variance",
+                 "Cumulative %");
+    for (int i = 1; i <= shown; ++i) {
+      // "%14s" pads as "%14.4f" and "%14.2f" would.
+      std::fprintf(out, "%-10s %14s %14s %14s\n", EscapeForTerminal(r.FactorNames[i]).c_str(),
+                   FixedText(r.Eigenvalues[i], 4).c_str(), FixedText(percent[i], 2).c_str(),
+                   FixedText(cumulative[i], 2).c_str());
+    }
+  } else {
+    // The eigenvalues' shares are the correlation matrix's; the scores, of the
+    // centred data, hold the variance in other shares, which a reader of a
+    // scores plot needs. Both are named so that neither passes for the other.
+    const TVector scores = PercentOfScoreVariance(r);
+    const TVector scoresCumulative = CumulativePercent(scores, r.NumVars);
+    std::fprintf(out, "%-10s %14s %21s %13s %24s %13s\n", "Component", "Eigenvalue",
+                 "% of the correlation", "Cumulative %", "% of the score variance", "Cumulative %");
+    for (int i = 1; i <= shown; ++i) {
+      std::fprintf(out, "%-10s %14s %21s %13s %24s %13s\n",
+                   EscapeForTerminal(r.FactorNames[i]).c_str(),
+                   FixedText(r.Eigenvalues[i], 4).c_str(), FixedText(percent[i], 2).c_str(),
+                   FixedText(cumulative[i], 2).c_str(), FixedText(scores[i], 2).c_str(),
+                   FixedText(scoresCumulative[i], 2).c_str());
+    }
   }
   if (shown < r.NumVars) std::fprintf(out, "(%d more in the report)\n", r.NumVars - shown);
 }

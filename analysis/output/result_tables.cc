@@ -110,13 +110,32 @@ Table AllLoadings(const PcaResult& result) {
 }
 
 Table Eigenvalues(const PcaResult& result) {
-  Table table{{}, result.NumVars, 4, {}};
-  AppendLine(table.header, {"Factor", "Eigenvalue", "% of variance", "Cumulative %"});
   auto percent = std::make_shared<TVector>(PercentOfVariance(result));
   auto cumulative = std::make_shared<TVector>(CumulativePercent(*percent, result.NumVars));
-  table.row = [&result, percent, cumulative](int f, std::string& out) {
+  if (!ScoresHaveOwnShares(result)) {
+    Table table{{}, result.NumVars, 4, {}};
+    AppendLine(table.header, {"Factor", "Eigenvalue", "% of variance", "Cumulative %"});
+    table.row = [&result, percent, cumulative](int f, std::string& out) {
+      out += result.FactorNames[f];
+      for (double v : {result.Eigenvalues[f], (*percent)[f], (*cumulative)[f]}) {
+        out += '\t';
+        AppendNumberText(out, v);
+      }
+      out += kLineEnd;
+    };
+    return table;
+  }
+  // Both shares, each named (analysis/compute/variance_share.h).
+  auto scores = std::make_shared<TVector>(PercentOfScoreVariance(result));
+  auto scoresCumulative = std::make_shared<TVector>(CumulativePercent(*scores, result.NumVars));
+  Table table{{}, result.NumVars, 6, {}};
+  AppendLine(table.header,
+             {"Factor", "Eigenvalue", "% of the correlation", "Cumulative % of the correlation",
+              "% of the score variance", "Cumulative % of the score variance"});
+  table.row = [&result, percent, cumulative, scores, scoresCumulative](int f, std::string& out) {
     out += result.FactorNames[f];
-    for (double v : {result.Eigenvalues[f], (*percent)[f], (*cumulative)[f]}) {
+    for (double v : {result.Eigenvalues[f], (*percent)[f], (*cumulative)[f], (*scores)[f],
+                     (*scoresCumulative)[f]}) {
       out += '\t';
       AppendNumberText(out, v);
     }

@@ -35,7 +35,10 @@ std::string ScoresTable(const PcaResult& result);
 std::string LoadingsTable(const PcaResult& result, int factor);
 // "Variable F1 .. Fn": the eigenvector components, one line per variable.
 std::string AllLoadingsTable(const PcaResult& result);
-// "Factor Eigenvalue % of variance Cumulative %", one line per factor.
+// "Factor Eigenvalue % of variance Cumulative %", one line per factor; where the
+// scores have shares of their own (ScoresHaveOwnShares) "% of the correlation",
+// "Cumulative % of the correlation", "% of the score variance" and "Cumulative %
+// of the score variance" instead of the two percentages.
 std::string EigenvaluesTable(const PcaResult& result);
 
 // Writes eigenvalues.tsv, loadings.tsv (AllLoadingsTable) and scores.tsv into

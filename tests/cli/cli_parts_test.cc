@@ -259,6 +259,42 @@ TEST(NameList, SummariesOfMillionsOfNamesStayShort) {
   EXPECT_EQ(notice.substr(notice.size() - end.size()), end);
 }
 
+std::string Printed(const PcaResult& result) {
+  std::FILE* out = std::tmpfile();
+  PrintSummary(out, result, 5, {});
+  std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
+  std::rewind(out);
+  if (std::fread(text.data(), 1, text.size(), out) != text.size()) text = "(unreadable)";
+  std::fclose(out);
+  return text;
+}
+
+// Eigenvalues sharing 75 and 25 % of the correlation, scores holding 10 and 90 %
+// of their variance (sums of squares 4 and 36).
+TEST(PrintSummary, NamesBothSharesOnlyWhenTheScoresHaveTheirOwn) {
+  PcaResult r;
+  r.ReportPath = "r.out";
+  r.NumSamples = 4;
+  r.NumVars = 2;
+  r.TotalVariance = 2;
+  r.FactorNames = {"", "F1", "F2"};
+  r.Eigenvalues = {0, 1.5, 0.5};
+  r.Scores = {{0, 0, 0, 0, 0}, {0, -1, 1, -1, 1}, {0, -3, 3, -3, 3}};
+  const std::string head = "Report written to r.out\nSamples: 4; variables used: 2 of 5 read\n";
+  EXPECT_EQ(Printed(r), head +
+                            "Component      Eigenvalue  % of variance   Cumulative %\n"
+                            "F1                 1.5000          75.00          75.00\n"
+                            "F2                 0.5000          25.00         100.00\n");
+  r.NormaliseSD = false;
+  EXPECT_EQ(Printed(r), head +
+                            "Component      Eigenvalue  % of the correlation  Cumulative %  "
+                            "% of the score variance  Cumulative %\n"
+                            "F1                 1.5000                 75.00         75.00  "
+                            "                  10.00         10.00\n"
+                            "F2                 0.5000                 25.00        100.00  "
+                            "                  90.00        100.00\n");
+}
+
 }  // namespace
 
 }  // namespace vantor

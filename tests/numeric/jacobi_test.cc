@@ -42,9 +42,9 @@ struct Decomposition {
   JacobiCounters counters;
 };
 
-Decomposition Decompose(TMatrix a, int n, int max_iter = 100, double tol = 1e-6) {
+Decomposition Decompose(TMatrix a, int n, int maxIter = 100, double tol = 1e-6) {
   Decomposition d{0, std::move(a), Filled(n), TVector(n + 1, kSentinel), {}};
-  d.result = JacobiEigen(d.A, 1, n, max_iter, tol, d.V, d.Lambda, &d.counters);
+  d.result = JacobiEigen(d.A, 1, n, maxIter, tol, d.V, d.Lambda, &d.counters);
   return d;
 }
 
@@ -202,10 +202,10 @@ TEST(JacobiTest, MaxIterZeroNeverConverges) {
 // and the rotated matrix left in A.
 void ExpectSoundDecomposition(const TMatrix& a0, const Decomposition& d, int n, double tol) {
   ASSERT_EQ(d.result, 0);
-  double trace = 0, lambda_sum = 0, scale = 0, off = 0;
+  double trace = 0, lambdaSum = 0, scale = 0, off = 0;
   for (int i = 1; i <= n; ++i) {
     trace += a0[i][i];
-    lambda_sum += d.Lambda[i];
+    lambdaSum += d.Lambda[i];
     for (int j = 1; j <= n; ++j) {
       scale = std::max(scale, std::fabs(a0[i][j]));
       if (i != j) off += d.A[i][j] * d.A[i][j];
@@ -213,7 +213,7 @@ void ExpectSoundDecomposition(const TMatrix& a0, const Decomposition& d, int n, 
   }
   off = std::sqrt(off);  // Frobenius norm of the residue the stopping rule left
   const double rounding = 1e-13 * n * scale;
-  EXPECT_NEAR(lambda_sum, trace, rounding);
+  EXPECT_NEAR(lambdaSum, trace, rounding);
   for (int i = 1; i <= n; ++i) {
     if (i < n) {
       EXPECT_GE(d.Lambda[i], d.Lambda[i + 1]);

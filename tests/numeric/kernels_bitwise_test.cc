@@ -40,11 +40,11 @@ TVector Noise(int n, std::mt19937_64& rng) {
 TMatrix RandomData(int vars, int samples, std::mt19937_64& rng) {
   TMatrix x = Noise(vars, samples, rng);
   std::lognormal_distribution<double> counts(3.0, 2.0);
-  std::normal_distribution<double> signed_values(0.0, 1.0);
+  std::normal_distribution<double> signedValues(0.0, 1.0);
   for (int i = 1; i <= vars; ++i) {
     double scale = std::ldexp(1.0, static_cast<int>(rng() % 40) - 20);
     for (int j = 1; j <= samples; ++j)
-      x[i][j] = i % 5 == 0 ? signed_values(rng) * scale : std::round(counts(rng)) * scale;
+      x[i][j] = i % 5 == 0 ? signedValues(rng) * scale : std::round(counts(rng)) * scale;
   }
   return x;
 }

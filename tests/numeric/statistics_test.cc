@@ -216,7 +216,7 @@ TEST(StatisticsTest, RunningSumIsRoundedToExtendedThenToDouble) {
 struct FaultCase {
   const char* name;
   std::function<void(TMatrix&, TVector&)> run;  // writes into the output given
-  bool matrix_output;
+  bool matrixOutput;
   std::string message;
   std::vector<std::pair<int, int>> written;  // (i, j); j = 0 for a vector
   std::vector<std::pair<int, int>> untouched;
@@ -225,14 +225,14 @@ struct FaultCase {
 TEST(StatisticsTest, FaultsStopAtTheFailingElement) {
   const TMatrix big = Data({{1, 2}, {1e308, 1e308}, {3, 4}});
   const TMatrix spread = Data({{1, -1}, {1e200, -1e200}, {3, 4}});
-  const TVector zero_means = {0, 0, 0, 0};
-  const TMatrix cov_zero_var = {{0, 0, 0, 0}, {0, 1, 0, 0.5}, {0, 0, 0, 0}, {0, 0, 0, 1}};
-  const TMatrix cov_zero_var_nonzero = {{0, 0, 0, 0}, {0, 1, 0.5, 0.5}, {0, 0, 0, 0}, {0, 0, 0, 1}};
-  const TMatrix scale_x = Data({{1, 2, 3}, {3, 5, 3}, {1, 1, 1}});
-  const TMatrix scale_x2 = Data({{1, 2, 3}, {5, 3, 3}, {1, 1, 1}});
-  const TVector scale_m = {0, 0, 3, 0}, scale_d = {0, 1, 0, 1};
-  const TMatrix proj_a = Data({{1, 1}, {7, 2}, {1, 1e10}});
-  const TMatrix proj_b = {{0, 0, 0, 0}, {0, 0, 1, 1e300}, {0, 1, 0, 0}, {0, 0, 0, 1}};
+  const TVector zeroMeans = {0, 0, 0, 0};
+  const TMatrix covZeroVar = {{0, 0, 0, 0}, {0, 1, 0, 0.5}, {0, 0, 0, 0}, {0, 0, 0, 1}};
+  const TMatrix covZeroVarNonzero = {{0, 0, 0, 0}, {0, 1, 0.5, 0.5}, {0, 0, 0, 0}, {0, 0, 0, 1}};
+  const TMatrix scaleX = Data({{1, 2, 3}, {3, 5, 3}, {1, 1, 1}});
+  const TMatrix scaleX2 = Data({{1, 2, 3}, {5, 3, 3}, {1, 1, 1}});
+  const TVector scaleM = {0, 0, 3, 0}, scaleD = {0, 1, 0, 1};
+  const TMatrix projA = Data({{1, 1}, {7, 2}, {1, 1e10}});
+  const TMatrix projB = {{0, 0, 0, 0}, {0, 0, 1, 1e300}, {0, 1, 0, 0}, {0, 0, 0, 1}};
   const std::string inv = "Invalid floating point operation",
                     div = "Floating point division by zero", ovf = "Floating point overflow";
   const std::vector<FaultCase> cases = {
@@ -249,55 +249,55 @@ TEST(StatisticsTest, FaultsStopAtTheFailingElement) {
        {{1, 0}},
        {{2, 0}, {3, 0}}},
       {"std devs, no samples",
-       [&](TMatrix&, TVector& v) { VariableStdDevs(big, 0, 1, 3, zero_means, v); },
+       [&](TMatrix&, TVector& v) { VariableStdDevs(big, 0, 1, 3, zeroMeans, v); },
        false,
        inv,
        {},
        {{1, 0}}},
       {"std devs, overflow",
-       [&](TMatrix&, TVector& v) { VariableStdDevs(spread, 2, 1, 3, zero_means, v); },
+       [&](TMatrix&, TVector& v) { VariableStdDevs(spread, 2, 1, 3, zeroMeans, v); },
        false,
        ovf,
        {{1, 0}},
        {{2, 0}, {3, 0}}},
       {"covariance, no samples",
-       [&](TMatrix& m, TVector&) { CovarianceMatrix(big, 0, 1, 3, zero_means, m); },
+       [&](TMatrix& m, TVector&) { CovarianceMatrix(big, 0, 1, 3, zeroMeans, m); },
        true,
        inv,
        {},
        {{1, 1}}},
       {"covariance, overflow",
-       [&](TMatrix& m, TVector&) { CovarianceMatrix(spread, 2, 1, 3, zero_means, m); },
+       [&](TMatrix& m, TVector&) { CovarianceMatrix(spread, 2, 1, 3, zeroMeans, m); },
        true,
        ovf,
        {{1, 1}, {1, 2}, {1, 3}},
        {{2, 2}, {2, 3}, {3, 3}, {2, 1}, {3, 1}}},
       {"correlation, 0/0",
-       [&](TMatrix& m, TVector&) { CorrelationMatrix(cov_zero_var, 1, 3, m); },
+       [&](TMatrix& m, TVector&) { CorrelationMatrix(covZeroVar, 1, 3, m); },
        true,
        inv,
        {{1, 1}},
        {{1, 2}, {2, 1}, {1, 3}, {2, 2}}},
       {"correlation, x/0",
-       [&](TMatrix& m, TVector&) { CorrelationMatrix(cov_zero_var_nonzero, 1, 3, m); },
+       [&](TMatrix& m, TVector&) { CorrelationMatrix(covZeroVarNonzero, 1, 3, m); },
        true,
        div,
        {{1, 1}},
        {{1, 2}, {2, 1}, {1, 3}}},
       {"scale, sample equal to the subtrahend",
-       [&](TMatrix& m, TVector&) { ScaleData(scale_x, 3, 1, 3, scale_m, scale_d, m); },
+       [&](TMatrix& m, TVector&) { ScaleData(scaleX, 3, 1, 3, scaleM, scaleD, m); },
        true,
        inv,
        {{1, 1}, {1, 2}, {1, 3}},
        {{2, 1}, {2, 2}, {3, 1}}},
       {"scale, other sample",
-       [&](TMatrix& m, TVector&) { ScaleData(scale_x2, 3, 1, 3, scale_m, scale_d, m); },
+       [&](TMatrix& m, TVector&) { ScaleData(scaleX2, 3, 1, 3, scaleM, scaleD, m); },
        true,
        div,
        {{1, 1}, {1, 3}},
        {{2, 1}, {2, 2}, {3, 1}}},
       {"projection, overflow",
-       [&](TMatrix& m, TVector&) { ProjectData(proj_a, 2, 1, 3, proj_b, m); },
+       [&](TMatrix& m, TVector&) { ProjectData(projA, 2, 1, 3, projB, m); },
        true,
        ovf,
        {{1, 1}},
@@ -305,11 +305,11 @@ TEST(StatisticsTest, FaultsStopAtTheFailingElement) {
   };
   for (const FaultCase& fc : cases) {
     SCOPED_TRACE(fc.name);
-    TMatrix out_m = Filled(3, 3);
-    TVector out_v = Filled(3);
+    TMatrix outM = Filled(3, 3);
+    TVector outV = Filled(3);
     std::string got = "no error";
     try {
-      fc.run(out_m, out_v);
+      fc.run(outM, outV);
     } catch (const EMathError& e) {
       got = e.what();
       // The kind matches the message.
@@ -325,7 +325,7 @@ TEST(StatisticsTest, FaultsStopAtTheFailingElement) {
     }
     EXPECT_EQ(got, fc.message);
     auto at = [&](std::pair<int, int> ij) {
-      return fc.matrix_output ? out_m[ij.first][ij.second] : out_v[ij.first];
+      return fc.matrixOutput ? outM[ij.first][ij.second] : outV[ij.first];
     };
     for (auto ij : fc.written)
       EXPECT_NE(at(ij), kSentinel) << ij.first << "," << ij.second;

@@ -4,12 +4,16 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QChartView>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <memory>
 #include <utility>
 
+#include "analysis/compute/variance_share.h"
 #include "sample_result.h"
 #include "ui/plots/chart_labels.h"
 #include "ui/plots/group_legend.h"
@@ -105,15 +109,80 @@ TEST(ScreeChart, ShowsTheFirstFactorsOfALongResult) {
   EXPECT_TRUE(chart->title().contains(QStringLiteral("first 20 of 25")));
 }
 
-// Centred scores on correlation eigenvectors: the percentages are not theirs.
+// With "normalise S.D" cleared the correlation's shares are named as such and
+// the scores' own are drawn beside them, from the core's numbers.
+TEST(ScreeChart, CentredScoresGetTheirOwnSharesBesideTheCorrelations) {
+  PcaResult r = SampleResult();
+  r.NormaliseSD = false;
+  QChartView view(MakeScreeChart(r));  // a legend's markers are visible once shown
+  view.resize(900, 600);
+  view.show();
+  QChart* chart = view.chart();
+  EXPECT_EQ(SeriesNamed<QLineSeries>(chart, kPercentSeries), nullptr);
+  EXPECT_EQ(SeriesNamed<QLineSeries>(chart, kCumulativeSeries), nullptr);
+  const TVector scores = PercentOfScoreVariance(r);
+  const TVector scoresCumulative = CumulativePercent(scores, r.NumVars);
+  struct Line {
+    const char* name;
+    Pairs points;
+  } lines[] = {
+      {kCorrelationPercentSeries, {{0, 50}, {1, 25}, {2, 25}}},
+      {kCorrelationCumulativeSeries, {{0, 50}, {1, 75}, {2, 100}}},
+      {kScorePercentSeries, {{0, scores[1]}, {1, scores[2]}, {2, scores[3]}}},
+      {kScoreCumulativeSeries,
+       {{0, scoresCumulative[1]}, {1, scoresCumulative[2]}, {2, scoresCumulative[3]}}},
+  };
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.name);
+    auto* series = SeriesNamed<QLineSeries>(chart, line.name);
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(Points(series), line.points);
+    for (QAbstractAxis* axis : series->attachedAxes()) {
+      if (axis->orientation() == Qt::Vertical) {
+        EXPECT_EQ(axis->alignment(), Qt::AlignRight);
+      }
+    }
+  }
+  EXPECT_GT(scores[1], 90.0) << "the fixture's shares differ";
+  // Each share's running total goes by its colour; the legend names the shares.
+  QStringList listed;
+  for (QLegendMarker* marker : chart->legend()->markers()) {
+    if (marker->isVisible()) listed << marker->label();
+  }
+  EXPECT_EQ(listed, (QStringList{kEigenvalueSeries, kCorrelationPercentSeries, kEigenvalueOneSeries,
+                                 kScorePercentSeries}));
+  EXPECT_EQ(SeriesNamed<QLineSeries>(chart, kCorrelationCumulativeSeries)->color(),
+            SeriesNamed<QLineSeries>(chart, kCorrelationPercentSeries)->color());
+  EXPECT_EQ(SeriesNamed<QLineSeries>(chart, kScoreCumulativeSeries)->color(),
+            SeriesNamed<QLineSeries>(chart, kScorePercentSeries)->color());
+  EXPECT_NE(SeriesNamed<QLineSeries>(chart, kScorePercentSeries)->color(),
+            SeriesNamed<QLineSeries>(chart, kCorrelationPercentSeries)->color());
+}
+
+TEST(ScoresChart, AxesNameBothSharesWhenTheSDWasNotNormalised) {
+  PcaResult r = SampleResult();
+  r.NormaliseSD = false;
+  const TVector scores = PercentOfScoreVariance(r);
+  std::unique_ptr<QChart> chart(MakeScoresChart(r, 1, 3, Descriptor::None, false));
+  EXPECT_EQ(AxisTitle(chart.get(), Qt::AlignBottom),
+            QStringLiteral("F1 (50.0 % of the correlation,<br>%1 % of the score variance)")
+                .arg(scores[1], 0, 'f', 1));
+  EXPECT_EQ(AxisTitle(chart.get(), Qt::AlignLeft),
+            QStringLiteral("F3 (25.0 % of the correlation,<br>1.4 % of the score variance)"));
+  std::unique_ptr<QChart> loadings(MakeLoadingsChart(r, 2, 0));
+  EXPECT_EQ(loadings->title(),
+            QStringLiteral("Loadings of F2 (25.0 % of the correlation,<br>5.8 % of the score "
+                           "variance)"));
+}
+
+// Centred scores on correlation eigenvectors: the title says whose they are.
 TEST(ScoresChart, TitleSaysWhoseVarianceWhenTheSDWasNotNormalised) {
   PcaResult r = SampleResult();
   std::unique_ptr<QChart> normalised(MakeScoresChart(r, 1, 2, Descriptor::None, false));
   EXPECT_EQ(normalised->title(), QStringLiteral("Scores"));
   r.NormaliseSD = false;
   std::unique_ptr<QChart> centred(MakeScoresChart(r, 1, 2, Descriptor::None, false));
-  EXPECT_EQ(centred->title(),
-            QStringLiteral("Scores (centred data; % of variance: correlation model)"));
+  EXPECT_EQ(centred->title(), QStringLiteral("Scores (centred data)"));
 }
 
 TEST(ScoresChart, AxesCarryFactorAndPercentAndPointsTheScores) {

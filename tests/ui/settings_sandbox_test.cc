@@ -32,7 +32,8 @@ class SettingsSandbox : public ::testing::Environment {
   static inline std::unique_ptr<QTemporaryDir> directory_;
 };
 
-[[maybe_unused]] ::testing::Environment* const sandbox =
+// A registration with GoogleTest, named as the variable it is.
+[[maybe_unused]] ::testing::Environment* const sandbox =  // NOLINT(readability-identifier-naming)
     ::testing::AddGlobalTestEnvironment(new SettingsSandbox);
 
 TEST(SettingsSandbox, TheProgramsSettingsLieInTheTemporaryDirectory) {

@@ -55,11 +55,10 @@ QChart* MakeScoresChart(const PcaResult& result, int xFactor, int yFactor, Descr
   const bool single = result.NumVars == 1;
   auto* chart = new QChart;
   // With "normalise S.D" cleared the scores are centred data projected on the
-  // correlation eigenvectors: the axis percentages are the correlation model's,
-  // not the share of these scores' variance, and the title says so.
-  chart->setTitle(result.NormaliseSD
-                      ? QStringLiteral("Scores")
-                      : QStringLiteral("Scores (centred data; % of variance: correlation model)"));
+  // correlation eigenvectors: the title says so, and the axis titles give the
+  // correlation's share and these scores' own, each named (FactorAxisTitle).
+  chart->setTitle(result.NormaliseSD ? QStringLiteral("Scores")
+                                     : QStringLiteral("Scores (centred data)"));
   auto* xAxis = new QValueAxis;
   auto* yAxis = new QValueAxis;
   xAxis->setTitleText(FactorAxisTitle(result, xFactor));

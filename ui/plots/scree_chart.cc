@@ -11,8 +11,10 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ui/plots/plot_numbers.h"
+#include "ui/plots/plot_style.h"
 #include "ui/text_decoding.h"
 
 namespace vantor {
@@ -41,10 +43,17 @@ QChart* MakeScreeChart(const PcaResult& result) {
   barSeries->append(bars);
   chart->addSeries(barSeries);
 
+  // Where the scores share their variance otherwise than the eigenvalues (the
+  // correlation's), both pairs of lines are drawn, each named: a colour for
+  // each share, its running total in the same colour (the line that rises to
+  // 100 %), the scores' dotted. The legend names the two shares; six entries
+  // would not fit beside each other in a picture.
+  const bool ownShares = ScoresHaveOwnShares(result);
   auto* percentLine = new QLineSeries;
-  percentLine->setName(QString::fromLatin1(kPercentSeries));
+  percentLine->setName(QString::fromLatin1(ownShares ? kCorrelationPercentSeries : kPercentSeries));
   auto* cumulativeLine = new QLineSeries;
-  cumulativeLine->setName(QString::fromLatin1(kCumulativeSeries));
+  cumulativeLine->setName(
+      QString::fromLatin1(ownShares ? kCorrelationCumulativeSeries : kCumulativeSeries));
   auto* cumulativeDots = new QScatterSeries;  // marks each factor on the running total
   cumulativeDots->setMarkerSize(7);
   for (int i = 1; i <= shown; ++i) {
@@ -64,8 +73,32 @@ QChart* MakeScreeChart(const PcaResult& result) {
        std::initializer_list<QAbstractSeries*>{percentLine, cumulativeLine, cumulativeDots, one}) {
     chart->addSeries(s);
   }
+  if (ownShares) cumulativeLine->setColor(percentLine->color());
   cumulativeDots->setColor(cumulativeLine->color());
   cumulativeDots->setBorderColor(cumulativeLine->color());
+  std::vector<QLineSeries*> scoreLines;
+  if (ownShares) {
+    const TVector scores = PercentOfScoreVariance(result);
+    const TVector scoresCumulative = CumulativePercent(scores, result.NumVars);
+    auto* scoresLine = new QLineSeries;
+    scoresLine->setName(QString::fromLatin1(kScorePercentSeries));
+    auto* scoresCumulativeLine = new QLineSeries;
+    scoresCumulativeLine->setName(QString::fromLatin1(kScoreCumulativeSeries));
+    for (int i = 1; i <= shown; ++i) {
+      scoresLine->append(i - 1, scores[i]);
+      scoresCumulativeLine->append(i - 1, scoresCumulative[i]);
+    }
+    // Vermilion of the Okabe-Ito colours, away from the theme's green of the
+    // correlation's lines.
+    for (QLineSeries* line : {scoresLine, scoresCumulativeLine}) {
+      chart->addSeries(line);
+      QPen dotted(GroupColour(1));
+      dotted.setStyle(Qt::DotLine);
+      dotted.setWidthF(2.0);
+      line->setPen(dotted);
+      scoreLines.push_back(line);
+    }
+  }
 
   auto* xAxis = new QBarCategoryAxis;
   xAxis->append(categories);
@@ -101,11 +134,21 @@ QChart* MakeScreeChart(const PcaResult& result) {
   percentLine->attachAxis(percentAxis);
   cumulativeLine->attachAxis(percentAxis);
   cumulativeDots->attachAxis(percentAxis);
+  for (QLineSeries* line : scoreLines)
+    line->attachAxis(percentAxis);
 
   chart->legend()->setAlignment(Qt::AlignBottom);
   // The dots repeat the cumulative line; one legend entry for both is enough.
-  for (QLegendMarker* marker : chart->legend()->markers(cumulativeDots))
-    marker->setVisible(false);
+  // With both shares, each share's colour stands for its running total too.
+  std::vector<QAbstractSeries*> unlisted{cumulativeDots};
+  if (ownShares) {
+    unlisted.push_back(cumulativeLine);
+    unlisted.push_back(scoreLines[1]);
+  }
+  for (QAbstractSeries* series : unlisted) {
+    for (QLegendMarker* marker : chart->legend()->markers(series))
+      marker->setVisible(false);
+  }
   return chart;
 }
 
