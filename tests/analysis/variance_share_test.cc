@@ -8,7 +8,6 @@
 #include <string>
 
 #include "analysis/compute/compute_pca.h"
-#include "analysis/compute/compute_pca.h"
 #include "analysis/output/result_tables.h"
 
 namespace vantor {
