@@ -27,9 +27,9 @@ class MappedFile {
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
 
-  bool mapped() const { return data_ != nullptr; }
-  const char* data() const { return data_; }
-  std::size_t size() const { return size_; }
+  bool Mapped() const { return data_ != nullptr; }
+  const char* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
 
   // True when the file was cut short under the mapping: a fault was answered
   // with zeros, or the file is now smaller than what was mapped.

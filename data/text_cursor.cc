@@ -118,8 +118,8 @@ TextCursor::TextCursor(const std::string& path, const ReadTuning& tuning) : name
     auto map = std::make_unique<MappedFile>(fd, size);
     // Without a guard left (other mappings hold them all) the file is read
     // into a buffer instead, as a smaller one is.
-    if (map->mapped()) {
-      text_ = std::string_view(map->data(), size);
+    if (map->Mapped()) {
+      text_ = std::string_view(map->Data(), size);
       map_ = std::move(map);
       return;
     }

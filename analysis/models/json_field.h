@@ -56,11 +56,12 @@ class TrackedText {
  public:
   class Iterator {
    public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
+    // The standard library's iterator protocol spells these names.
+    using iterator_category = std::forward_iterator_tag;  // NOLINT(readability-identifier-naming)
+    using value_type = char;                              // NOLINT(readability-identifier-naming)
+    using difference_type = std::ptrdiff_t;               // NOLINT(readability-identifier-naming)
+    using pointer = const char*;                          // NOLINT(readability-identifier-naming)
+    using reference = const char&;                        // NOLINT(readability-identifier-naming)
 
     Iterator() = default;
     Iterator(const char* at, const char** furthest) : at_(at), furthest_(furthest) {}
@@ -86,8 +87,13 @@ class TrackedText {
   TrackedText(const TrackedText&) = delete;
   TrackedText& operator=(const TrackedText&) = delete;
 
-  Iterator begin() { return Iterator(text_.data(), &furthest_); }
-  Iterator end() { return Iterator(text_.data() + text_.size(), &furthest_); }
+  // begin and end as a range-for and the parser's iterator overload need them.
+  Iterator begin() {  // NOLINT(readability-identifier-naming)
+    return Iterator(text_.data(), &furthest_);
+  }
+  Iterator end() {  // NOLINT(readability-identifier-naming)
+    return Iterator(text_.data() + text_.size(), &furthest_);
+  }
   std::size_t Offset() const { return static_cast<std::size_t>(furthest_ - text_.data()); }
   // The line of the last token read (LineBefore the offset).
   int Line() const { return LineBefore(text_, Offset()); }

@@ -39,7 +39,7 @@ std::string ShortestByPrintf(double value) {
 }
 
 std::vector<double> Values() {
-  constexpr double inf = std::numeric_limits<double>::infinity();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
   std::vector<double> values = {0.0,
                                 -0.0,
                                 1.0,
@@ -72,8 +72,8 @@ std::vector<double> Values() {
                                 -std::numeric_limits<double>::denorm_min(),
                                 DBL_EPSILON,
                                 1.0 + DBL_EPSILON,
-                                inf,
-                                -inf,
+                                kInf,
+                                -kInf,
                                 std::numeric_limits<double>::quiet_NaN(),
                                 -std::numeric_limits<double>::quiet_NaN(),
                                 0.1 + 0.2,
@@ -85,7 +85,7 @@ std::vector<double> Values() {
     const double p = std::pow(10.0, e);
     values.push_back(p);
     values.push_back(std::nextafter(p, 0.0));
-    values.push_back(std::nextafter(p, inf));
+    values.push_back(std::nextafter(p, kInf));
     values.push_back(-5 * p);
   }
   // Halfway cases at a few decimals: x.xx5 and the like, exact in binary or not.
