@@ -6,7 +6,7 @@
 namespace vantor {
 
 PcaResult FlipFactorSigns(const PcaResult& result, const std::vector<bool>& flip) {
-  if (flip.size() > static_cast<std::size_t>(std::max(result.NumVars, 0)))
+  if (flip.size() > static_cast<std::size_t>(std::max(result.FactorRows(), 0)))
     throw std::invalid_argument("FlipFactorSigns: more flags than factors");
   PcaResult out = result;
   for (std::size_t i = 0; i < flip.size(); ++i) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "analysis/compute/compute_pca.h"
 #include "sample_result.h"
 #include "ui/plots/chart_labels.h"
 #include "ui/plots/chart_view.h"
@@ -276,6 +278,48 @@ TEST_F(PlotsWindowTest, TableExportsReadBackToTheValues) {
     EXPECT_EQ(Number(rows[f][1]), r.Eigenvalues[f]);
     EXPECT_EQ(Number(rows[f][2]), percent[f]);
     EXPECT_EQ(Number(rows[f][3]), cumulative[f]);
+  }
+}
+
+}  // namespace vantor
+
+namespace vantor {
+
+// A wide method run (8 samples x 30 variables) keeps 8 factors, and with
+// --components 3 only three: every factor list offers those alone, so no
+// choice reaches a row of scores or loadings the result does not hold, and
+// flipping the last one offered works.
+TEST_F(PlotsWindowTest, FactorChoicesOfferTheFactorsTheResultKeeps) {
+  DataSet d;
+  d.NumSamples = 8;
+  d.NumVars = 30;
+  SizeMatrix(d.Values, 30, 8);
+  SizeStrVector(d.VarNames, 30);
+  for (TStrVector* c : {&d.FileNames, &d.Ions, &d.Samples, &d.Comments})
+    SizeStrVector(*c, 8);
+  for (int v = 1; v <= 30; ++v) {
+    d.VarNames[v] = "m" + std::to_string(v);
+    for (int j = 1; j <= 8; ++j)
+      d.Values[v][j] = 10 + ((v * 7 + j * 13) % 11) + (j % 3) * v;
+  }
+  for (const int components : {0, 3}) {
+    SCOPED_TRACE(components);
+    PcaOptions options;
+    options.Analysis = Method{};
+    options.Components = components;
+    const PcaResult r = ComputePca(d, options).Result;
+    const int kept = components > 0 ? components : 8;
+    ASSERT_EQ(r.FactorRows(), kept);
+    window.setResult(r);
+    for (const char* list : {"xFactor", "yFactor", "loadingsFactor", "biplotX", "biplotY"}) {
+      auto* box = child<QComboBox>(list);
+      EXPECT_EQ(box->count(), kept) << list;
+      box->setCurrentIndex(box->count() - 1);
+    }
+    auto* flip = window.findChild<QAction*>(QStringLiteral("flipF%1").arg(kept));
+    ASSERT_NE(flip, nullptr);
+    flip->trigger();
+    EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("flipF%1").arg(kept + 1)), nullptr);
   }
 }
 

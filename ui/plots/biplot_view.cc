@@ -47,11 +47,11 @@ void BiplotView::setResult(std::shared_ptr<const PcaResult> result) {
   filling_ = true;
   xFactor_->clear();
   yFactor_->clear();
-  for (int f = 1; f <= result_->NumVars; ++f) {
+  for (int f = 1; f <= result_->FactorRows(); ++f) {
     xFactor_->addItem(DecodeBytes(result_->FactorNames[f]));
     yFactor_->addItem(DecodeBytes(result_->FactorNames[f]));
   }
-  if (result_->NumVars > 1) yFactor_->setCurrentIndex(1);
+  if (result_->FactorRows() > 1) yFactor_->setCurrentIndex(1);
   // Ten names, or every variable when there are fewer.
   labelCount_->setRange(0, std::max(result_->NumVars, 0));
   labelCount_->setValue(std::min(10, std::max(result_->NumVars, 0)));
@@ -61,7 +61,7 @@ void BiplotView::setResult(std::shared_ptr<const PcaResult> result) {
 
 void BiplotView::redraw() {
   if (filling_ || !result_) return;
-  const bool available = HasPlots(*result_) && result_->NumVars > 1;
+  const bool available = HasPlots(*result_) && result_->FactorRows() > 1;
   if (auto* label = findChild<QLabel*>(QStringLiteral("nothingToPlot"))) {
     label->setText(HasPlots(*result_) ? QString::fromLatin1(kBiplotNeedsTwoFactors)
                                       : QString::fromLatin1(kNothingToPlot));

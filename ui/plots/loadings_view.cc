@@ -60,7 +60,7 @@ void LoadingsView::setResult(std::shared_ptr<const PcaResult> result) {
   result_ = std::move(result);
   filling_ = true;
   factor_->clear();
-  for (int f = 1; f <= result_->NumVars; ++f) {
+  for (int f = 1; f <= result_->FactorRows(); ++f) {
     factor_->addItem(DecodeBytes(result_->FactorNames[f]));
   }
   // The count a user chose is kept for the next result where it still fits.

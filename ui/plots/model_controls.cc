@@ -71,7 +71,7 @@ ModelControls::ModelControls(QWidget* parent)
 
 void ModelControls::setResult(const PcaResult& result) {
   original_ = std::make_shared<const PcaResult>(result);
-  flips_.assign(static_cast<std::size_t>(std::max(result.NumVars, 0)), false);
+  flips_.assign(static_cast<std::size_t>(std::max(result.FactorRows(), 0)), false);
   appliedOriginal_.reset();
   appliedName_.clear();
   ruleChoice_.reset();
@@ -91,7 +91,7 @@ void ModelControls::setResult(const PcaResult& result) {
   apply_->setEnabled(HasPlots(result));
 
   flipMenu_->clear();
-  for (int f = 1; f <= result.NumVars; ++f) {
+  for (int f = 1; f <= result.FactorRows(); ++f) {
     QAction* action = flipMenu_->addAction(DecodeBytes(result.FactorNames[f]));
     action->setObjectName(QStringLiteral("flipF%1").arg(f));
     action->setCheckable(true);

@@ -49,11 +49,11 @@ std::vector<std::pair<std::string, QByteArray>> DrawPlotFiles(const PcaResult& r
     }
     return files;
   }
-  const bool single = result.NumVars == 1;
+  const bool single = result.FactorRows() == 1;
   for (int factor : {options.XFactor, single ? 1 : options.YFactor}) {
-    if (factor < 1 || factor > result.NumVars) {
+    if (factor < 1 || factor > result.FactorRows()) {
       throw Exception("--plot-factors: the calculation has no factor F" + std::to_string(factor) +
-                      " (it has " + std::to_string(result.NumVars) + ")");
+                      " (it has " + std::to_string(result.FactorRows()) + ")");
     }
   }
   write(MakeScreeChart(result), QStringLiteral("scree"), QStringLiteral("Scree"));
@@ -63,7 +63,7 @@ std::vector<std::pair<std::string, QByteArray>> DrawPlotFiles(const PcaResult& r
       byColumn ? ColumnDescriptor(options.ColourColumn) : static_cast<Descriptor>(options.ColourBy);
   write(MakeScoresChart(result, options.XFactor, single ? 1 : options.YFactor, colourBy, false),
         QStringLiteral("scores"), QStringLiteral("Scores"));
-  for (int f = 1; f <= std::min(kLoadingsPlotFactors, result.NumVars); ++f) {
+  for (int f = 1; f <= std::min(kLoadingsPlotFactors, result.FactorRows()); ++f) {
     const QString name = QString::fromStdString(result.FactorNames[f]);
     write(MakeLoadingsChart(result, f, kDefaultLabelCount), QStringLiteral("loadings-%1").arg(name),
           QStringLiteral("Loadings of %1").arg(name));

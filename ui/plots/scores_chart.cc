@@ -42,7 +42,7 @@ QString ScoreToolTip(const PcaResult& result, int sample, int xFactor, int yFact
   text += QStringLiteral("%1: %2").arg(
       DecodeBytes(result.FactorNames[xFactor]),
       QString::fromStdString(NumberText(result.Scores[xFactor][sample])));
-  if (result.NumVars > 1) {
+  if (result.FactorRows() > 1) {
     text += QStringLiteral("\n%1: %2")
                 .arg(DecodeBytes(result.FactorNames[yFactor]),
                      QString::fromStdString(NumberText(result.Scores[yFactor][sample])));
@@ -52,7 +52,7 @@ QString ScoreToolTip(const PcaResult& result, int sample, int xFactor, int yFact
 
 QChart* MakeScoresChart(const PcaResult& result, int xFactor, int yFactor, Descriptor colourBy,
                         bool labelBySample, bool equalScales) {
-  const bool single = result.NumVars == 1;
+  const bool single = result.FactorRows() == 1;
   auto* chart = new QChart;
   // With "normalise S.D" cleared the scores are centred data projected on the
   // correlation eigenvectors: the title says so, and the axis titles give the

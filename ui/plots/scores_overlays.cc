@@ -70,7 +70,7 @@ void HoldEverything(QChart* chart) {
 
 void AddScoresOverlays(QChart* chart, const PcaResult& r, bool outliersAvailable, int xFactor,
                        int yFactor, Descriptor colourBy, const ScoresOverlayChoice& choice) {
-  if (r.NumVars < 2 || xFactor == yFactor) return;
+  if (r.FactorRows() < 2 || xFactor == yFactor) return;
   bool added = false;
   const double lx = r.Eigenvalues[xFactor], ly = r.Eigenvalues[yFactor];
   if (choice.modelRegion && outliersAvailable && lx > 0 && ly > 0) {

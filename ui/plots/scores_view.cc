@@ -63,12 +63,12 @@ void ScoresView::setResult(std::shared_ptr<const PcaResult> result) {
   filling_ = true;
   xFactor_->clear();
   yFactor_->clear();
-  for (int f = 1; f <= result_->NumVars; ++f) {
+  for (int f = 1; f <= result_->FactorRows(); ++f) {
     xFactor_->addItem(DecodeBytes(result_->FactorNames[f]));
     yFactor_->addItem(DecodeBytes(result_->FactorNames[f]));
   }
-  if (result_->NumVars > 1) yFactor_->setCurrentIndex(1);
-  yFactor_->setEnabled(result_->NumVars > 1);
+  if (result_->FactorRows() > 1) yFactor_->setCurrentIndex(1);
+  yFactor_->setEnabled(result_->FactorRows() > 1);
   // The grouping lists this result's columns; one that it still has stays chosen.
   const QString grouping = colourBy_->currentText();
   colourBy_->clear();
@@ -95,7 +95,7 @@ QChart* ScoresView::makeChart() const {
 }
 
 QString ScoresView::viewName() const {
-  if (!result_ || result_->NumVars < 2) return QStringLiteral("scores-F1");
+  if (!result_ || result_->FactorRows() < 2) return QStringLiteral("scores-F1");
   return QStringLiteral("scores-%1-%2")
       .arg(QString::fromStdString(result_->FactorNames[xFactor_->currentIndex() + 1]),
            QString::fromStdString(result_->FactorNames[yFactor_->currentIndex() + 1]));
