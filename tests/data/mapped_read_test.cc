@@ -190,10 +190,15 @@ TEST(MappedRead, OtherBusErrorsStillEndTheProcess) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
 #if defined(__SANITIZE_ADDRESS__)
   // The sanitizer's own handler, which the guard passes the fault on to,
-  // reports it and exits with a failure status instead.
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_NE(WEXITSTATUS(status), 0);
-  EXPECT_NE(WEXITSTATUS(status), 2);
+  // reports it and exits with a failure status, or aborts where the sanitizer
+  // is told to (abort_on_error, as the test preset runs it).
+  if (WIFSIGNALED(status)) {
+    EXPECT_TRUE(WTERMSIG(status) == SIGABRT || WTERMSIG(status) == SIGBUS) << WTERMSIG(status);
+  } else {
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(WEXITSTATUS(status), 2);
+  }
 #else
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
   EXPECT_EQ(WTERMSIG(status), SIGBUS);
