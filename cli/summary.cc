@@ -45,8 +45,10 @@ void PrintSummary(std::FILE* out, const PcaResult& r, int varsRead,
   const TVector cumulative = CumulativePercent(percent, r.NumVars);
   int shown = r.NumVars < kSummaryComponents ? r.NumVars : kSummaryComponents;
   if (!ScoresHaveOwnShares(r)) {
-    std::fprintf(out, "%-10s %14s %14s %14s\n", "Component", "Eigenvalue", "% of variance",
-                 "Cumulative %");
+    // Uncentred eigenvalues share out the total sum of squares, not a variance.
+    const bool uncentred = r.Preprocessing && !r.Preprocessing->method.centre;
+    std::fprintf(out, "%-10s %14s %14s %14s\n", "Component", "Eigenvalue",
+                 uncentred ? "% of sum sq." : "% of variance", "Cumulative %");
     for (int i = 1; i <= shown; ++i) {
       // "%14s" pads as "%14.4f" and "%14.2f" would.
       std::fprintf(out, "%-10s %14s %14s %14s\n", EscapeForTerminal(r.FactorNames[i]).c_str(),

@@ -96,6 +96,21 @@ std::string DescribeVariableFilter(const Method& method) {
 }
 
 std::string DescribeScaling(const Method& method) {
+  // Uncentred, the scaling only divides; the Centring line says so too.
+  if (!method.centre) {
+    switch (method.scaling) {
+      case Method::Scaling::Unit:
+        return "Scaling\tunit variance (divided by S.D., not centred)";
+      case Method::Scaling::Centre:
+        break;  // refused by CheckMethod
+      case Method::Scaling::Pareto:
+        return "Scaling\tPareto (divided by sqrt(S.D.), not centred)";
+      case Method::Scaling::RootMean:
+        return "Scaling\troot mean (divided by sqrt(mean), not centred)";
+      case Method::Scaling::Poisson:
+        return "Scaling\tPoisson (divided by sqrt(sample mean x variable mean), not centred)";
+    }
+  }
   switch (method.scaling) {
     case Method::Scaling::Unit:
       return "Scaling\tunit variance (centred, divided by S.D.)";
@@ -122,6 +137,10 @@ std::string DescribeDecomposition(const Decomposition& decomposition) {
 }
 
 std::string DescribeDecomposedMatrix(const Method& method) {
+  // Uncentred data: Z'Z / n, whose trace is the total sum of squares / n.
+  if (!method.centre)
+    return "Matrix decomposed\tcross-product matrix of the preprocessed data (not centred), "
+           "divisor n";
   // Centred data divided by its S.D. has the correlation matrix as covariance.
   if (method.scaling == Method::Scaling::Unit)
     return "Matrix decomposed\tcovariance of the preprocessed data (the correlation matrix), "

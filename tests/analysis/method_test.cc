@@ -121,11 +121,18 @@ TEST(MethodDescription, OneLinePerChoice) {
   EXPECT_EQ(DescribeNormalisation(m), "Normalisation\tsum of Na+, K+");
   EXPECT_EQ(DescribeTransform(m), "Transform\tlog10(x + 0.5)");
   EXPECT_EQ(DescribeVariableFilter(m), "Variable filter\tS.D. below 0.001 dropped");
+  // Uncentred, neither the scaling nor the matrix may speak of centring.
   EXPECT_EQ(DescribeScaling(m),
-            "Scaling\tPoisson (divided by sqrt(sample mean x variable mean), then centred)");
+            "Scaling\tPoisson (divided by sqrt(sample mean x variable mean), not centred)");
   EXPECT_EQ(DescribeCentring(m), "Centring\tno");
   EXPECT_EQ(DescribeDecomposition(Decomposition{Decomposition::Solver::Classic}),
             "Decomposition\tclassic (cyclic Jacobi rotations, tolerance 1e-6)");
+  EXPECT_EQ(DescribeDecomposedMatrix(m),
+            "Matrix decomposed\tcross-product matrix of the preprocessed data (not centred), "
+            "divisor n");
+  m.centre = true;
+  EXPECT_EQ(DescribeScaling(m),
+            "Scaling\tPoisson (divided by sqrt(sample mean x variable mean), then centred)");
   EXPECT_EQ(DescribeDecomposedMatrix(m),
             "Matrix decomposed\tcovariance of the preprocessed data, divisor n");
 

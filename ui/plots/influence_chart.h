@@ -19,13 +19,13 @@ namespace vantor {
 inline constexpr const char* kWithinLimitsSeries = "Within the limits";
 inline constexpr const char* kBeyond95Series = "Beyond a 95 % limit";
 inline constexpr const char* kBeyond99Series = "Beyond a 99 % limit";
-inline constexpr const char* kT2Limit95Series = "T\u00B2 95 % limit";
-inline constexpr const char* kT2Limit99Series = "T\u00B2 99 % limit";
+inline constexpr const char* kT2Limit95Series = "T\u00B2 95 % limit (model samples, exact Beta)";
+inline constexpr const char* kT2Limit99Series = "T\u00B2 99 % limit (model samples, exact Beta)";
 inline constexpr const char* kQLimit95Series = "Q 95 % limit";
 inline constexpr const char* kQLimit99Series = "Q 99 % limit";
 inline constexpr const char* kNewSamplesSeries = "New samples";
-inline constexpr const char* kNewT2Limit95Series = "New-sample T\u00B2 95 % limit";
-inline constexpr const char* kNewT2Limit99Series = "New-sample T\u00B2 99 % limit";
+inline constexpr const char* kNewT2Limit95Series = "New-sample T\u00B2 95 % limit (F)";
+inline constexpr const char* kNewT2Limit99Series = "New-sample T\u00B2 99 % limit (F)";
 
 // `applied` may be null. Its samples are drawn only when it was scored on the
 // same A as `report`; otherwise the title says so.

@@ -14,7 +14,7 @@
 namespace vantor {
 
 inline constexpr const char* kHotellingSeries =
-    "Hotelling T\u00B2 95 % (confidence region of the model)";
+    "Hotelling T\u00B2 95 % (model samples, exact Beta)";
 // Follows the group's name; the radius is the chi-square quantile with 2
 // degrees of freedom (analysis/compute/ellipses.h).
 inline constexpr const char* kConcentrationSuffix =
