@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
 
 #include "analysis/compute/column_moments.h"
 #include "analysis/compute/column_rule.h"
@@ -35,19 +34,27 @@ class Passes {
 
   const std::vector<int>& NormColumnsUsed() const { return normColumns_; }
 
-  // use(first, raw, V, divisors)
+  // use(first, raw, V, divisors); the raw values are kept beside V only when
+  // `keepRaw` (otherwise the steps are applied to the block as read). The
+  // blocks' storage is reused from one to the next.
   template <class Use>
-  void Run(const Progress& progress, ProgressStage stage, double from, double to, Use&& use) {
+  void Run(const Progress& progress, ProgressStage stage, double from, double to, bool keepRaw,
+           Use&& use) {
     const int n = source_.Samples();
-    Eigen::MatrixXd raw;
     Eigen::VectorXd divisors;
     for (int first = 0; first < n; first += blockRows_) {
       progress.Check(stage, from + (to - from) * first / n);
       const int rows = std::min(blockRows_, n - first);
-      source_.Read(first, rows, raw);
+      source_.Read(first, rows, raw_);
       const SampleRefs refs{d_.MessageNames, d_.Lines, first};
-      const Eigen::MatrixXd v = ApplyRowSteps(raw, names_, refs, method_, normColumns_, divisors);
-      use(first, raw, v, divisors);
+      if (keepRaw) {
+        v_ = raw_;
+        ApplyRowStepsInPlace(v_, names_, refs, method_, normColumns_, divisors);
+        use(first, raw_, v_, divisors);
+      } else {
+        ApplyRowStepsInPlace(raw_, names_, refs, method_, normColumns_, divisors);
+        use(first, raw_, raw_, divisors);
+      }
     }
   }
 
@@ -58,6 +65,7 @@ class Passes {
   const std::vector<std::string>& names_;
   std::vector<int> normColumns_;
   int blockRows_;
+  Eigen::MatrixXd raw_, v_;
 };
 
 // The kept columns of V, weighted as Poisson scaling weighs them.
@@ -92,6 +100,10 @@ PcaComputation RunBlockRoute(const SampleSource& source, const Method& method,
   parts.rawNames = names;
   const bool poisson = method.scaling == Method::Scaling::Poisson;
   Passes passes(source, d, method, options.Tuning);
+  // The cross-products of the first pass are most of the work: the cores are
+  // given to BLAS from there on, as for any work of this size.
+  const double dp = static_cast<double>(names.size());
+  const BlasThreadsFor threads(static_cast<double>(s) * dp * (2 * dp) + dp * dp * dp);
 
   auto pre = std::make_shared<Preprocessed>();
   pre->method = method;
@@ -100,12 +112,14 @@ PcaComputation RunBlockRoute(const SampleSource& source, const Method& method,
   // Pass 1: the statistics of the values after the row steps; with the
   // cross-products unless Poisson's weights, which need the kept columns'
   // means first, change the values they are taken of.
-  ColumnMoments moments;
-  passes.Run(progress, ProgressStage::Statistics, 0.0, poisson ? 0.5 : 1.0,
+  ColumnMoments moments, block;
+  Eigen::MatrixXd centred;
+  passes.Run(progress, ProgressStage::Statistics, 0.0, poisson ? 0.5 : 1.0, false,
              [&](int first, const Eigen::MatrixXd&, const Eigen::MatrixXd& v,
                  const Eigen::VectorXd& divisors) {
                pre->sampleDivisors.segment(first, v.rows()) = divisors;
-               moments.Merge(ColumnMoments::Of(v, !poisson));
+               ColumnMoments::Into(v, !poisson, block, centred);
+               moments.Merge(block);
              });
   ColumnChoice choice = ChooseColumns(moments, names, method);
   pre->keptColumns = std::move(choice.kept);
@@ -125,12 +139,13 @@ PcaComputation RunBlockRoute(const SampleSource& source, const Method& method,
     pre->poissonRowMeans.resize(s);
     ColumnMoments weighted;
     passes.Run(
-        progress, ProgressStage::Statistics, 0.5, 1.0,
+        progress, ProgressStage::Statistics, 0.5, 1.0, false,
         [&](int first, const Eigen::MatrixXd&, const Eigen::MatrixXd& v, const Eigen::VectorXd&) {
           const SampleRefs refs{d.MessageNames, d.Lines, first};
           const Eigen::VectorXd rowMeans = PoissonRowMeans(v, kept, refs);
           pre->poissonRowMeans.segment(first, v.rows()) = rowMeans;
-          weighted.Merge(ColumnMoments::Of(PoissonWeighted(v, *pre, rowMeans), true));
+          ColumnMoments::Into(PoissonWeighted(v, *pre, rowMeans), true, block, centred);
+          weighted.Merge(block);
         });
     if (method.centre) {
       pre->centres = weighted.mean;
@@ -151,6 +166,8 @@ PcaComputation RunBlockRoute(const SampleSource& source, const Method& method,
       }
   }
   moments = ColumnMoments();
+  block = ColumnMoments();
+  centred = Eigen::MatrixXd();
   long double total = 0;
   for (Eigen::Index a = 0; a < q; ++a)
     total += covariance(a, a);
@@ -158,9 +175,6 @@ PcaComputation RunBlockRoute(const SampleSource& source, const Method& method,
   progress.Check(ProgressStage::Decomposition, 0.0);
   const int k = static_cast<int>(q);  // q <= s on this route
   const int stored = StoredFactorCount(k, options.Components);
-  const double dq = static_cast<double>(q);
-  std::optional<BlasThreadsFor> threads;
-  threads.emplace(static_cast<double>(s) * dq * (dq + stored) + dq * dq * dq);
   SymmetricEigen eig = options.Decompose.solver == Decomposition::Solver::Classic
                            ? ClassicCovarianceMatrixEigen(covariance)
                            : CovarianceMatrixEigen(covariance);
@@ -184,7 +198,7 @@ PcaComputation RunBlockRoute(const SampleSource& source, const Method& method,
   eig = SymmetricEigen();
   Eigen::MatrixXd z, t;
   passes.Run(
-      progress, ProgressStage::Decomposition, 0.5, 1.0,
+      progress, ProgressStage::Decomposition, 0.5, 1.0, options.KeepData,
       [&](int first, const Eigen::MatrixXd& raw, const Eigen::MatrixXd& v, const Eigen::VectorXd&) {
         const Eigen::Index rows = v.rows();
         if (poisson) {
@@ -202,8 +216,9 @@ PcaComputation RunBlockRoute(const SampleSource& source, const Method& method,
                       static_cast<int>(q), 0.0, t.data(), static_cast<int>(rows));
         for (int f = 0; f < stored; ++f)
           std::copy(t.col(f).data(), t.col(f).data() + rows, r.Scores[f + 1].begin() + 1 + first);
+        const Eigen::VectorXd squares = z.array().square().rowwise().sum();
         for (Eigen::Index i = 0; i < rows; ++i)
-          r.SampleSquares[first + i + 1] = z.row(i).squaredNorm();
+          r.SampleSquares[first + i + 1] = squares(i);
         if (options.KeepData)
           for (Eigen::Index a = 0; a < q; ++a)
             for (Eigen::Index i = 0; i < rows; ++i) {

@@ -8,22 +8,32 @@
 namespace vantor {
 
 ColumnMoments ColumnMoments::Of(const Eigen::MatrixXd& block, bool withCross) {
-  const Eigen::Index n = block.rows(), p = block.cols();
   ColumnMoments m;
-  m.count = n;
-  m.mean = Eigen::VectorXd::Zero(p);
-  m.squares = Eigen::VectorXd::Zero(p);
-  m.min = Eigen::VectorXd::Zero(p);
-  m.max = Eigen::VectorXd::Zero(p);
-  if (withCross) m.cross = Eigen::MatrixXd::Zero(p, p);
-  if (n == 0) return m;
-  const double dn = static_cast<double>(n);
   Eigen::MatrixXd centred;
+  Into(block, withCross, m, centred);
+  return m;
+}
+
+void ColumnMoments::Into(const Eigen::MatrixXd& block, bool withCross, ColumnMoments& m,
+                         Eigen::MatrixXd& centred) {
+  const Eigen::Index n = block.rows(), p = block.cols();
+  m.count = n;
+  m.mean.setZero(p);
+  m.squares.setZero(p);
+  m.min.setZero(p);
+  m.max.setZero(p);
+  if (withCross)
+    m.cross.setZero(p, p);
+  else
+    m.cross.resize(0, 0);
+  if (n == 0) return;
+  const double dn = static_cast<double>(n);
   if (withCross) centred.resize(n, p);
+  Eigen::VectorXd x(n);
   for (Eigen::Index j = 0; j < p; ++j) {
     // A column of its own, aligned as a vector is: the sums then run in the same
     // order whatever block the column stood in.
-    const Eigen::VectorXd x = block.col(j);
+    x = block.col(j);
     m.min(j) = x.minCoeff();
     m.max(j) = x.maxCoeff();
     m.mean(j) = x.sum() / dn;
@@ -36,7 +46,6 @@ ColumnMoments ColumnMoments::Of(const Eigen::MatrixXd& block, bool withCross) {
     m.cross.triangularView<Eigen::StrictlyUpper>() = m.cross.transpose();
     m.cross.diagonal() = m.squares;
   }
-  return m;
 }
 
 void ColumnMoments::Merge(const ColumnMoments& other) {

@@ -28,6 +28,11 @@ struct ColumnMoments {
   // The moments of one block (rows: samples); `withCross` takes the p x p
   // centred cross-products too.
   static ColumnMoments Of(const Eigen::MatrixXd& block, bool withCross);
+  // The same into `out`, whose storage and the `centred` workspace are reused
+  // from block to block (fresh pages of a few MB a block cost more than the
+  // arithmetic).
+  static void Into(const Eigen::MatrixXd& block, bool withCross, ColumnMoments& out,
+                   Eigen::MatrixXd& centred);
   // This block's moments merged with another's of the same columns.
   void Merge(const ColumnMoments& other);
 

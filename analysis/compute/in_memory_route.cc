@@ -45,12 +45,13 @@ PcaComputation RunInMemoryRoute(const SampleSource& source, const Method& method
   parts.vectors = &eig.vectors;
   parts.components = options.Components;
   parts.decomposition = options.Decompose;
+  parts.keepData = options.KeepData;
   parts.totalVariance = total;
   PcaComputation out;
   out.Outcome = PcaOutcome::Converged;
   PcaResult& r = out.Result = AssembleFactorModel(std::move(parts));
 
-  for (int v = 1; v <= n; ++v) {
+  for (int v = 1; options.KeepData && v <= n; ++v) {
     if (v % 64 == 0) progress.Check(ProgressStage::Decomposition, 0.5 + 0.5 * v / n);
     const int column = kept[static_cast<std::size_t>(v - 1)];
     for (int j = 1; j <= s; ++j) {

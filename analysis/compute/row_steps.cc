@@ -1,6 +1,7 @@
 #include "analysis/compute/row_steps.h"
 
 #include <cmath>
+#include <utility>
 
 #include "analysis/compute/number_text.h"
 #include "analysis/compute/sample_reference.h"
@@ -51,68 +52,89 @@ std::vector<int> NormColumns(const Method& method, const std::vector<std::string
   return columns;
 }
 
+namespace {
+
+// The first (sample, variable) in reading order where `bad` holds; a scan in
+// that order is only made once a fault is known to be there, since the table
+// is stored a variable at a time.
+template <class Bad>
+std::pair<Eigen::Index, Eigen::Index> FirstWhere(const Eigen::MatrixXd& V, Bad bad) {
+  for (Eigen::Index i = 0; i < V.rows(); ++i)
+    for (Eigen::Index j = 0; j < V.cols(); ++j)
+      if (bad(V(i, j))) return {i, j};
+  return {-1, -1};
+}
+
+}  // namespace
+
+void ApplyRowStepsInPlace(Eigen::MatrixXd& V, const std::vector<std::string>& varNames,
+                          const SampleRefs& samples, const Method& method,
+                          const std::vector<int>& normColumns, Eigen::VectorXd& divisors) {
+  const Eigen::Index n = V.rows(), p = V.cols();
+  if (!V.allFinite()) {
+    const auto [i, j] = FirstWhere(V, [](double x) { return !std::isfinite(x); });
+    throw PreprocessError("Input data: " + samples.Ref(i) + ", variable " + Quoted(varNames[j]) +
+                          " is not a finite number");
+  }
+
+  divisors = Eigen::VectorXd::Ones(n);
+  if (method.norm != Method::SampleNorm::None) {
+    // Each row's sum in the order of its variables, as a row-by-row sum takes it.
+    Eigen::VectorXd sums = Eigen::VectorXd::Zero(n);
+    if (method.norm == Method::SampleNorm::Total) {
+      for (Eigen::Index j = 0; j < p; ++j)
+        sums += V.col(j);
+    } else {
+      for (int j : normColumns)
+        sums += V.col(j);
+    }
+    for (Eigen::Index i = 0; i < n; ++i)
+      if (!(sums(i) > 0))
+        throw PreprocessError(NormalisationName(method) + ": " + samples.Ref(i) + " has " +
+                              (method.norm == Method::SampleNorm::Total ? "a total" : "a sum") +
+                              " of " + ShortestText(sums(i)) + "; it must be greater than 0");
+    divisors = sums;
+  }
+
+  // Dividing by a positive sum keeps the sign, so the counts are checked as read.
+  if (method.scaling == Method::Scaling::Poisson && (V.array() < 0).any()) {
+    const auto [i, j] = FirstWhere(V, [](double x) { return x < 0; });
+    throw PreprocessError("Poisson scaling: " + samples.Ref(i) + ", variable " +
+                          Quoted(varNames[j]) + " is " + ShortestText(V(i, j)) +
+                          "; counts must not be negative");
+  }
+  if (method.norm != Method::SampleNorm::None) V.array().colwise() /= divisors.array();
+
+  if (method.transform == Method::Transform::Sqrt) {
+    if ((V.array() < 0).any()) {
+      const auto [i, j] = FirstWhere(V, [](double x) { return x < 0; });
+      throw PreprocessError("Square-root transform: " + samples.Ref(i) + ", variable " +
+                            Quoted(varNames[j]) + " is " + ShortestText(V(i, j)) +
+                            "; it must not be negative");
+    }
+    for (Eigen::Index j = 0; j < p; ++j)
+      for (Eigen::Index i = 0; i < n; ++i)
+        V(i, j) = std::sqrt(V(i, j));
+  } else if (method.transform == Method::Transform::Log) {
+    const double c = method.logOffset;
+    const auto bad = [c](double x) { return !(x + c > 0); };
+    if (!((V.array() + c) > 0).all()) {
+      const auto [i, j] = FirstWhere(V, bad);
+      throw PreprocessError("Transform log10(x + " + ShortestText(c) + "): " + samples.Ref(i) +
+                            ", variable " + Quoted(varNames[j]) + " is " + ShortestText(V(i, j)) +
+                            "; x + " + ShortestText(c) + " must be greater than 0");
+    }
+    for (Eigen::Index j = 0; j < p; ++j)
+      for (Eigen::Index i = 0; i < n; ++i)
+        V(i, j) = std::log10(V(i, j) + c);
+  }
+}
+
 Eigen::MatrixXd ApplyRowSteps(const Eigen::MatrixXd& X, const std::vector<std::string>& varNames,
                               const SampleRefs& samples, const Method& method,
                               const std::vector<int>& normColumns, Eigen::VectorXd& divisors) {
-  const Eigen::Index n = X.rows(), p = X.cols();
-  for (Eigen::Index i = 0; i < n; ++i)
-    for (Eigen::Index j = 0; j < p; ++j)
-      if (!std::isfinite(X(i, j)))
-        throw PreprocessError("Input data: " + samples.Ref(i) + ", variable " +
-                              Quoted(varNames[j]) + " is not a finite number");
-
   Eigen::MatrixXd V = X;
-  divisors = Eigen::VectorXd::Ones(n);
-  if (method.norm != Method::SampleNorm::None) {
-    for (Eigen::Index i = 0; i < n; ++i) {
-      double sum = 0;
-      if (method.norm == Method::SampleNorm::Total) {
-        for (Eigen::Index j = 0; j < p; ++j)
-          sum += X(i, j);
-      } else {
-        for (int j : normColumns)
-          sum += X(i, j);
-      }
-      if (!(sum > 0))
-        throw PreprocessError(NormalisationName(method) + ": " + samples.Ref(i) + " has " +
-                              (method.norm == Method::SampleNorm::Total ? "a total" : "a sum") +
-                              " of " + ShortestText(sum) + "; it must be greater than 0");
-      divisors(i) = sum;
-      V.row(i) /= sum;
-    }
-  }
-
-  if (method.scaling == Method::Scaling::Poisson) {
-    for (Eigen::Index i = 0; i < n; ++i)
-      for (Eigen::Index j = 0; j < p; ++j)
-        if (V(i, j) < 0)
-          throw PreprocessError("Poisson scaling: " + samples.Ref(i) + ", variable " +
-                                Quoted(varNames[j]) + " is " + ShortestText(X(i, j)) +
-                                "; counts must not be negative");
-  }
-
-  if (method.transform == Method::Transform::Sqrt) {
-    for (Eigen::Index i = 0; i < n; ++i)
-      for (Eigen::Index j = 0; j < p; ++j) {
-        if (V(i, j) < 0)
-          throw PreprocessError("Square-root transform: " + samples.Ref(i) + ", variable " +
-                                Quoted(varNames[j]) + " is " + ShortestText(V(i, j)) +
-                                "; it must not be negative");
-        V(i, j) = std::sqrt(V(i, j));
-      }
-  } else if (method.transform == Method::Transform::Log) {
-    const double c = method.logOffset;
-    for (Eigen::Index i = 0; i < n; ++i)
-      for (Eigen::Index j = 0; j < p; ++j) {
-        const double shifted = V(i, j) + c;
-        if (!(shifted > 0))
-          throw PreprocessError("Transform log10(x + " + ShortestText(c) + "): " + samples.Ref(i) +
-                                ", variable " + Quoted(varNames[j]) + " is " +
-                                ShortestText(V(i, j)) + "; x + " + ShortestText(c) +
-                                " must be greater than 0");
-        V(i, j) = std::log10(shifted);
-      }
-  }
+  ApplyRowStepsInPlace(V, varNames, samples, method, normColumns, divisors);
   return V;
 }
 

@@ -31,7 +31,11 @@ struct SampleRefs {
 std::vector<int> NormColumns(const Method& method, const std::vector<std::string>& varNames);
 
 // The steps on every column of X; `divisors` gets each row's total or sum (1
-// when not normalised).
+// when not normalised). The first fault in reading order (sample by sample)
+// is the one reported. InPlace does the same to V itself.
+void ApplyRowStepsInPlace(Eigen::MatrixXd& V, const std::vector<std::string>& varNames,
+                          const SampleRefs& samples, const Method& method,
+                          const std::vector<int>& normColumns, Eigen::VectorXd& divisors);
 Eigen::MatrixXd ApplyRowSteps(const Eigen::MatrixXd& X, const std::vector<std::string>& varNames,
                               const SampleRefs& samples, const Method& method,
                               const std::vector<int>& normColumns, Eigen::VectorXd& divisors);
