@@ -19,6 +19,7 @@
 #include "analysis/compute/pipeline.h"
 #include "analysis/compute/result_outliers.h"
 #include "analysis/run/commands.h"
+#include "numeric/eigen_precise.h"
 
 namespace vantor {
 namespace {
@@ -360,6 +361,40 @@ TEST(PipelineRoutes, PlanChoosesTheRouteFromTheShapeAndTheTuning) {
   EXPECT_NE(run.Result.PathNote.find("beyond the classic analysis (40 x 8)"), std::string::npos);
   EXPECT_EQ(run.Result.DecomposedMatrix, "correlation");
   EXPECT_EQ(run.Result.NumVars, 7);  // m8 and m9 (constant) below the S.D. limit 0.01
+}
+
+}  // namespace
+}  // namespace vantor
+
+namespace vantor {
+namespace {
+
+// A source whose later passes find the solver failing: what a decomposition
+// that does not converge raises inside the routes is the one outcome the
+// classic path also gives, on both routes, not an error of a second kind.
+class FailingSource final : public SampleSource {
+ public:
+  explicit FailingSource(const DataSet& data) : inner_(data) {}
+  int Samples() const override { return inner_.Samples(); }
+  const std::vector<std::string>& VariableNames() const override { return inner_.VariableNames(); }
+  void Read(int, int, Eigen::MatrixXd&) const override { throw NonConvergenceError(); }
+  SampleDescriptors Descriptors() const override { return inner_.Descriptors(); }
+  double Value(int sample, int variable) const override { return inner_.Value(sample, variable); }
+
+ private:
+  DataSetSource inner_;
+};
+
+TEST(PipelineRoutes, NonConvergenceIsOneOutcomeOnEveryRoute) {
+  const DataSet data = Counts(0);
+  const FailingSource source(data);
+  PcaOptions options;
+  for (const AnalysisRoute route : {AnalysisRoute::InMemory, AnalysisRoute::Blocks}) {
+    AnalysisPlan plan;
+    plan.route = route;
+    const PcaComputation run = RunPipeline(source, plan, options);
+    EXPECT_EQ(run.Outcome, PcaOutcome::NonConvergence);
+  }
 }
 
 }  // namespace
