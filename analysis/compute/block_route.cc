@@ -90,8 +90,7 @@ PcaComputation RunBlockRoute(const SampleSource& source, const Method& method,
   // The messages' names and lines stay here for the last pass; the result takes
   // the descriptors.
   SampleDescriptors d = source.Descriptors();
-  FactorParts parts;
-  parts.samples = s;
+  FactorParts parts(options, s);
   parts.descriptors.FileNames = std::move(d.FileNames);
   parts.descriptors.Ions = std::move(d.Ions);
   parts.descriptors.Samples = std::move(d.Samples);
@@ -183,9 +182,6 @@ PcaComputation RunBlockRoute(const SampleSource& source, const Method& method,
 
   parts.eigenvalues = eig.values;
   parts.vectors = &eig.vectors;
-  parts.components = options.Components;
-  parts.decomposition = options.Decompose;
-  parts.keepData = options.KeepData;
   parts.totalVariance = total;
   parts.pre = pre;
   PcaComputation out;

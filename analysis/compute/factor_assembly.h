@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/compute/pca_options.h"
 #include "analysis/compute/pca_result.h"
 #include "analysis/compute/preprocess.h"
 #include "analysis/compute/sample_source.h"
@@ -18,6 +19,13 @@
 namespace vantor {
 
 struct FactorParts {
+  // The user's choices the assembly needs: the factors kept, the decomposition
+  // named, whether the data are kept.
+  FactorParts(const PcaOptions& options, int sampleCount)
+      : samples(sampleCount),
+        components(options.Components),
+        decomposition(options.Decompose),
+        keepData(options.KeepData) {}
   int samples = 0;
   SampleDescriptors descriptors;             // the messages' names and lines are not read
   std::vector<std::string> rawNames;         // the source's variables, in its order

@@ -16,8 +16,7 @@ PcaComputation RunInMemoryRoute(const SampleSource& source, const Method& method
   progress.Check(ProgressStage::Statistics, 0.0);
   Eigen::MatrixXd raw;
   source.Read(0, s, raw);
-  FactorParts parts;
-  parts.samples = s;
+  FactorParts parts(options, s);
   parts.descriptors = source.Descriptors();
   parts.rawNames = source.VariableNames();
   progress.Check(ProgressStage::Statistics, 0.5);
@@ -43,9 +42,6 @@ PcaComputation RunInMemoryRoute(const SampleSource& source, const Method& method
   parts.pre = std::move(pre);
   parts.eigenvalues = eig.values;
   parts.vectors = &eig.vectors;
-  parts.components = options.Components;
-  parts.decomposition = options.Decompose;
-  parts.keepData = options.KeepData;
   parts.totalVariance = total;
   PcaComputation out;
   out.Outcome = PcaOutcome::Converged;

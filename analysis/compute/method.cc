@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/compute/method_words.h"
+#include "analysis/compute/name_text.h"
 #include "analysis/compute/number_text.h"
 
 #include <charconv>
@@ -22,17 +23,6 @@ std::optional<double> WholeNumber(std::string_view text) {
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
   return value;
-}
-
-std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
-
-std::string JoinNames(const std::vector<std::string>& names) {
-  std::string joined;
-  for (const std::string& name : names)
-    joined += (joined.empty() ? "" : ", ") + name;
-  return joined;
 }
 
 }  // namespace

@@ -3,24 +3,11 @@
 #include <cmath>
 #include <utility>
 
+#include "analysis/compute/name_text.h"
 #include "analysis/compute/number_text.h"
 #include "analysis/compute/sample_reference.h"
 
 namespace vantor {
-namespace {
-
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
-std::string JoinNames(const std::vector<std::string>& names) {
-  std::string joined;
-  for (const std::string& name : names)
-    joined += (joined.empty() ? "" : ", ") + name;
-  return joined;
-}
-
-}  // namespace
 
 std::string SampleRefs::Ref(Eigen::Index row) const {
   const std::size_t i = static_cast<std::size_t>(first + row);
