@@ -117,7 +117,8 @@ TEST(WideComponents, EveryEigenvalueIsComputedAndOnlyTheKeptFactorsAreShown) {
                   std::stod(scores[j][c]), 1e-9 * (1 + std::fabs(std::stod(scores[j][c]))));
 }
 
-TEST(WideComponents, OneSampleIsAnErrorAndWritesNothing) {
+// One sample cannot be analysed, but a saved model scores it.
+TEST(WideComponents, OneSampleIsAnErrorAndWritesNothingButAModelScoresIt) {
   ScratchProcessFolder scratch;
   WriteBytes(scratch.File("one.txt"), WideSpectra(1, 5));
   for (const std::vector<std::string>& method :
@@ -130,6 +131,17 @@ TEST(WideComponents, OneSampleIsAnErrorAndWritesNothing) {
     EXPECT_NE(run.err.find("at least two"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(scratch.File("r.out")));
   }
+  WriteBytes(scratch.File("many.txt"), WideSpectra(12, 5));
+  ASSERT_EQ(
+      scratch.Run({"--scaling", "pareto", "--save-model", "m.json", "-o", "m.out", "many.txt"})
+          .status,
+      0);
+  fs::create_directory(scratch.File("t"));
+  const ProcessOutcome applied =
+      scratch.Run({"--apply", "m.json", "--tables", "t", "-o", "a.out", "one.txt"});
+  EXPECT_EQ(applied.status, 0) << applied.err;
+  EXPECT_NE(applied.out.find("Samples scored: 1 of one.txt"), std::string::npos) << applied.out;
+  EXPECT_EQ(Rows(ReadBytes(scratch.File("t/scores.tsv"))).size(), 2u);
 }
 
 }  // namespace
