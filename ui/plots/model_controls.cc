@@ -80,7 +80,8 @@ void ModelControls::setResult(const PcaResult& result) {
   filling_ = true;
   if (!reason) {
     ruleChoice_ = ComputeOutliers(result, std::nullopt).Components;
-    components_->setRange(1, EigenRank(ResultEigenvalues(result)));
+    // Up to the rank, and no further than the factors whose scores it holds.
+    components_->setRange(1, std::min(EigenRank(ResultEigenvalues(result)), result.FactorRows()));
     components_->setValue(ruleChoice_->count);
   } else {
     components_->setRange(0, 0);
