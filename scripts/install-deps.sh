@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev
   libopenblas-dev liblapacke-dev libboost-dev nlohmann-json3-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev
+  libexpat1-dev zlib1g-dev libssl-dev
   clang clang-format clang-tidy libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core locales
 )

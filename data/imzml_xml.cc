@@ -1,0 +1,405 @@
+#include <expat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "data/file_errors.h"
+#include "data/imzml_index.h"
+
+namespace vantor {
+
+int ImzmlNumberSize(ImzmlNumber type) {
+  return type == ImzmlNumber::F32 || type == ImzmlNumber::I32 ? 4 : 8;
+}
+
+namespace {
+
+struct CvParam {
+  std::string accession, value;
+};
+
+// An array as its params describe it so far; -1: not stated.
+struct ArrayDraft {
+  enum Kind { Other, Mz, Intensity } kind = Other;
+  std::optional<ImzmlNumber> type;
+  std::string typeAccession;
+  bool zlib = false;
+  std::int64_t offset = -1, length = -1, encodedLength = -1;
+};
+
+struct SpectrumDraft {
+  std::optional<int> x, y;
+  int z = 1;
+  double tic = std::numeric_limits<double>::quiet_NaN();
+  std::optional<ImzmlArrayRef> mz, intensity;
+};
+
+std::string_view LocalName(const char* name) {
+  std::string_view n(name);
+  const auto colon = n.rfind(':');
+  return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+const char* Attribute(const char** attributes, std::string_view name) {
+  for (int i = 0; attributes[i] != nullptr; i += 2) {
+    if (LocalName(attributes[i]) == name) return attributes[i + 1];
+  }
+  return nullptr;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string path) : path_(std::move(path)) {}
+
+  ImzmlIndex Run();
+
+ private:
+  static void OnStart(void* self, const char* name, const char** attributes) {
+    static_cast<Parser*>(self)->Start(LocalName(name), attributes);
+  }
+  static void OnEnd(void* self, const char* name) {
+    static_cast<Parser*>(self)->End(LocalName(name));
+  }
+
+  void Start(std::string_view name, const char** attributes);
+  void End(std::string_view name);
+  void Apply(const std::string& accession, const std::string& value);
+  void ApplyHeader(const std::string& accession, const std::string& value);
+  void ApplySpectrum(const std::string& accession, const std::string& value);
+  void ApplyArray(const std::string& accession, const std::string& value);
+  void SetType(ImzmlNumber type, const std::string& accession);
+  void FinishArray();
+  void FinishSpectrum();
+
+  std::int64_t WholeNumber(const std::string& accession, const std::string& value,
+                           std::int64_t max);
+  double RealNumber(const std::string& accession, const std::string& value);
+  // Stops the parser with a refusal, which Run throws once expat has returned
+  // (an exception must not cross expat's C frames).
+  void Refuse(const std::string& what);
+  std::string Where() const;
+
+  std::string path_;
+  XML_Parser parser_ = nullptr;
+  std::optional<std::string> error_;
+  ImzmlIndex index_;
+  std::optional<bool> continuous_;
+  std::map<std::string, std::vector<CvParam>> groups_;
+  std::vector<CvParam>* group_ = nullptr;  // the group being defined
+  bool inSpectrum_ = false, inArray_ = false;
+  std::int64_t spectrumLine_ = 0;
+  SpectrumDraft spectrum_;
+  ArrayDraft array_;
+};
+
+std::string Parser::Where() const {
+  std::string where = "line " + std::to_string(XML_GetCurrentLineNumber(parser_));
+  if (inSpectrum_) where += ", spectrum " + std::to_string(index_.spectra.size());
+  return where;
+}
+
+void Parser::Refuse(const std::string& what) {
+  if (error_) return;
+  error_ = "Cannot read \"" + path_ + "\": " + Where() + ": " + what;
+  XML_StopParser(parser_, XML_FALSE);
+}
+
+std::int64_t Parser::WholeNumber(const std::string& accession, const std::string& value,
+                                 std::int64_t max) {
+  std::int64_t n = -1;
+  const char* end = value.data() + value.size();
+  const auto [ptr, ec] = std::from_chars(value.data(), end, n);
+  if (ec != std::errc() || ptr != end || n < 0 || n > max) {
+    Refuse("the value \"" + value + "\" of " + accession + " is not a whole number from 0 to " +
+           std::to_string(max));
+    return 0;
+  }
+  return n;
+}
+
+double Parser::RealNumber(const std::string& accession, const std::string& value) {
+  double v = 0;
+  const char* end = value.data() + value.size();
+  const auto [ptr, ec] = std::from_chars(value.data(), end, v);
+  if (ec != std::errc() || ptr != end) {
+    Refuse("the value \"" + value + "\" of " + accession + " is not a number");
+    return 0;
+  }
+  return v;
+}
+
+void Parser::Start(std::string_view name, const char** attributes) {
+  if (error_) return;
+  if (name == "cvParam") {
+    const char* accession = Attribute(attributes, "accession");
+    const char* value = Attribute(attributes, "value");
+    if (accession == nullptr) return Refuse("a cvParam has no accession");
+    Apply(accession, value != nullptr ? value : "");
+  } else if (name == "referenceableParamGroupRef") {
+    const char* ref = Attribute(attributes, "ref");
+    const auto group = ref != nullptr ? groups_.find(ref) : groups_.end();
+    if (group == groups_.end()) {
+      return Refuse("the referenceableParamGroupRef \"" + std::string(ref != nullptr ? ref : "") +
+                    "\" names no group defined before it");
+    }
+    // Copied: applying to a group being defined could grow the map's vectors.
+    const std::vector<CvParam> params = group->second;
+    for (const CvParam& p : params)
+      Apply(p.accession, p.value);
+  } else if (name == "referenceableParamGroup") {
+    const char* id = Attribute(attributes, "id");
+    if (id == nullptr) return Refuse("a referenceableParamGroup has no id");
+    group_ = &groups_[id];
+    group_->clear();
+  } else if (name == "spectrum") {
+    inSpectrum_ = true;
+    spectrum_ = SpectrumDraft();
+    spectrumLine_ = XML_GetCurrentLineNumber(parser_);
+  } else if (name == "binaryDataArray" && inSpectrum_) {
+    inArray_ = true;
+    array_ = ArrayDraft();
+  }
+}
+
+void Parser::End(std::string_view name) {
+  if (error_) return;
+  if (name == "referenceableParamGroup") {
+    group_ = nullptr;
+  } else if (name == "binaryDataArray" && inArray_) {
+    FinishArray();
+    inArray_ = false;
+  } else if (name == "spectrum" && inSpectrum_) {
+    FinishSpectrum();
+    inSpectrum_ = false;
+  }
+}
+
+void Parser::Apply(const std::string& accession, const std::string& value) {
+  if (group_ != nullptr) {
+    group_->push_back({accession, value});
+  } else if (inArray_) {
+    ApplyArray(accession, value);
+  } else if (inSpectrum_) {
+    ApplySpectrum(accession, value);
+  } else {
+    ApplyHeader(accession, value);
+  }
+}
+
+void Parser::ApplyHeader(const std::string& accession, const std::string& value) {
+  ImageShape& shape = index_.shape;
+  const auto mode = [&](bool continuous) {
+    if (continuous_ && *continuous_ != continuous) {
+      Refuse("the file states both continuous (IMS:1000030) and processed (IMS:1000031) mode");
+    }
+    continuous_ = continuous;
+    shape.continuous = continuous;
+  };
+  if (accession == "IMS:1000030") {
+    mode(true);
+  } else if (accession == "IMS:1000031") {
+    mode(false);
+  } else if (accession == "IMS:1000042") {
+    shape.width = static_cast<int>(WholeNumber(accession, value, std::numeric_limits<int>::max()));
+  } else if (accession == "IMS:1000043") {
+    shape.height = static_cast<int>(WholeNumber(accession, value, std::numeric_limits<int>::max()));
+  } else if (accession == "IMS:1000046") {
+    shape.pixelSizeX = RealNumber(accession, value);
+  } else if (accession == "IMS:1000047") {
+    shape.pixelSizeY = RealNumber(accession, value);
+  } else if (accession == "IMS:1000080") {
+    std::string bytes;
+    int high = -1;
+    for (const char c : value) {
+      if (c == '{' || c == '}' || c == '-') continue;
+      const char* digits = "0123456789abcdef";
+      const char* d =
+          c != '\0' ? std::strchr(digits, c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c) : nullptr;
+      if (d == nullptr)
+        return Refuse("the UUID (IMS:1000080) \"" + value + "\" is not hexadecimal");
+      const int nibble = static_cast<int>(d - digits);
+      if (high < 0) {
+        high = nibble;
+      } else {
+        bytes.push_back(static_cast<char>(high * 16 + nibble));
+        high = -1;
+      }
+    }
+    if (bytes.size() != 16 || high >= 0) {
+      return Refuse("the UUID (IMS:1000080) \"" + value + "\" does not have 32 hexadecimal digits");
+    }
+    index_.uuid = bytes;
+  } else if (accession == "IMS:1000090" || accession == "IMS:1000091") {
+    std::string hex;
+    for (const char c : value)
+      hex.push_back(c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c);
+    (accession == "IMS:1000090" ? index_.md5 : index_.sha1) = hex;
+  }
+}
+
+void Parser::ApplySpectrum(const std::string& accession, const std::string& value) {
+  constexpr std::int64_t kMaxPosition = std::numeric_limits<int>::max();
+  if (accession == "IMS:1000050") {
+    spectrum_.x = static_cast<int>(WholeNumber(accession, value, kMaxPosition));
+  } else if (accession == "IMS:1000051") {
+    spectrum_.y = static_cast<int>(WholeNumber(accession, value, kMaxPosition));
+  } else if (accession == "IMS:1000052") {
+    spectrum_.z = static_cast<int>(WholeNumber(accession, value, kMaxPosition));
+  } else if (accession == "MS:1000285") {
+    spectrum_.tic = RealNumber(accession, value);
+  }
+}
+
+void Parser::SetType(ImzmlNumber type, const std::string& accession) {
+  if (array_.type && *array_.type != type) {
+    return Refuse("a binaryDataArray states two number types, " + array_.typeAccession + " and " +
+                  accession);
+  }
+  array_.type = type;
+  array_.typeAccession = accession;
+}
+
+void Parser::ApplyArray(const std::string& accession, const std::string& value) {
+  // Offsets and lengths are 64-bit; a byte count must still fit the largest
+  // file a system addresses.
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max() / 8;
+  if (accession == "MS:1000514") {
+    array_.kind = ArrayDraft::Mz;
+  } else if (accession == "MS:1000515") {
+    array_.kind = ArrayDraft::Intensity;
+  } else if (accession == "MS:1000521") {
+    SetType(ImzmlNumber::F32, accession);
+  } else if (accession == "MS:1000523") {
+    SetType(ImzmlNumber::F64, accession);
+  } else if (accession == "MS:1000519" || accession == "IMS:1000141") {
+    SetType(ImzmlNumber::I32, accession);
+  } else if (accession == "MS:1000522" || accession == "IMS:1000142") {
+    SetType(ImzmlNumber::I64, accession);
+  } else if (accession == "MS:1000520") {
+    Refuse(
+        "a binaryDataArray has the obsolete 16-bit float type (MS:1000520), which imzML does not "
+        "allow");
+  } else if (accession == "MS:1001479") {
+    Refuse("a binaryDataArray has the text type (MS:1001479), which holds no numbers");
+  } else if (accession == "MS:1000576") {
+    array_.zlib = false;
+  } else if (accession == "MS:1000574") {
+    array_.zlib = true;
+  } else if (accession == "MS:1002312" || accession == "MS:1002313" || accession == "MS:1002314" ||
+             accession == "MS:1002746" || accession == "MS:1002747" || accession == "MS:1002748") {
+    Refuse("a binaryDataArray is compressed with " + accession +
+           " (numpress), which this reader does not read; only zlib (MS:1000574) or none "
+           "(MS:1000576)");
+  } else if (accession == "IMS:1000102") {
+    array_.offset = WholeNumber(accession, value, kMax);
+  } else if (accession == "IMS:1000103") {
+    array_.length = WholeNumber(accession, value, kMax);
+  } else if (accession == "IMS:1000104") {
+    array_.encodedLength = WholeNumber(accession, value, kMax);
+  }
+}
+
+void Parser::FinishArray() {
+  if (array_.kind == ArrayDraft::Other) return;  // an array this reader has no use for
+  const char* what = array_.kind == ArrayDraft::Mz ? "m/z array" : "intensity array";
+  const auto missing = [&](const char* accession, const char* name) {
+    Refuse("its " + std::string(what) + " lacks the " + name + " (" + accession + ")");
+  };
+  if (array_.offset < 0) return missing("IMS:1000102", "external offset");
+  if (array_.length < 0) return missing("IMS:1000103", "external array length");
+  if (array_.encodedLength < 0) return missing("IMS:1000104", "external encoded length");
+  if (!array_.type)
+    return missing("MS:1000521, MS:1000523, MS:1000519 or MS:1000522", "number type");
+  ImzmlArrayRef ref;
+  ref.offset = array_.offset;
+  ref.length = array_.length;
+  ref.encodedLength = array_.encodedLength;
+  ref.type = *array_.type;
+  ref.zlib = array_.zlib;
+  auto& slot = array_.kind == ArrayDraft::Mz ? spectrum_.mz : spectrum_.intensity;
+  if (slot) return Refuse("it has two " + std::string(what) + "s");
+  slot = ref;
+}
+
+void Parser::FinishSpectrum() {
+  if (!spectrum_.mz) return Refuse("it has no m/z array (MS:1000514)");
+  if (!spectrum_.intensity) return Refuse("it has no intensity array (MS:1000515)");
+  if (!spectrum_.x) return Refuse("it lacks the position x (IMS:1000050)");
+  if (!spectrum_.y) return Refuse("it lacks the position y (IMS:1000051)");
+  ImzmlSpectrumRef s;
+  s.mz = *spectrum_.mz;
+  s.intensity = *spectrum_.intensity;
+  s.storedTic = spectrum_.tic;
+  s.line = spectrumLine_;
+  s.x = *spectrum_.x;
+  s.y = *spectrum_.y;
+  s.z = spectrum_.z;
+  index_.spectra.push_back(s);
+}
+
+struct FreeParser {
+  void operator()(XML_Parser p) const { XML_ParserFree(p); }
+};
+
+struct CloseFd {
+  int fd;
+  ~CloseFd() { ::close(fd); }
+};
+
+ImzmlIndex Parser::Run() {
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const EInOutError system = InOutErrorFromErrno(errno);
+    throw EInOutError(system.ErrorCode(), "Cannot read \"" + path_ + "\": " + system.what());
+  }
+  const CloseFd closer{fd};
+  std::unique_ptr<std::remove_pointer_t<XML_Parser>, FreeParser> parser(XML_ParserCreate(nullptr));
+  parser_ = parser.get();
+  XML_SetUserData(parser_, this);
+  XML_SetElementHandler(parser_, &Parser::OnStart, &Parser::OnEnd);
+  constexpr int kChunk = 1 << 16;
+  for (;;) {
+    void* buffer = XML_GetBuffer(parser_, kChunk);
+    if (buffer == nullptr) throw EDataFormat("Cannot read \"" + path_ + "\": out of memory");
+    ssize_t got = 0;
+    do {
+      got = ::read(fd, buffer, kChunk);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      const EInOutError system = InOutErrorFromErrno(errno);
+      throw EInOutError(system.ErrorCode(), "Cannot read \"" + path_ + "\": " + system.what());
+    }
+    const XML_Status status = XML_ParseBuffer(parser_, static_cast<int>(got), got == 0);
+    if (error_) throw EDataFormat(*error_);
+    if (status != XML_STATUS_OK) {
+      throw EDataFormat("Cannot read \"" + path_ + "\": line " +
+                        std::to_string(XML_GetCurrentLineNumber(parser_)) +
+                        ": the XML is malformed (" + XML_ErrorString(XML_GetErrorCode(parser_)) +
+                        ")");
+    }
+    if (got == 0) break;
+  }
+  const std::string file = "Cannot read \"" + path_ + "\": ";
+  if (!continuous_) {
+    throw EDataFormat(
+        file + "it states neither continuous (IMS:1000030) nor processed (IMS:1000031) mode");
+  }
+  if (index_.uuid.empty()) throw EDataFormat(file + "it states no UUID (IMS:1000080)");
+  return std::move(index_);
+}
+
+}  // namespace
+
+ImzmlIndex ParseImzmlXml(const std::string& path) {
+  return Parser(path).Run();
+}
+
+}  // namespace vantor
