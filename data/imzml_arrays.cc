@@ -66,10 +66,16 @@ void Inflate(const std::vector<unsigned char>& stored, std::vector<unsigned char
   if (status != Z_STREAM_END && status != Z_BUF_ERROR) {
     Refuse(place, "is not a valid zlib stream (" + message + ")");
   }
-  if (made != want || status != Z_STREAM_END) {
-    Refuse(place, "inflates to " + std::string(made > want ? "more than " : "") +
-                      std::to_string(made) + " bytes, not the " + std::to_string(want) +
-                      " its points need");
+  if (made > want)
+    Refuse(place, "inflates to more than the " + std::to_string(want) + " bytes its points need");
+  if (made < want) {
+    Refuse(place, "inflates to " + std::to_string(made) + " bytes, fewer than the " +
+                      std::to_string(want) + " its points need");
+  }
+  if (status != Z_STREAM_END) Refuse(place, "is a zlib stream that ends before it is complete");
+  if (inLeft > 0) {
+    Refuse(place, "is a zlib stream that ends " + std::to_string(inLeft) +
+                      " bytes before its encoded length");
   }
   into.resize(want);
 }

@@ -32,8 +32,9 @@ std::string FindBinary(const std::string& imzmlPath) {
 
 class Checks {
  public:
-  Checks(const std::string& ibd, long long ibdSize, const ImzmlIndex& index)
-      : ibd_(ibd), size_(ibdSize), index_(index) {}
+  Checks(const std::string& imzml, const std::string& ibd, long long ibdSize,
+         const ImzmlIndex& index)
+      : imzml_(imzml), ibd_(ibd), size_(ibdSize), index_(index) {}
 
   void Run() {
     const auto& spectra = index_.spectra;
@@ -59,7 +60,14 @@ class Checks {
   }
 
  private:
+  // What the XML states wrongly names the .imzML and the line; what the .ibd
+  // does not hold names the .ibd.
   [[noreturn]] void Refuse(std::int64_t spectrum, const std::string& what) const {
+    throw EDataFormat("Cannot read \"" + imzml_ + "\": line " +
+                      std::to_string(index_.spectra[static_cast<std::size_t>(spectrum)].line) +
+                      ", spectrum " + std::to_string(spectrum) + ": " + what);
+  }
+  [[noreturn]] void RefuseBinary(std::int64_t spectrum, const std::string& what) const {
     throw EDataFormat("Cannot read \"" + ibd_ + "\": spectrum " + std::to_string(spectrum) + ": " +
                       what);
   }
@@ -73,13 +81,13 @@ class Checks {
                     std::to_string(a.length) + " points");
     }
     if (a.offset > size_ || (a.offset == size_ && a.encodedLength > 0)) {
-      Refuse(n, its + " starts at offset " + std::to_string(a.offset) +
-                    ", beyond the end of the file (" + std::to_string(size_) + " bytes)");
+      RefuseBinary(n, its + " starts at offset " + std::to_string(a.offset) +
+                          ", beyond the end of the file (" + std::to_string(size_) + " bytes)");
     }
     if (a.encodedLength > size_ - a.offset) {
-      Refuse(n, its + " ends at byte " + std::to_string(a.offset + a.encodedLength) +
-                    ", beyond the end of the file (" + std::to_string(size_) +
-                    " bytes): the file is cut short or the length is wrong");
+      RefuseBinary(n, its + " ends at byte " + std::to_string(a.offset + a.encodedLength) +
+                          ", beyond the end of the file (" + std::to_string(size_) +
+                          " bytes): the file is cut short or the length is wrong");
     }
   }
 
@@ -124,7 +132,7 @@ class Checks {
     }
   }
 
-  const std::string& ibd_;
+  const std::string &imzml_, &ibd_;
   long long size_;
   const ImzmlIndex& index_;
 };
@@ -186,7 +194,7 @@ std::unique_ptr<ImzmlFile> ImzmlFile::Open(const std::string& imzmlPath,
                       " of \"" + imzmlPath +
                       "\" (IMS:1000080): the two files do not belong together");
   }
-  Checks(ibd, size, index).Run();
+  Checks(imzmlPath, ibd, size, index).Run();
   if (options.verifyChecksum) VerifyChecksums(fd, size, ibd, index);
   file->index_ = std::move(index);
   return file;
