@@ -158,8 +158,8 @@ void VerifyChecksums(int fd, long long size, const std::string& ibd, const Imzml
 }  // namespace
 
 std::unique_ptr<ImzmlFile> ImzmlFile::Open(const std::string& imzmlPath,
-                                           const ImzmlOptions& options) {
-  ImzmlIndex index = ParseImzmlXml(imzmlPath);
+                                           const ImzmlOptions& options, const Progress& progress) {
+  ImzmlIndex index = ParseImzmlXml(imzmlPath, progress);
   const std::string ibd = FindBinary(imzmlPath);
   const int fd = ::open(ibd.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {

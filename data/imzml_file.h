@@ -6,18 +6,21 @@
 // index plus a few spectra whatever the file size. In continuous mode
 // (IMS:1000030) the shared m/z array is read once.
 //
-// Open refuses, with an EDataFormat naming the file, the spectrum (0-based, in
-// file order) where there is one, and what is wrong: a UUID (IMS:1000080) that
-// is not the .ibd's first 16 bytes, an .ibd shorter than its UUID, an array
-// whose offset lies beyond the .ibd or that runs past its end (the file cut
-// short), an uncompressed encoded length that is not points × value size, an
-// intensity array of another length than its m/z array, in continuous mode an
-// m/z array other than the first spectrum's, a position below 1 or beyond the
-// declared image size (IMS:1000042/43), two spectra at one position; and
-// whatever ParseImzmlXml refuses. A missing file is the EInOutError of the
-// system naming it. With verifyChecksum the .ibd's stored SHA-1 (IMS:1000091)
-// and MD5 (IMS:1000090) are computed and a mismatch, or a file that states
-// neither, is refused; without it the .ibd is not read beyond its UUID.
+// Open refuses, with an EDataFormat naming the file (the .imzML and the
+// spectrum's line for what the XML states, the .ibd for what it does not
+// hold), the spectrum (0-based, in file order) where there is one, and what is
+// wrong: a UUID (IMS:1000080) that is not the .ibd's first 16 bytes, an .ibd
+// shorter than its UUID, an array whose offset lies beyond the .ibd or that
+// runs past its end (the file cut short), an uncompressed encoded length that
+// is not points x value size, an intensity array of another length than its
+// m/z array, in continuous mode an m/z array other than the first spectrum's,
+// a position below 1 or beyond the declared image size (IMS:1000042/43), two
+// spectra at one position; and whatever ParseImzmlXml refuses. ForEach refuses
+// what only reading shows (ReadImzmlArray): a zlib stream of the wrong size, an
+// .ibd cut short since it was opened. A missing file is an EInOutError naming
+// it. With verifyChecksum the .ibd's stored SHA-1 (IMS:1000091) and MD5
+// (IMS:1000090) are computed and a mismatch, or a file that states neither, is
+// refused; without it the .ibd is not read beyond its UUID.
 #pragma once
 
 #include <memory>
@@ -34,8 +37,11 @@ struct ImzmlOptions {
 
 class ImzmlFile : public SpectrumSource {
  public:
+  // `progress` follows the parse of the XML, which for millions of spectra
+  // takes long, and may cancel it.
   static std::unique_ptr<ImzmlFile> Open(const std::string& imzmlPath,
-                                         const ImzmlOptions& options = {});
+                                         const ImzmlOptions& options = {},
+                                         const Progress& progress = {});
   ~ImzmlFile() override;
   ImzmlFile(const ImzmlFile&) = delete;
   ImzmlFile& operator=(const ImzmlFile&) = delete;

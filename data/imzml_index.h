@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "data/progress.h"
 #include "data/spectra.h"
 
 namespace vantor {
@@ -54,6 +55,8 @@ struct ImzmlIndex {
   std::vector<ImzmlSpectrumRef> spectra;
 };
 
-ImzmlIndex ParseImzmlXml(const std::string& path);
+// `progress` is asked, at the reading stage, after every block of the XML read
+// and may cancel.
+ImzmlIndex ParseImzmlXml(const std::string& path, const Progress& progress = {});
 
 }  // namespace vantor

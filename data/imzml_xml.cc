@@ -1,7 +1,9 @@
 #include <expat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -59,7 +61,7 @@ class Parser {
  public:
   explicit Parser(std::string path) : path_(std::move(path)) {}
 
-  ImzmlIndex Run();
+  ImzmlIndex Run(const Progress& progress);
 
  private:
   static void OnStart(void* self, const char* name, const char** attributes) {
@@ -354,13 +356,17 @@ struct CloseFd {
   ~CloseFd() { ::close(fd); }
 };
 
-ImzmlIndex Parser::Run() {
+ImzmlIndex Parser::Run(const Progress& progress) {
   const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const EInOutError system = InOutErrorFromErrno(errno);
     throw EInOutError(system.ErrorCode(), "Cannot read \"" + path_ + "\": " + system.what());
   }
   const CloseFd closer{fd};
+  struct stat about {};
+  const double size =
+      ::fstat(fd, &about) == 0 && about.st_size > 0 ? static_cast<double>(about.st_size) : 1;
+  double done = 0;
   std::unique_ptr<std::remove_pointer_t<XML_Parser>, FreeParser> parser(XML_ParserCreate(nullptr));
   parser_ = parser.get();
   XML_SetUserData(parser_, this);
@@ -386,6 +392,8 @@ ImzmlIndex Parser::Run() {
                         ")");
     }
     if (got == 0) break;
+    done += static_cast<double>(got);
+    progress.Check(ProgressStage::Reading, std::min(1.0, done / size));
   }
   const std::string file = "Cannot read \"" + path_ + "\": ";
   if (!continuous_) {
@@ -398,8 +406,8 @@ ImzmlIndex Parser::Run() {
 
 }  // namespace
 
-ImzmlIndex ParseImzmlXml(const std::string& path) {
-  return Parser(path).Run();
+ImzmlIndex ParseImzmlXml(const std::string& path, const Progress& progress) {
+  return Parser(path).Run(progress);
 }
 
 }  // namespace vantor

@@ -169,6 +169,26 @@ TEST(ImzmlRead, CancelStopsBetweenSpectra) {
   EXPECT_EQ(visited, 3);
 }
 
+TEST(ImzmlRead, CancelStopsTheParseOfTheXml) {
+  PhantomOptions o;
+  o.width = 60;
+  o.height = 40;  // an XML of several blocks
+  const TempFolder folder;
+  const auto written = WriteFiles(folder, DraftOf(MakePhantom(o), o));
+  ASSERT_GT(std::filesystem::file_size(written.imzml), 3u << 16);
+  double last = 0;
+  Progress progress;
+  progress.callback = [&](ProgressStage stage, double done) {
+    EXPECT_EQ(stage, ProgressStage::Reading);
+    EXPECT_GT(done, last);
+    last = done;
+    return done < 0.5;
+  };
+  EXPECT_THROW(ImzmlFile::Open(written.imzml, {}, progress), ECancelled);
+  EXPECT_GE(last, 0.5);
+  EXPECT_LT(last, 1.0);
+}
+
 TEST(ImzmlRead, ChecksumsAreVerifiedWhenAsked) {
   for (const bool sha1 : {true, false}) {
     PhantomOptions o;
