@@ -80,6 +80,13 @@ class Checks {
                     " (IMS:1000104), not the " + std::to_string(bytes) + " bytes of its " +
                     std::to_string(a.length) + " points");
     }
+    // Deflate shrinks by at most about 1032:1; a length beyond that is a lie
+    // that would have a spectrum's buffer take all memory.
+    if (a.zlib && bytes / 1032 > a.encodedLength + 64) {
+      Refuse(n, its + " claims " + std::to_string(a.length) +
+                    " points (IMS:1000103), more than a zlib stream of " +
+                    std::to_string(a.encodedLength) + " bytes can hold");
+    }
     if (a.offset > size_ || (a.offset == size_ && a.encodedLength > 0)) {
       RefuseBinary(n, its + " starts at offset " + std::to_string(a.offset) +
                           ", beyond the end of the file (" + std::to_string(size_) + " bytes)");

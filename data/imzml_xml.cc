@@ -152,10 +152,16 @@ void Parser::Start(std::string_view name, const char** attributes) {
       return Refuse("the referenceableParamGroupRef \"" + std::string(ref != nullptr ? ref : "") +
                     "\" names no group defined before it");
     }
-    // Copied: applying to a group being defined could grow the map's vectors.
-    const std::vector<CvParam> params = group->second;
-    for (const CvParam& p : params)
-      Apply(p.accession, p.value);
+    if (group_ == nullptr) {
+      for (const CvParam& p : group->second)
+        Apply(p.accession, p.value);
+    } else {
+      // Copied: a group that takes another's params grows the vectors of the
+      // map it reads from.
+      const std::vector<CvParam> params = group->second;
+      for (const CvParam& p : params)
+        Apply(p.accession, p.value);
+    }
   } else if (name == "referenceableParamGroup") {
     const char* id = Attribute(attributes, "id");
     if (id == nullptr) return Refuse("a referenceableParamGroup has no id");

@@ -204,6 +204,16 @@ std::vector<Case> Cases() {
                            " bytes, fewer than the " + std::to_string(points * 8) +
                            " its points need");
        }},
+      {"zlib length beyond what its stream holds", Processed(true),
+       [](Draft& d) { SetParam(Intensity(d, 1), "IMS:1000103", "1000000000000"); }, none,
+       [](const Written& w, const Draft& d) {
+         Draft copy = d;
+         return Xml(w,
+                    "line #, spectrum 1: its intensity array claims 1000000000000 points "
+                    "(IMS:1000103), more "
+                    "than a zlib stream of " +
+                        Value(Intensity(copy, 1), "IMS:1000104") + " bytes can hold");
+       }},
       {"arrays of different lengths", Processed(true),
        [](Draft& d) {
          auto& p = Intensity(d, 4);
