@@ -10,8 +10,9 @@ shared axis shifted by a calibration error of a few ppm, with about a tenth of t
 dropped at random, so that the lengths differ too. The image is as square as the count of
 spectra allows, its last row cut short (those pixels are missing). The spectra are written in
 raster order, uncompressed, little-endian, with the SHA-1 of the .ibd in the XML; the true peak
-masses go to NAME.peaks.txt, one m/z a line, for `--peaks FILE`. Memory stays a few hundred
-spectra whatever the size. The output is fully determined by the arguments.
+masses go to NAME.peaks.txt, one m/z a line, for `--peaks FILE`. Memory holds 256 spectra
+being made and the XML's text (17 MiB for 1 GiB of f32 spectra), whatever the size of the
+.ibd. The output is fully determined by the arguments.
 
     /usr/bin/python3 bench/make_imzml.py --mode continuous --dtype f32 -o /tmp/bench-cf32
     /usr/bin/python3 bench/make_imzml.py --mode processed --dtype f64 --size-mb 64 -o build/pf64

@@ -160,7 +160,9 @@ def main():
                 if unit:
                     # m/z ascends, so each bin is one run of points: summed by reduceat.
                     bins = np.floor(mz + 0.5).astype(np.int64)
-                    starts = np.flatnonzero(np.r_[True, bins[1:] != bins[:-1]])
+                    # (Cut to the spectrum's length, so that an empty one has no run.)
+                    change = np.concatenate(([True], bins[1:] != bins[:-1]))
+                    starts = np.flatnonzero(change)[:bins.size]
                     columns = bins[starts]
                 else:
                     first = np.searchsorted(mz, low, side="left")
