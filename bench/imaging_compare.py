@@ -20,7 +20,8 @@ import statistics
 import sys
 import tempfile
 
-from large_compare import measure
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from large_compare import measure  # noqa: E402
 
 PEER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "peers", "bin_imzml_numpy.py")
 
