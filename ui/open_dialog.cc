@@ -7,8 +7,9 @@ namespace vantor {
 
 QString FileOpenDialog::Execute(QWidget* parent) {
   QString selectedFilter = QStringLiteral("*.dat");
-  const QString chosen = QFileDialog::getOpenFileName(
-      parent, QString(), QStringLiteral("."), QStringLiteral("*.dat;;*.txt;;*.*"), &selectedFilter);
+  const QString chosen =
+      QFileDialog::getOpenFileName(parent, QString(), QStringLiteral("."),
+                                   QStringLiteral("*.dat;;*.txt;;*.imzML;;*.*"), &selectedFilter);
   if (chosen.isEmpty()) return chosen;
   return QFileInfo(chosen).absoluteFilePath();
 }

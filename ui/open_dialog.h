@@ -15,8 +15,8 @@ class TOpenDialog {
   virtual QString Execute(QWidget* parent) = 0;
 };
 
-// The platform's dialog: filters "*.dat", "*.txt" and "*.*" (the first
-// preselected), starting in the working directory, with the default title.
+// The platform's dialog: filters "*.dat", "*.txt", "*.imzML" (imaging files)
+// and "*.*" (the first preselected), starting in the working directory, with the default title.
 class FileOpenDialog : public TOpenDialog {
  public:
   QString Execute(QWidget* parent) override;
