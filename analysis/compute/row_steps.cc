@@ -77,8 +77,12 @@ void ApplyRowStepsInPlace(Eigen::MatrixXd& V, const std::vector<std::string>& va
         throw PreprocessError(NormalisationName(method) +
                               ": the data carry no TIC; it needs a descriptor column headed "
                               "\"TIC\", as an imaging peak table has");
-      for (Eigen::Index i = 0; i < n; ++i)
+      for (Eigen::Index i = 0; i < n; ++i) {
         sums(i) = (*tics)[static_cast<std::size_t>(samples.first + i)];
+        if (!std::isfinite(sums(i)))
+          throw PreprocessError(NormalisationName(method) + ": " + samples.Ref(i) +
+                                " has no TIC: its \"TIC\" field is not a number");
+      }
     } else {
       for (int j : normColumns)
         sums += V.col(j);
