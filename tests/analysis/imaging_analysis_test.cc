@@ -10,6 +10,7 @@
 #include "analysis/compute/compute_pca.h"
 #include "analysis/compute/result_outliers.h"
 #include "analysis/models/apply_model.h"
+#include "analysis/output/result_tables.h"
 #include "data/imaging/peak_choice.h"
 #include "data/imaging/sample_tics.h"
 #include "data/imaging/tabbed_text.h"
@@ -90,6 +91,12 @@ TEST(ImagingAnalysis, ThePeakTablesTabbedFileGivesTheSameAnalysis) {
     EXPECT_EQ(b.DescriptorColumns[0].Heading, "x");
     for (int j = 1; j <= a.NumSamples; ++j)
       EXPECT_NEAR(a.Scores[1][j], b.Scores[1][j], 1e-10) << a.FileNames[j];
+    // The scores table puts each pixel back on the image.
+    for (const PcaResult* r : {&a, &b}) {
+      const std::string scores = ScoresTable(*r);
+      EXPECT_TRUE(scores.starts_with("Filename\tIon\tSample\tComment\tx\ty\tF1\t")) << scores;
+      EXPECT_NE(scores.find("\r\n4,3\t\t\t\t4\t3\t"), std::string::npos);
+    }
   }
 }
 
