@@ -133,11 +133,18 @@ std::vector<Peak> ParsePeaksText(std::string_view text, const std::string& file,
 }
 
 std::vector<Peak> ReadPeaksFile(const std::string& path, const Tolerance& tolerance) {
+  // The system's message with the file named: a run reads more than one file.
+  const auto failed = [&path](int errnum) {
+    const EInOutError plain = InOutErrorFromErrno(errnum);
+    return EInOutError(plain.ErrorCode(),
+                       "Cannot read the peaks file \"" + path + "\": " + plain.what());
+  };
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw InOutErrorFromErrno(errno);
+  if (!in) throw failed(errno);
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) throw InOutErrorFromErrno(errno);
+  if (in.bad()) throw failed(errno);
   return ParsePeaksText(text.str(), path, tolerance);
 }
 

@@ -56,7 +56,8 @@ Peak PeakAt(double mz, const Tolerance& tolerance);
 // m/z; CheckPeakNames is applied.
 std::vector<Peak> ParsePeaksText(std::string_view text, const std::string& file,
                                  const Tolerance& tolerance);
-// The same from a file (EInOutError when it cannot be read).
+// The same from a file; EInOutError "Cannot read the peaks file "<path>":
+// <the system's message>" when it cannot be read.
 std::vector<Peak> ReadPeaksFile(const std::string& path, const Tolerance& tolerance);
 
 // The unit bins that cover [lowest, highest]: one per integer n with

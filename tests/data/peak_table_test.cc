@@ -228,7 +228,14 @@ TEST(PeakTable, RefusesBadPeaksFilesDuplicateNamesAndSharedPixels) {
       EXPECT_EQ(std::string(e.what()), path + f.message);
     }
   }
-  EXPECT_THROW(ReadPeaksFile(folder.Path("none.txt"), Tolerance{}), EInOutError);
+  try {
+    ReadPeaksFile(folder.Path("none.txt"), Tolerance{});
+    ADD_FAILURE() << "a missing file read";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), kFileNotFound);
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot read the peaks file \"" + folder.Path("none.txt") + "\": File not found");
+  }
 
   PhantomImage phantom(false);
   phantom.PutAt(4, 2, 2);
@@ -270,6 +277,55 @@ TEST(PeakTable, ItsTabbedTextReadsBackToTheSameTable) {
     }
     for (int j = 1; j <= back.NumSamples; ++j)
       EXPECT_EQ(back.FileNames[j], table.data.FileNames[j]);
+  }
+}
+
+// Two spectra handed as a test writes them, for the cases a phantom does not make.
+class TwoSpectra final : public SpectrumSource {
+ public:
+  std::vector<Spectrum> spectra;
+  const std::string& Name() const override { return name_; }
+  std::int64_t Count() const override { return static_cast<std::int64_t>(spectra.size()); }
+  ImageShape Shape() const override { return {}; }
+  void ForEach(const std::function<void(const Spectrum&)>& visit, const Progress&) const override {
+    for (const Spectrum& s : spectra)
+      visit(s);
+  }
+
+ private:
+  std::string name_ = "two.imzML";
+};
+
+TEST(PeakTable, SpectraOutOfMzOrderAndOfUnequalArrays) {
+  TwoSpectra source;
+  Spectrum a;
+  a.x = 2;
+  a.y = 1;
+  a.mz = {27.1, 26.95, 27.0, 30.0, 26.9};
+  a.intensity = {1, 2, 4, 8, 16};
+  Spectrum b;
+  b.index = 1;
+  b.x = 1;
+  b.y = 1;
+  source.spectra = {a, b};
+  PeakTableChoices choices;
+  choices.peaks = {PeakAt(27.0, Tolerance{}), PeakAt(30.0, Tolerance{})};
+  ReadNotes notes;
+  const DataSet d = BuildPeakTable(source, choices, {}, notes);
+  ASSERT_EQ(d.NumSamples, 2);
+  EXPECT_EQ(d.FileNames[1], "1,1");  // an empty spectrum is a pixel of zeros
+  EXPECT_EQ(d.Values[1][1], 0);
+  EXPECT_EQ(d.DescriptorColumns[2].Values[1], "0");
+  EXPECT_EQ(d.Values[1][2], 1 + 2 + 4 + 16);  // [26.9, 27.1], both ends in
+  EXPECT_EQ(d.Values[2][2], 8);
+  EXPECT_EQ(d.DescriptorColumns[2].Values[2], "31");
+
+  source.spectra[1].mz = {27.0};
+  try {
+    BuildPeakTable(source, choices, {}, notes);
+    ADD_FAILURE() << "accepted";
+  } catch (const EDataFormat& e) {
+    EXPECT_EQ(std::string(e.what()), "two.imzML, spectrum 1: 1 m/z values for 0 intensities");
   }
 }
 
