@@ -2,6 +2,10 @@
 // command line links without it and refuses imaging files in plain words.
 #include "data/open_spectra.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 #include "data/file_errors.h"
 
 #if __has_include("data/imzml_file.h")
@@ -10,6 +14,14 @@
 #endif
 
 namespace vantor {
+
+bool IsImagingPath(const std::string& path) {
+  static constexpr std::string_view kExtension = ".imzml";
+  if (path.size() <= kExtension.size()) return false;
+  return std::equal(
+      kExtension.begin(), kExtension.end(), path.end() - kExtension.size(),
+      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
 
 std::unique_ptr<SpectrumSource> OpenSpectra(const std::string& path,
                                             [[maybe_unused]] const SpectraOptions& options) {
