@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "data/open_spectra.h"
 #include "numeric/errors.h"
 
 namespace vantor {
@@ -178,6 +179,45 @@ double ParsePlotWidth(std::string_view text) {
   return value;
 }
 
+// The imaging choices, made on the first of their options; --peaks itself is
+// checked once all are read.
+PeakChoice& PeaksOf(Options& o) {
+  if (!o.Peaks) {
+    o.Peaks.emplace();
+    o.Peaks->kind = PeakChoice::Kind::File;  // "no --peaks yet": an empty file name
+  }
+  return *o.Peaks;
+}
+
+template <class Parse>
+void ParseMethodLike(Parse parse, const std::string& prefix = "--peaks: ") {
+  try {
+    parse();
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(prefix + e.what());
+  }
+}
+
+// The imaging options go together, with an imaging file.
+void CheckImagingOptions(const Options& options) {
+  const bool imaging = IsImagingPath(options.DataFile);
+  const bool fileless =
+      options.Peaks && options.Peaks->kind == PeakChoice::Kind::File && options.Peaks->file.empty();
+  if (!imaging) {
+    if (options.Peaks || options.PeakTablePath || options.VerifyChecksum)
+      throw UsageError(
+          "--peaks, --tolerance, --peak-value, --peak-table and --verify-checksum are for an "
+          "imaging file (NAME.imzML)");
+    return;
+  }
+  if (!options.Peaks || fileless)
+    throw UsageError("an imaging file needs --peaks FILE, auto[:N] or unit");
+  if (options.RunsPrepare() || !options.NormaliseSD)
+    throw UsageError(
+        "--sd-limit, --log and --no-normalise without a method are the classic path's, which an "
+        "imaging file does not take; choose a method");
+}
+
 struct OptionRow {
   std::string_view name;
   bool takesValue;
@@ -261,6 +301,22 @@ const OptionRow kOptions[] = {
      [](Options& o, std::string_view v) { o.Plot.WidthMm = ParsePlotWidth(v); }},
     {"--memory-limit", true,
      [](Options& o, std::string_view v) { o.MemoryLimit = ParseMemoryLimit(v); }},
+    {"--peaks", true,
+     [](Options& o, std::string_view v) {
+       if (v.empty()) throw UsageError("--peaks needs FILE, auto[:N] or unit");
+       ParseMethodLike([&] { ParsePeakSource(v, PeaksOf(o)); });
+     }},
+    {"--tolerance", true,
+     [](Options& o, std::string_view v) {
+       ParseMethodLike([&] { PeaksOf(o).tolerance = ParseTolerance(v); }, "--tolerance: ");
+     }},
+    {"--peak-value", true,
+     [](Options& o, std::string_view v) {
+       ParseMethodLike([&] { PeaksOf(o).value = ParsePeakValue(v); }, "--peak-value: ");
+     }},
+    {"--peak-table", true,
+     [](Options& o, std::string_view v) { o.PeakTablePath = NamedFile("--peak-table", v); }},
+    {"--verify-checksum", false, [](Options& o, std::string_view) { o.VerifyChecksum = true; }},
     {"--quiet", false, [](Options& o, std::string_view) { o.Quiet = true; }},
     {"--help", false, [](Options& o, std::string_view) { o.Help = true; }},
     {"--version", false, [](Options& o, std::string_view) { o.Version = true; }},
@@ -310,6 +366,7 @@ Options ParseOptions(int argc, const char* const* argv) {
     }
   }
   if (!haveFile && !options.Help && !options.Version) throw UsageError("no data file given");
+  if (haveFile) CheckImagingOptions(options);
   if (options.ApplyModelPath) {
     // Applying a model runs no analysis: every choice of one is the model's.
     const std::pair<bool, const char*> refused[] = {
@@ -344,6 +401,10 @@ Options ParseOptions(int argc, const char* const* argv) {
     } catch (const PreprocessError& e) {
       throw UsageError(e.what());
     }
+  } else if (IsImagingPath(options.DataFile)) {
+    // As a table beyond the classic sizes: the precise analysis with the classic choices.
+    options.Analysis.emplace();
+    options.Analysis->sdLimit = kCalculateSDLimit;
   }
   return options;
 }
@@ -398,9 +459,10 @@ std::string UsageText() {
          "                          computes every factor, which the Q limit needs\n"
          "\n"
          "Method run (any of these five selects it; the classic path otherwise):\n"
-         "  --sample-norm none|total|sum:NAME[,NAME...]\n"
-         "                          divide each sample by its total, or by the sum of the\n"
-         "                          named variables\n"
+         "  --sample-norm none|total|sum:NAME[,NAME...]|tic\n"
+         "                          divide each sample by its total, by the sum of the\n"
+         "                          named variables, or by its full-spectrum TIC (the\n"
+         "                          descriptor column headed TIC of imaging data)\n"
          "  --transform none|sqrt|log[:C]\n"
          "                          square root, or log10(x + C) (C > 0, default 1)\n"
          "  --scaling unit|centre|pareto|root-mean|poisson\n"
@@ -427,6 +489,21 @@ std::string UsageText() {
          "                          --tables DIR writes scores.tsv and t2q.tsv, -o FILE the\n"
          "                          summary. Method, Prepare data, --no-normalise,\n"
          "                          --components, --plots and --save-model are refused.\n"
+         "\n"
+         "Imaging data (NAME.imzML with NAME.ibd beside it; see docs/IMAGING.md):\n"
+         "  --peaks FILE|auto[:N]|unit\n"
+         "                          the peak table's variables: the m/z of a peaks file\n"
+         "                          (m/z, optionally TAB name and TAB own tolerance), the N\n"
+         "                          largest peaks of the mean spectrum (default 100; the\n"
+         "                          list goes into --tables DIR as peaks.txt), or unit bins\n"
+         "                          [n - 0.5, n + 0.5); one sample per pixel, named x,y\n"
+         "  --tolerance 0.1Da|200ppm\n"
+         "                          half-width of each peak's window (default 0.1Da)\n"
+         "  --peak-value sum|max    what a window gives (default sum)\n"
+         "  --peak-table FILE       also write the pixel x peak table as a tabbed data file\n"
+         "  --verify-checksum       check each array's stored MD5 or SHA-1\n"
+         "  --sample-norm tic divides each pixel by its full-spectrum TIC. Without method\n"
+         "  options the precise analysis runs the classic choices.\n"
          "\n"
          "  --memory-limit SIZE     refuse data whose analysis needs more than SIZE bytes\n"
          "                          (K, M or G for kibi-, mebi-, gibibytes; default: three\n"

@@ -7,7 +7,10 @@
 // a table in options.cc, so a new option is one row and one field. --save-model
 // needs a method run, whose method CheckMethod must accept (a usage error
 // otherwise); --apply refuses the options of an analysis (method, Prepare
-// data, --no-normalise, --components, --plots, --save-model).
+// data, --no-normalise, --components, --plots, --save-model). An imaging file
+// needs --peaks, and --peaks, --tolerance, --peak-value, --peak-table and
+// --verify-checksum need one; without method options it runs the classic
+// choices in the precise analysis, as a table beyond the classic sizes does.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +23,7 @@
 #include "analysis/compute/method.h"
 #include "analysis/compute/pca_options.h"
 #include "data/descriptor_columns.h"
+#include "data/imaging/peak_choice.h"
 #include "ui/plots/plot_file_options.h"
 
 namespace vantor {
@@ -45,6 +49,11 @@ struct Options {
   std::optional<std::string> ApplyModelPath;  // --apply: score the data file on this model
   std::string OutputPrefix;  // --output-prefix: "NAME-" before table and plot names
   bool NoWait = false;       // --no-wait: refuse when another run is writing into an output folder
+  // An imaging data file (NAME.imzML) is binned into its peak table first:
+  // --peaks (needed, and only for such a file), --tolerance and --peak-value.
+  std::optional<PeakChoice> Peaks;
+  std::optional<std::string> PeakTablePath;  // --peak-table: the pixel x peak table, tabbed
+  bool VerifyChecksum = false;               // --verify-checksum: the reader checks each array
 
   std::optional<int> ComponentCount() const {
     return Components > 0 ? std::optional<int>(Components) : std::nullopt;

@@ -5,7 +5,8 @@
 // (the classic path's own preparation at 0.01, then the analysis and the report),
 // then T² and Q of the samples when the result gives them a meaning, and the
 // saved model when --save-model asks. With --apply MODEL: the model, then the
-// data file, scored on the model; no analysis and no report.
+// data file, scored on the model; no analysis and no report. An imaging file
+// (NAME.imzML) is read as its peak table (cli/run_data.h), then the same.
 // Exit status: 0 report written (or model applied), 1 error (its message on
 // standard error, as the window shows it), 2 usage error, 3 no convergence of
 // the eigen-decomposition.
@@ -33,6 +34,7 @@
 #include "cli/output_plan.h"
 #include "cli/plot_files_loader.h"
 #include "cli/read_check.h"
+#include "cli/run_data.h"
 #include "cli/runtime_folder.h"
 #include "cli/summary.h"
 #include "cli/terminal_progress.h"
@@ -58,6 +60,7 @@ int Run(const Options& options, char separator) {
   const RunOutputs where = OutputsOf(options);
   OutputSet outputs(OutputSetChoices(options, stderr));
   PlanOutputs(options, where, outputs);
+  PlanImagingOutputs(options, where, outputs);
   outputs.Check();
   // With the report on standard output the summary goes to standard error.
   std::FILE* summaryOut = *where.reportPath == kStandardOutputPath ? stderr : stdout;
@@ -66,9 +69,10 @@ int Run(const Options& options, char separator) {
   reading.memoryBudget = options.MemoryLimit.value_or(0);
   const Progress progress = TerminalProgress(stderr);
   reading.progress = progress;
-  const ReadNotes notes = ReadDataFile(data, reading);
-  RefuseUnusableRead(notes, data.DataPath);
-  PrintReadNotes(stderr, notes);
+  const RunRead read = ReadRunData(options, reading, data);
+  RefuseUnusableRead(read.notes, data.DataPath);
+  PrintReadNotes(stderr, read.notes);
+  WriteImagingOutputs(options, where, data, read, separator, outputs);
   // A tabbed read keeps room for more variables than the file names; a method
   // run counts only the file's own (the result's RawNames), as it analyses only those.
   int varsRead = data.NumVars;
@@ -150,6 +154,7 @@ int RunApply(const Options& options, char separator) {
   const RunOutputs where = OutputsOf(options);
   OutputSet outputs(OutputSetChoices(options, stderr));
   PlanOutputs(options, where, outputs);
+  PlanImagingOutputs(options, where, outputs);
   outputs.Check();
   const SavedModel model = LoadModel(modelPath);
   DataSet data;
@@ -157,9 +162,10 @@ int RunApply(const Options& options, char separator) {
   ReadOptions reading;
   reading.decimalSeparator = separator;
   reading.memoryBudget = options.MemoryLimit.value_or(0);
-  const ReadNotes notes = ReadDataFile(data, reading);
-  RefuseUnusableRead(notes, data.DataPath);
-  PrintReadNotes(stderr, notes);
+  const RunRead read = ReadRunData(options, reading, data);
+  RefuseUnusableRead(read.notes, data.DataPath);
+  PrintReadNotes(stderr, read.notes);
+  WriteImagingOutputs(options, where, data, read, separator, outputs);
 
   const ApplyResult applied = ApplySavedModel(model, data);
   std::fputs(IgnoredNotice(applied.Ignored).c_str(), stderr);

@@ -33,6 +33,12 @@ std::vector<std::string> ReadNotes::Describe() const {
                     Where(paddedLines, firstPaddedLine, 0));
   }
   if (noSamples) lines.push_back("The data file holds no samples");
+  if (ticMismatches > 0)
+    lines.push_back(Counted(ticMismatches, "spectrum states a TIC", "spectra state a TIC") +
+                    " that differs from the sum of " + (ticMismatches == 1 ? "its" : "their") +
+                    " intensities by more than 1e-6 relative; the sum is used (" +
+                    (ticMismatches == 1 ? "spectrum " : "first at spectrum ") +
+                    std::to_string(firstTicMismatch) + ")");
   return lines;
 }
 

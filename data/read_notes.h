@@ -24,6 +24,10 @@ struct ReadNotes {
   int firstPaddedLine = 0;
   // The file was read but holds no data line (or no sample count above 0).
   bool noSamples = false;
+  // Spectra of an imaging file whose stated TIC differs from the sum of their
+  // intensities by more than 1e-6 relative; the first one's 0-based index.
+  long long ticMismatches = 0;
+  long long firstTicMismatch = 0;
 
   // Some values did not read, and the other separator reads every one of them.
   bool OtherSeparatorReadsAll() const {

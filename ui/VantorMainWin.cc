@@ -142,6 +142,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   ChooseMethod = [this](AnalysisChoice& choice) {
     return ExecMethodDialog(this, choice, Messages());
   };
+  AskPeaks = [this](const PeakSuggestion& suggestion) {
+    return AskPeakChoice(this, suggestion, Messages(), LastPeakChoice);
+  };
   ShowMethodChoice();
 
   setTabOrder(RichEdit2, ButtonReadData);
@@ -221,16 +224,40 @@ void TForm1::ButtonReadDataClick() {
     // succeeded, and the path with it: a failed read leaves all as it was.
     auto read = std::make_shared<DataSet>();
     read->DataPath = QFile::encodeName(chosen).toStdString();
-    ReadOptions reading;
-    reading.decimalSeparator = SeparatorFor(DecimalSeparatorChoice());
+    const std::string path = read->DataPath;
     auto notes = std::make_shared<ReadNotes>();
-    const StepOutcome outcome =
-        RunStep(QStringLiteral("Reading data\u2026"),
-                [read, reading, notes, reader = Reader](const Progress& progress) {
-                  ReadOptions withProgress = reading;
-                  withProgress.progress = progress;
-                  *notes = reader(*read, withProgress);
-                });
+    std::function<void(const Progress&)> step;
+    if (IsImagingPath(path)) {
+      // An image is read as its peak table: the peaks are asked for first, and
+      // the dialog may show the automatic list, picked from the file, for editing.
+      PeakSuggestion suggestion;
+      suggestion.pickAuto = [path](const PeakChoice& choice) {
+        const std::unique_ptr<SpectrumSource> source = OpenSpectra(path, {});
+        std::vector<double> mz;
+        for (const Peak& peak : vantor::ChoosePeaks(*source, choice, {}))
+          mz.push_back(peak.mz);
+        return mz;
+      };
+      const std::optional<PeakChoice> choice = AskPeaks(suggestion);
+      if (!choice) return;
+      LastPeakChoice = *choice;
+      step = [read, notes, path, choice = *choice,
+              reader = ImagingReader](const Progress& progress) {
+        ImagingTable table = reader(path, choice, progress);
+        *read = std::move(table.data);
+        read->DataPath = path;
+        *notes = std::move(table.notes);
+      };
+    } else {
+      ReadOptions reading;
+      reading.decimalSeparator = SeparatorFor(DecimalSeparatorChoice());
+      step = [read, reading, notes, reader = Reader](const Progress& progress) {
+        ReadOptions withProgress = reading;
+        withProgress.progress = progress;
+        *notes = reader(*read, withProgress);
+      };
+    }
+    const StepOutcome outcome = RunStep(QStringLiteral("Reading data\u2026"), step);
     if (outcome.cancelled) return;
     if (outcome.error) std::rethrow_exception(outcome.error);
     data_ = std::move(read);

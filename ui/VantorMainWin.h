@@ -30,12 +30,15 @@
 
 #include "analysis/run/commands.h"
 #include "data/dataset.h"
+#include "data/imaging/peak_choice.h"
+#include "data/open_spectra.h"
 #include "data/readers.h"
 #include "ui/analysis_choice.h"
 #include "ui/background_run.h"
 #include "ui/grid_model.h"
 #include "ui/messages.h"
 #include "ui/open_dialog.h"
+#include "ui/peak_choice_dialog.h"
 #include "ui/separator_setting.h"
 #include "ui/window_layout.h"
 
@@ -102,6 +105,21 @@ class TForm1 : public QWidget {
   // that stops at a chosen point to be cancelled). It runs on the worker thread.
   std::function<PreparedData(DataSet, const PrepareChoice&, const std::string&, const Progress&)>
       Preparation = RunPrepare;
+
+  // The peaks of an imaging file about to be read, or nothing when the user
+  // cancelled: the Peaks dialog unless a test puts an answer in its place.
+  std::function<std::optional<PeakChoice>(const PeakSuggestion&)> AskPeaks;
+  // The read of an imaging file (its peak table); OpenSpectra and
+  // ReadImagingTable unless a test puts another in its place. It runs on the
+  // worker thread.
+  std::function<ImagingTable(const std::string&, const PeakChoice&, const Progress&)>
+      ImagingReader =
+          [](const std::string& path, const PeakChoice& choice, const Progress& progress) {
+            const std::unique_ptr<SpectrumSource> source = OpenSpectra(path, {}, progress);
+            return ReadImagingTable(*source, choice, progress);
+          };
+  // The last peak choice, offered again at the next imaging read.
+  PeakChoice LastPeakChoice;
 
   // What Calculate runs: unset is the classic path. Loaded from the user's settings
   // at start-up and saved there whenever the Method dialog is accepted.

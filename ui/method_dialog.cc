@@ -78,6 +78,8 @@ MethodDialog::MethodDialog(const AnalysisChoice& current, QWidget* parent)
                       "normSum");
   normVariables_ = AddEdit(normBox, normLayout, "normVariables");
   normVariables_->setPlaceholderText(QStringLiteral("names, separated by commas"));
+  normTic_ = AddRadio(normBox, normLayout, normGroup, Label(kNormWords, Method::SampleNorm::Tic),
+                      "normTic");
   layout->addWidget(normBox);
 
   auto* transformBox = new QGroupBox(QStringLiteral("Transform"), this);
@@ -138,6 +140,7 @@ MethodDialog::MethodDialog(const AnalysisChoice& current, QWidget* parent)
   normNone_->setChecked(shown.norm == Method::SampleNorm::None);
   normTotal_->setChecked(shown.norm == Method::SampleNorm::Total);
   normSum_->setChecked(shown.norm == Method::SampleNorm::SumOf);
+  normTic_->setChecked(shown.norm == Method::SampleNorm::Tic);
   QStringList names;
   for (const std::string& name : shown.normVariables)
     names << DecodeBytes(name);
@@ -155,7 +158,7 @@ MethodDialog::MethodDialog(const AnalysisChoice& current, QWidget* parent)
   eigenClassic_->setChecked(solver == Decomposition::Solver::Classic);
 
   for (QRadioButton* radio :
-       {normNone_, normTotal_, normSum_, transformNone_, transformSqrt_, transformLog_})
+       {normNone_, normTotal_, normSum_, normTic_, transformNone_, transformSqrt_, transformLog_})
     connect(radio, &QRadioButton::toggled, this, &MethodDialog::UpdateEnabled);
   connect(sdLimitEnabled_, &QCheckBox::toggled, this, &MethodDialog::UpdateEnabled);
   connect(scaling_, &QComboBox::currentIndexChanged, this, &MethodDialog::UpdateEnabled);
@@ -185,6 +188,7 @@ void MethodDialog::UpdateEnabled() {
 std::optional<AnalysisChoice> MethodDialog::ChoiceOfControls() {
   Method method;
   if (normTotal_->isChecked()) method.norm = Method::SampleNorm::Total;
+  if (normTic_->isChecked()) method.norm = Method::SampleNorm::Tic;
   if (normSum_->isChecked()) {
     method.norm = Method::SampleNorm::SumOf;
     for (const QString& name : normVariables_->text().split(QLatin1Char(',')))

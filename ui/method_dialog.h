@@ -52,6 +52,7 @@ class MethodDialog : public QDialog {
   QRadioButton* normNone_;
   QRadioButton* normTotal_;
   QRadioButton* normSum_;
+  QRadioButton* normTic_;
   QLineEdit* normVariables_;
   QRadioButton* transformNone_;
   QRadioButton* transformSqrt_;

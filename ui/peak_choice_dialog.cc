@@ -137,12 +137,12 @@ PeakChoiceDialog::PeakChoiceDialog(const PeakChoice& current, PeakSuggestion sug
   kindAuto_->setChecked(current.kind == PeakChoice::Kind::Auto);
   kindUnit_->setChecked(current.kind == PeakChoice::Kind::Unit);
   peakFile_->setText(QString::fromStdString(current.file));
-  autoCount_->setValue(current.autoCount);
+  autoCount_->setValue(current.count);
   autoList_->setPlainText(ListText(current.editedPeaks));
-  tolerance_->setText(RegionalNumber(current.tolerance));
-  toleranceUnit_->setCurrentIndex(current.ppm ? 1 : 0);
-  valueSum_->setChecked(!current.useMax);
-  valueMax_->setChecked(current.useMax);
+  tolerance_->setText(RegionalNumber(current.tolerance.value));
+  toleranceUnit_->setCurrentIndex(current.tolerance.ppm ? 1 : 0);
+  valueSum_->setChecked(current.value != PeakValue::Max);
+  valueMax_->setChecked(current.value == PeakValue::Max);
 
   for (QRadioButton* radio : {kindFile_, kindAuto_, kindUnit_})
     connect(radio, &QRadioButton::toggled, this, &PeakChoiceDialog::UpdateEnabled);
@@ -191,10 +191,9 @@ void PeakChoiceDialog::ShowAutoList() {
   if (!tolerance) return;
   PeakChoice asked = chosen_;
   asked.kind = PeakChoice::Kind::Auto;
-  asked.autoCount = autoCount_->value();
-  asked.tolerance = *tolerance;
-  asked.ppm = toleranceUnit_->currentData().toBool();
-  asked.useMax = valueMax_->isChecked();
+  asked.count = autoCount_->value();
+  asked.tolerance = {*tolerance, toleranceUnit_->currentData().toBool()};
+  asked.value = valueMax_->isChecked() ? PeakValue::Max : PeakValue::Sum;
   asked.editedPeaks.clear();
   try {
     autoList_->setPlainText(ListText(suggestion_.pickAuto(asked)));
@@ -207,10 +206,9 @@ std::optional<PeakChoice> PeakChoiceDialog::ChoiceOfControls() {
   PeakChoice choice;
   const std::optional<double> tolerance = Tolerance();
   if (!tolerance) return std::nullopt;
-  choice.tolerance = *tolerance;
-  choice.ppm = toleranceUnit_->currentData().toBool();
-  choice.useMax = valueMax_->isChecked();
-  choice.autoCount = autoCount_->value();
+  choice.tolerance = {*tolerance, toleranceUnit_->currentData().toBool()};
+  choice.value = valueMax_->isChecked() ? PeakValue::Max : PeakValue::Sum;
+  choice.count = autoCount_->value();
   choice.file = peakFile_->text().trimmed().toStdString();
 
   if (kindUnit_->isChecked()) choice.kind = PeakChoice::Kind::Unit;

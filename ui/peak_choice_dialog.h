@@ -17,7 +17,10 @@
 #include <QDialog>
 #include <optional>
 
-#include "data/peak_choice.h"
+#include "data/imaging/peak_choice.h"
+
+#include <functional>
+#include <vector>
 #include "ui/messages.h"
 
 class QComboBox;
@@ -29,6 +32,14 @@ class QRadioButton;
 class QSpinBox;
 
 namespace vantor {
+
+// How the dialog shows the automatic list before it is used: `pickAuto` picks,
+// from the file being read, the peaks the choice would give (only its count and
+// tolerance matter to it), m/z ascending. Unset, there is nothing to show and
+// the list is picked when the table is read.
+struct PeakSuggestion {
+  std::function<std::vector<double>(const PeakChoice&)> pickAuto;
+};
 
 class PeakChoiceDialog : public QDialog {
   Q_OBJECT

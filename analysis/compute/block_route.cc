@@ -46,7 +46,7 @@ class Passes {
       progress.Check(stage, from + (to - from) * first / n);
       const int rows = std::min(blockRows_, n - first);
       source_.Read(first, rows, raw_);
-      const SampleRefs refs{d_.MessageNames, d_.Lines, first};
+      const SampleRefs refs{d_.MessageNames, d_.Lines, first, &d_.Tics};
       if (keepRaw) {
         v_ = raw_;
         ApplyRowStepsInPlace(v_, names_, refs, method_, normColumns_, divisors);
@@ -140,7 +140,7 @@ PcaComputation RunBlockRoute(const SampleSource& source, const Method& method,
     passes.Run(
         progress, ProgressStage::Statistics, 0.5, 1.0, false,
         [&](int first, const Eigen::MatrixXd&, const Eigen::MatrixXd& v, const Eigen::VectorXd&) {
-          const SampleRefs refs{d.MessageNames, d.Lines, first};
+          const SampleRefs refs{d.MessageNames, d.Lines, first, &d.Tics};
           const Eigen::VectorXd rowMeans = PoissonRowMeans(v, kept, refs);
           pre->poissonRowMeans.segment(first, v.rows()) = rowMeans;
           ColumnMoments::Into(PoissonWeighted(v, *pre, rowMeans), true, block, centred);

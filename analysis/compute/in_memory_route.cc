@@ -21,8 +21,9 @@ PcaComputation RunInMemoryRoute(const SampleSource& source, const Method& method
   parts.rawNames = source.VariableNames();
   progress.Check(ProgressStage::Statistics, 0.5);
 
-  auto pre = std::make_shared<Preprocessed>(Preprocess(
-      raw, parts.rawNames, parts.descriptors.MessageNames, method, parts.descriptors.Lines));
+  auto pre = std::make_shared<Preprocessed>(
+      Preprocess(raw, parts.rawNames, parts.descriptors.MessageNames, method,
+                 parts.descriptors.Lines, parts.descriptors.Tics));
   // Every block freed here is taken again by the result below: on a table of
   // classic size fresh memory costs more in page faults than filling it does.
   raw = Eigen::MatrixXd();

@@ -34,6 +34,7 @@ std::string TransformName(const Method& method) {
 
 std::string NormalisationName(const Method& method) {
   if (method.norm == Method::SampleNorm::Total) return "Normalisation by total ion count";
+  if (method.norm == Method::SampleNorm::Tic) return "Normalisation by full-spectrum TIC";
   return "Normalisation by the sum of " + JoinNames(method.normVariables);
 }
 
@@ -64,6 +65,8 @@ std::string DescribeNormalisation(const Method& method) {
       return "Normalisation\ttotal ion count";
     case Method::SampleNorm::SumOf:
       return "Normalisation\tsum of " + JoinNames(method.normVariables);
+    case Method::SampleNorm::Tic:
+      return "Normalisation\tfull-spectrum TIC";
   }
   return {};
 }
@@ -157,7 +160,7 @@ void ParseNormalisation(std::string_view text, Method& method) {
       std::string(WordOf(kNormWords, Method::SampleNorm::SumOf).word) + ":";
   if (!text.starts_with(sumPrefix))
     throw std::invalid_argument("Unknown normalisation " + Quoted(text) +
-                                ": expected none, total or sum:NAME[,NAME...]");
+                                ": expected none, total, tic or sum:NAME[,NAME...]");
   std::vector<std::string> names;
   std::string_view rest = text.substr(sumPrefix.size());
   while (true) {

@@ -31,7 +31,9 @@ class PreprocessError : public Exception {
 
 struct Method {
   // How each sample (row) is divided before anything else.
-  enum class SampleNorm { None, Total, SumOf };
+  // Tic: by the full-spectrum TIC each sample carries (an imaging peak table
+  // holds only its peaks, whose total is not the spectrum's).
+  enum class SampleNorm { None, Total, SumOf, Tic };
   SampleNorm norm = SampleNorm::None;
   std::vector<std::string> normVariables;  // the variables summed for SumOf; they stay in the table
 
@@ -69,7 +71,7 @@ std::string DescribeDecomposedMatrix(const Method& method);
 // All of the above, in that order.
 std::vector<std::string> DescribeMethod(const Method& method, const Decomposition& decomposition);
 
-// "none", "total" or "sum:NAME[,NAME...]"; sets method.norm and method.normVariables.
+// "none", "total", "tic" or "sum:NAME[,NAME...]"; sets method.norm and method.normVariables.
 void ParseNormalisation(std::string_view text, Method& method);
 // "none", "sqrt", "log" or "log:C" with C > 0; sets method.transform and method.logOffset.
 void ParseTransform(std::string_view text, Method& method);

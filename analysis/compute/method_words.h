@@ -32,6 +32,7 @@ inline constexpr Word<Method::SampleNorm> kNormWords[] = {
     {Method::SampleNorm::None, "none", "None", ""},
     {Method::SampleNorm::Total, "total", "Total ion count", "total"},
     {Method::SampleNorm::SumOf, "sum", "Sum of variables:", "sum of"},
+    {Method::SampleNorm::Tic, "tic", "Full-spectrum TIC (imaging)", "TIC"},
 };
 
 inline constexpr Word<Method::Transform> kTransformWords[] = {

@@ -38,11 +38,12 @@ void CheckTableSize(long long samples, long long variables) {
 
 Preprocessed Preprocess(const Eigen::MatrixXd& X, const std::vector<std::string>& varNames,
                         const std::vector<std::string>& sampleNames, const Method& method,
-                        const std::vector<int>& sampleLines) {
+                        const std::vector<int>& sampleLines,
+                        const std::vector<double>& sampleTics) {
   CheckSizes(X, varNames.size(), sampleNames, sampleLines);
   CheckMethod(method);
   CheckTableSize(X.rows(), X.cols());
-  const SampleRefs samples{sampleNames, sampleLines};
+  const SampleRefs samples{sampleNames, sampleLines, 0, &sampleTics};
   const Eigen::Index n = X.rows();
 
   Preprocessed out;
@@ -81,7 +82,8 @@ Preprocessed Preprocess(const Eigen::MatrixXd& X, const std::vector<std::string>
 
 Eigen::MatrixXd ApplyPreprocessing(const Preprocessed& model, const Eigen::MatrixXd& X,
                                    const std::vector<std::string>& sampleNames,
-                                   const std::vector<int>& sampleLines) {
+                                   const std::vector<int>& sampleLines,
+                                   const std::vector<double>& sampleTics) {
   if (model.keptColumns.empty()) throw std::invalid_argument("ApplyPreprocessing: empty model");
   const int rawColumns = model.keptColumns.back() + 1;
   if (X.cols() < rawColumns)
@@ -94,7 +96,7 @@ Eigen::MatrixXd ApplyPreprocessing(const Preprocessed& model, const Eigen::Matri
   for (std::size_t j = 0; j < model.keptColumns.size(); ++j)
     varNames[static_cast<std::size_t>(model.keptColumns[j])] = model.names[j];
   CheckSizes(X, varNames.size(), sampleNames, sampleLines);
-  const SampleRefs samples{sampleNames, sampleLines};
+  const SampleRefs samples{sampleNames, sampleLines, 0, &sampleTics};
 
   Eigen::VectorXd divisors;
   const Eigen::MatrixXd V =

@@ -50,18 +50,21 @@ struct Preprocessed {
 void CheckTableSize(long long samples, long long variables);
 
 // X: n samples x p variables, raw. sampleLines, when not empty, holds each
-// sample's 1-based line in its data file, for the messages.
+// sample's 1-based line in its data file, for the messages; sampleTics each
+// sample's full-spectrum TIC, which TIC normalisation needs.
 Preprocessed Preprocess(const Eigen::MatrixXd& X, const std::vector<std::string>& varNames,
                         const std::vector<std::string>& sampleNames, const Method& method,
-                        const std::vector<int>& sampleLines = {});
+                        const std::vector<int>& sampleLines = {},
+                        const std::vector<double>& sampleTics = {});
 
 // New samples (rows of the same raw columns as the table Preprocess saw) through
 // the same steps with the saved means, S.D.s, scales and column means: the
 // result lies in the space of `model.data`. Each new row's own total (or named
-// sum, or Poisson row mean) is taken from that row. Applied to the original
-// table it reproduces model.data.
+// sum, or Poisson row mean) is taken from that row, its TIC from sampleTics. Applied to the
+// original table it reproduces model.data.
 Eigen::MatrixXd ApplyPreprocessing(const Preprocessed& model, const Eigen::MatrixXd& X,
                                    const std::vector<std::string>& sampleNames,
-                                   const std::vector<int>& sampleLines = {});
+                                   const std::vector<int>& sampleLines = {},
+                                   const std::vector<double>& sampleTics = {});
 
 }  // namespace vantor

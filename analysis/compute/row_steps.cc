@@ -71,6 +71,18 @@ void ApplyRowStepsInPlace(Eigen::MatrixXd& V, const std::vector<std::string>& va
     if (method.norm == Method::SampleNorm::Total) {
       for (Eigen::Index j = 0; j < p; ++j)
         sums += V.col(j);
+    } else if (method.norm == Method::SampleNorm::Tic) {
+      const std::vector<double>* tics = samples.tics;
+      if (!tics || tics->size() < static_cast<std::size_t>(samples.first + n))
+        throw PreprocessError(NormalisationName(method) +
+                              ": the data carry no TIC; it needs a descriptor column headed "
+                              "\"TIC\", as an imaging peak table has");
+      for (Eigen::Index i = 0; i < n; ++i) {
+        sums(i) = (*tics)[static_cast<std::size_t>(samples.first + i)];
+        if (!std::isfinite(sums(i)))
+          throw PreprocessError(NormalisationName(method) + ": " + samples.Ref(i) +
+                                " has no TIC: its \"TIC\" field is not a number");
+      }
     } else {
       for (int j : normColumns)
         sums += V.col(j);
@@ -78,7 +90,9 @@ void ApplyRowStepsInPlace(Eigen::MatrixXd& V, const std::vector<std::string>& va
     for (Eigen::Index i = 0; i < n; ++i)
       if (!(sums(i) > 0))
         throw PreprocessError(NormalisationName(method) + ": " + samples.Ref(i) + " has " +
-                              (method.norm == Method::SampleNorm::Total ? "a total" : "a sum") +
+                              (method.norm == Method::SampleNorm::Total ? "a total"
+                               : method.norm == Method::SampleNorm::Tic ? "a TIC"
+                                                                        : "a sum") +
                               " of " + ShortestText(sums(i)) + "; it must be greater than 0");
     divisors = sums;
   }

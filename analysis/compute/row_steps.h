@@ -1,7 +1,8 @@
 // The row steps of the preprocessing: what is done to each sample on its own,
 // before any column statistic exists — the check that every value is a finite
-// number, the sample normalisation (each row divided by its total or by the sum
-// of named variables), the check that Poisson's counts are not negative, and
+// number, the sample normalisation (each row divided by its total, by the sum
+// of named variables or by its full-spectrum TIC), the check that Poisson's
+// counts are not negative, and
 // the transform (square root or log10(x + c)). The same for the table, for a
 // block of it and for new samples scored by a saved model, so every route
 // applies one rule. Failures are PreprocessError, naming the step, the sample
@@ -16,12 +17,15 @@
 
 namespace vantor {
 
-// Which samples a block holds, for the messages: rows of the block are samples
-// first, first + 1, ... (0-based) of `names` and `lines` (lines may be empty).
+// Which samples a block holds: rows of the block are samples first, first + 1,
+// ... (0-based) of `names` and `lines` (lines may be empty), for the messages,
+// and of `tics`, the full-spectrum TIC TIC normalisation divides each by (none
+// or empty: the data carry no TIC, and that normalisation is refused).
 struct SampleRefs {
   const std::vector<std::string>& names;
   const std::vector<int>& lines;
   Eigen::Index first = 0;
+  const std::vector<double>* tics = nullptr;
 
   std::string Ref(Eigen::Index row) const;
 };

@@ -1,6 +1,7 @@
 #include "analysis/compute/sample_source.h"
 
 #include "analysis/compute/sample_reference.h"
+#include "data/imaging/sample_tics.h"
 
 namespace vantor {
 
@@ -44,6 +45,7 @@ SampleDescriptors DataSetSource::Descriptors() const {
   for (int j = 1; j <= s; ++j)
     d.MessageNames[static_cast<std::size_t>(j - 1)] = SampleNameOf(data_, j);
   d.Lines = SampleLinesOf(data_);
+  d.Tics = SampleTics(data_.DescriptorColumns, s);
   return d;
 }
 

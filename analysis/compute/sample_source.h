@@ -27,6 +27,8 @@ struct SampleDescriptors {
   std::vector<DescriptorColumn> Columns;  // further named descriptors
   std::vector<std::string> MessageNames;  // 0-based: each sample's name in messages
   std::vector<int> Lines;                 // 0-based: its line in the data file; empty: unknown
+  // 0-based: its full-spectrum TIC (data/imaging/sample_tics.h); empty: none.
+  std::vector<double> Tics;
 };
 
 class SampleSource {

@@ -1,5 +1,7 @@
 #include "analysis/models/applied_model.h"
 
+#include "data/imaging/sample_tics.h"
+
 namespace vantor {
 
 AppliedModel ApplyModelToResult(const SavedModel& model, const PcaResult& r) {
@@ -15,8 +17,9 @@ AppliedModel ApplyModelToResult(const SavedModel& model, const PcaResult& r) {
     applied.sampleNames.push_back(r.FileNames[j]);
   applied.table = ScoreNewSamples(model, data, names, applied.sampleNames);
   const Eigen::MatrixXd arranged = ArrangeColumns(MatchVariables(model, names), data);
-  applied.scores =
-      ApplyPreprocessing(model.preprocessing, arranged, applied.sampleNames) * model.eigenvectors;
+  applied.scores = ApplyPreprocessing(model.preprocessing, arranged, applied.sampleNames, {},
+                                      SampleTics(r.DescriptorColumns, r.NumSamples)) *
+                   model.eigenvectors;
   applied.components = model.components.count;
   return applied;
 }

@@ -5,6 +5,7 @@
 #include "analysis/output/result_tables.h"
 #include "analysis/output/table_file.h"
 #include "data/descriptor_columns.h"
+#include "data/imaging/sample_tics.h"
 
 namespace vantor {
 
@@ -33,8 +34,9 @@ ApplyResult ApplySavedModel(const SavedModel& model, const DataSet& data) {
   out.Ignored = match.ignored;
   // One preprocessing gives both the scores on every factor and T² and Q on the
   // model's A, exactly as ScoreNewSamples computes them.
-  const Eigen::MatrixXd z = ApplyPreprocessing(model.preprocessing, ArrangeColumns(match, raw),
-                                               sampleNames, SampleLinesOf(data));
+  const Eigen::MatrixXd z =
+      ApplyPreprocessing(model.preprocessing, ArrangeColumns(match, raw), sampleNames,
+                         SampleLinesOf(data), SampleTics(data.DescriptorColumns, s));
   out.Scores = z * model.eigenvectors;
   if (!model.preprocessing.method.centre) {
     out.OutliersNote = kUncentredOutliersNote;

@@ -12,6 +12,7 @@
 #include "analysis/output/output_set.h"
 #include "analysis/output/report_writer.h"
 #include "analysis/output/row_writer.h"
+#include "data/imaging/peak_table.h"
 
 namespace vantor {
 
@@ -75,15 +76,34 @@ void AppendFactorNames(std::string& text, const PcaResult& result, int factors) 
   text += kLineEnd;
 }
 
+// The pixel's x and y of imaging data, which a scores table carries so that
+// the scores can be put back on the image; none when the data have no
+// descriptor columns headed x and y.
+std::vector<const TStrVector*> PixelColumns(const PcaResult& result) {
+  const int x = FindDescriptorColumn(result.DescriptorColumns, kPixelXHeading);
+  const int y = FindDescriptorColumn(result.DescriptorColumns, kPixelYHeading);
+  if (x < 0 || y < 0) return {};
+  return {&result.DescriptorColumns[static_cast<std::size_t>(x)].Values,
+          &result.DescriptorColumns[static_cast<std::size_t>(y)].Values};
+}
+
 Table Scores(const PcaResult& result) {
   const int factors = result.FactorRows();
-  Table table{"Filename\tIon\tSample\tComment", result.NumSamples, factors + 4, {}};
+  const std::vector<const TStrVector*> pixel = PixelColumns(result);
+  std::string header = "Filename\tIon\tSample\tComment";
+  if (!pixel.empty()) header += "\tx\ty";
+  Table table{header, result.NumSamples, factors + 4 + static_cast<long>(pixel.size()), {}};
   AppendFactorNames(table.header, result, factors);
-  table.row = [&result, factors](int j, std::string& out) {
+  table.row = [&result, factors, pixel](int j, std::string& out) {
     for (const TStrVector* descriptor :
          {&result.FileNames, &result.Ions, &result.Samples, &result.Comments}) {
       if (descriptor != &result.FileNames) out += '\t';
       out += (*descriptor)[j];
+    }
+    for (const TStrVector* column : pixel) {
+      out += '\t';
+      if (static_cast<std::size_t>(j) < column->size())
+        out += (*column)[static_cast<std::size_t>(j)];
     }
     for (int f = 1; f <= factors; ++f) {
       out += '\t';

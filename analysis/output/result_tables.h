@@ -29,7 +29,8 @@ void AppendNumberText(std::string& out, double v);  // the same text, appended
 // for tables read by eye; "nan", "inf", "-inf" as NumberText.
 std::string SignificantText(double v, int digits);
 
-// "Filename Ion Sample Comment F1 .. Fn", one line per sample.
+// "Filename Ion Sample Comment F1 .. Fn", one line per sample; "x y" after
+// Comment when the data have descriptor columns headed x and y (imaging data).
 std::string ScoresTable(const PcaResult& result);
 // "Variable <F> loading <F> loading*SD", one line per variable, for one factor.
 std::string LoadingsTable(const PcaResult& result, int factor);

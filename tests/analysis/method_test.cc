@@ -59,7 +59,7 @@ TEST(MethodParsers, RefusedSpellingsWithTheirMessages) {
   Method m;
   const Case cases[] = {
       {[&] { ParseNormalisation("Total", m); },
-       "Unknown normalisation \"Total\": expected none, total or sum:NAME[,NAME...]"},
+       "Unknown normalisation \"Total\": expected none, total, tic or sum:NAME[,NAME...]"},
       {[&] { ParseNormalisation("sum:", m); },
        "Normalisation \"sum:\" has an empty variable name: expected sum:NAME[,NAME...]"},
       {[&] { ParseNormalisation("sum:A,,B", m); },
@@ -83,7 +83,7 @@ TEST(MethodParsers, RefusedSpellingsWithTheirMessages) {
       {[&] { ParseSolver("fast"); }, "Unknown decomposition \"fast\": expected classic or precise"},
       {[&] { ParseCentre("true"); }, "Unknown centring \"true\": expected yes or no"},
       {[&] { ParseNormalisation("sum", m); },
-       "Unknown normalisation \"sum\": expected none, total or sum:NAME[,NAME...]"},
+       "Unknown normalisation \"sum\": expected none, total, tic or sum:NAME[,NAME...]"},
   };
   for (const Case& c : cases) {
     try {

@@ -37,7 +37,11 @@ SavedModel Build(const Choice& choice) {
     X.row(i) << 10 + i, 30 - 2 * i + (i % 2), 5 + (i * i) % 7;
     samples.push_back("s" + std::to_string(i + 1));
   }
-  const Preprocessed pre = Preprocess(X, vars, samples, choice.method);
+  // Each sample's full-spectrum TIC, above its table total as a spectrum's is.
+  std::vector<double> tics;
+  for (Eigen::Index i = 0; i < 6; ++i)
+    tics.push_back(X.row(i).sum() + 100.0 * static_cast<double>(i + 1));
+  const Preprocessed pre = Preprocess(X, vars, samples, choice.method, {}, tics);
   const SymmetricEigen eig = PreciseCovarianceEigen(pre.data);
   return MakeSavedModel(pre, choice.decomposition, vars, eig.values, eig.vectors,
                         ChooseComponents(eig.values, choice.method.scaling, {}));
@@ -93,7 +97,7 @@ TEST(MethodWords, EveryValueRoundTripsThroughEverySpelling) {
   using S = Method::Scaling;
   using D = Decomposition::Solver;
   RoundTrips<SN>(
-      "normalisation", kNormWords, {SN::None, SN::Total, SN::SumOf},
+      "normalisation", kNormWords, {SN::None, SN::Total, SN::SumOf, SN::Tic},
       [](Choice& c, SN v) {
         c.method.norm = v;
         if (v == SN::SumOf) c.method.normVariables = {"A"};

@@ -84,14 +84,16 @@ TEST(Preprocess, NormalisationsAndTransformsOnHandCalculatedTables) {
     Method method;
     VectorXd divisors;
     MatrixXd expected;  // centred, all three variables kept
+    std::vector<double> tics = {};
   };
-  Method total, sumAC, root, log1, logHalf;
+  Method total, sumAC, tic, root, log1, logHalf;
   ParseNormalisation("total", total);
+  ParseNormalisation("tic", tic);
   ParseNormalisation("sum:A,C", sumAC);
   ParseTransform("sqrt", root);
   ParseTransform("log", log1);
   ParseTransform("log:0.5", logHalf);
-  for (Method* m : {&total, &sumAC, &root, &log1, &logHalf})
+  for (Method* m : {&total, &sumAC, &tic, &root, &log1, &logHalf})
     m->scaling = Method::Scaling::Centre;
   const Case cases[] = {
       // Rows 1/4 1/2 1/4, 3/8 1/4 3/8, 1/6 1/6 2/3; column means 19/72, 11/36, 31/72.
@@ -102,6 +104,15 @@ TEST(Preprocess, NormalisationsAndTransformsOnHandCalculatedTables) {
       // Divided by A + C = 2, 6, 10: B keeps its place and goes 1, 1/3, 1/5.
       {"sum of A, C", kCounts, sumAC, VectorXd::Map(std::vector<double>{2, 6, 10}.data(), 3),
        Table(3, 3, {0.1, 22.0 / 45, -0.1, 0.1, -8.0 / 45, -0.1, -0.2, -14.0 / 45, 0.2})},
+      // Spectra of twice the table's totals: every row half its "total" row.
+      {"full-spectrum TIC",
+       kCounts,
+       tic,
+       VectorXd::Map(std::vector<double>{8, 16, 24}.data(), 3),
+       Table(3, 3,
+             {-1.0 / 144, 14.0 / 144, -13.0 / 144, 8.0 / 144, -4.0 / 144, -4.0 / 144, -7.0 / 144,
+              -10.0 / 144, 17.0 / 144}),
+       {8, 16, 24}},
       // Roots 1 2 3, 3 4 1, 2 0 2.
       {"square root", Table(3, 3, {1, 4, 9, 9, 16, 1, 4, 0, 4}), root, VectorXd::Ones(3),
        Table(3, 3, {-1, 0, 1, 1, 2, -1, 0, -2, 0})},
@@ -113,7 +124,7 @@ TEST(Preprocess, NormalisationsAndTransformsOnHandCalculatedTables) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Preprocessed out = Preprocess(c.x, kVars, kSamples, c.method);
+    const Preprocessed out = Preprocess(c.x, kVars, kSamples, c.method, {}, c.tics);
     EXPECT_TRUE(out.dropped.empty());
     EXPECT_LE((out.sampleDivisors - c.divisors).cwiseAbs().maxCoeff(), 0.0);
     ExpectColumns(out.data, c.expected, 1e-14);
@@ -270,10 +281,11 @@ TEST(Preprocess, TheSavedModelReproducesTheTableAndTreatsNewSamplesAlike) {
 TEST(PreprocessErrors, KindsAndMessages) {
   const MatrixXd counts = Table(3, 3, {1, 2, 3, 1, -1, 0, 2, -4, 1});
   const std::vector<int> lines = {4, 5, 6};
-  Method total, sumA, sumUnknown, root, log1, poisson, poissonRoot, poissonLog, badOffset, emptySum,
-      badLimit;
+  Method tic, total, sumA, sumUnknown, root, log1, poisson, poissonRoot, poissonLog, badOffset,
+      emptySum, badLimit;
   ParseNormalisation("total", total);
   ParseNormalisation("sum:A", sumA);
+  ParseNormalisation("tic", tic);
   ParseNormalisation("sum:A,X,Y", sumUnknown);
   ParseTransform("sqrt", root);
   ParseTransform("log", log1);
@@ -305,6 +317,24 @@ TEST(PreprocessErrors, KindsAndMessages) {
       {[&] { Preprocess(counts, kVars, kSamples, total); },
        "Normalisation by total ion count: sample 2 \"s2\" has a total of 0; it must be greater "
        "than 0"},
+      {[&] { Preprocess(counts, kVars, kSamples, tic, lines); },
+       "Normalisation by full-spectrum TIC: the data carry no TIC; it needs a descriptor column "
+       "headed \"TIC\", as an imaging peak table has"},
+      {[&] {
+         Preprocess(counts, kVars, kSamples, tic, lines, {5, 7});
+       },
+       "Normalisation by full-spectrum TIC: the data carry no TIC; it needs a descriptor column "
+       "headed \"TIC\", as an imaging peak table has"},
+      {[&] {
+         Preprocess(counts, kVars, kSamples, tic, lines, {5, 7, 0});
+       },
+       "Normalisation by full-spectrum TIC: sample \"s3\" on line 6 has a TIC of 0; it must be "
+       "greater than 0"},
+      {[&] {
+         Preprocess(counts, kVars, kSamples, tic, {}, {5, std::nan(""), 2});
+       },
+       "Normalisation by full-spectrum TIC: sample 2 \"s2\" has no TIC: its \"TIC\" field is "
+       "not a number"},
       {[&] { Preprocess(negativeA, kVars, kSamples, sumA); },
        "Normalisation by the sum of A: sample 1 \"s1\" has a sum of -1; it must be greater "
        "than 0"},

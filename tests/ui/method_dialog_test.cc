@@ -126,6 +126,8 @@ TEST(MethodDialog, EachStateOfTheControlsGivesItsMethod) {
          m.sdLimit = 0.25;
          m.scaling = Method::Scaling::Centre;
        })},
+      {"full-spectrum TIC", [](DialogDriver& d) { d.Check("normTic"); },
+       Make([](Method& m) { m.norm = Method::SampleNorm::Tic; })},
       {"a name that is not ASCII is kept as UTF-8",
        [](DialogDriver& d) {
          d.Check("normSum");

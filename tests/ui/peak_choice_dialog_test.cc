@@ -36,10 +36,10 @@ QString Typed(const char* number) {
 void ExpectSameChoice(const PeakChoice& actual, const PeakChoice& expected) {
   EXPECT_EQ(actual.kind, expected.kind);
   EXPECT_EQ(actual.file, expected.file);
-  EXPECT_EQ(actual.autoCount, expected.autoCount);
-  EXPECT_DOUBLE_EQ(actual.tolerance, expected.tolerance);
-  EXPECT_EQ(actual.ppm, expected.ppm);
-  EXPECT_EQ(actual.useMax, expected.useMax);
+  EXPECT_EQ(actual.count, expected.count);
+  EXPECT_DOUBLE_EQ(actual.tolerance.value, expected.tolerance.value);
+  EXPECT_EQ(actual.tolerance.ppm, expected.tolerance.ppm);
+  EXPECT_EQ(actual.value, expected.value);
   EXPECT_EQ(actual.editedPeaks, expected.editedPeaks);
 }
 
@@ -120,9 +120,9 @@ TEST(PeakChoiceDialog, EachStateOfTheControlsGivesItsChoice) {
        Make([&list](PeakChoice& c) {
          c.kind = PeakChoice::Kind::File;
          c.file = list.toStdString();
-         c.tolerance = 200;
-         c.ppm = true;
-         c.useMax = true;
+         c.tolerance.value = 200;
+         c.tolerance.ppm = true;
+         c.value = PeakValue::Max;
        })},
       {"unit bins; a file name typed before is kept but not checked",
        [](DialogDriver& d) {
@@ -134,7 +134,7 @@ TEST(PeakChoiceDialog, EachStateOfTheControlsGivesItsChoice) {
        Make([](PeakChoice& c) {
          c.kind = PeakChoice::Kind::Unit;
          c.file = "no such file";
-         c.tolerance = 0.25;
+         c.tolerance.value = 0.25;
        })},
       {"the 7 largest, a list typed by hand is returned ascending without blank lines",
        [](DialogDriver& d) {
@@ -142,7 +142,7 @@ TEST(PeakChoiceDialog, EachStateOfTheControlsGivesItsChoice) {
          d.List()->setPlainText(Typed("41.5\n\n  12.25 \n27\n"));
        },
        Make([](PeakChoice& c) {
-         c.autoCount = 7;
+         c.count = 7;
          c.editedPeaks = {12.25, 27.0, 41.5};
        })},
       {"a list left behind by unit bins is not read",
@@ -172,13 +172,13 @@ TEST(PeakChoiceDialog, OpensOnTheCurrentChoice) {
       Make([&dir](PeakChoice& c) {
         c.kind = PeakChoice::Kind::File;
         c.file = dir.path().toStdString() + "/peaks.txt";
-        c.tolerance = 50;
-        c.ppm = true;
+        c.tolerance.value = 50;
+        c.tolerance.ppm = true;
       }),
       Make([](PeakChoice& c) {
-        c.autoCount = 3;
-        c.tolerance = 0.05;
-        c.useMax = true;
+        c.count = 3;
+        c.tolerance.value = 0.05;
+        c.value = PeakValue::Max;
         c.editedPeaks = {1.007825, 22.98977, 1234.56789};
       }),
       Make([](PeakChoice& c) { c.kind = PeakChoice::Kind::Unit; }),
@@ -250,9 +250,9 @@ TEST(PeakChoiceDialog, TheAutomaticListIsPickedOnRequestAndEdited) {
   driver.Check("showAutoList");
   ASSERT_EQ(picker.asked.size(), 1u);
   EXPECT_EQ(picker.asked[0].kind, PeakChoice::Kind::Auto);
-  EXPECT_EQ(picker.asked[0].autoCount, 3);
-  EXPECT_DOUBLE_EQ(picker.asked[0].tolerance, 150);
-  EXPECT_TRUE(picker.asked[0].ppm);
+  EXPECT_EQ(picker.asked[0].count, 3);
+  EXPECT_DOUBLE_EQ(picker.asked[0].tolerance.value, 150);
+  EXPECT_TRUE(picker.asked[0].tolerance.ppm);
   EXPECT_EQ(driver.List()->toPlainText(), Typed("27.023\n12\n41.039"));
 
   // The user drops one peak and adds another; showing the list again would
@@ -261,7 +261,7 @@ TEST(PeakChoiceDialog, TheAutomaticListIsPickedOnRequestAndEdited) {
   driver.Ok();
   EXPECT_TRUE(driver.messages.errors.isEmpty()) << driver.messages.errors.join("|").toStdString();
   EXPECT_EQ(driver.dialog.chosen().editedPeaks, (std::vector<double>{27.023, 39.0, 41.039}));
-  EXPECT_EQ(driver.dialog.chosen().autoCount, 3);
+  EXPECT_EQ(driver.dialog.chosen().count, 3);
 
   DialogDriver again({}, picker.Suggestion());
   again.List()->setPlainText(QStringLiteral("99"));
@@ -332,15 +332,15 @@ TEST(PeakChoiceDialog, AskPeakChoiceAnswersTheModalDialog) {
     dialog->findChild<QLineEdit*>(QStringLiteral("tolerance"))->setText(Typed("0.3"));
     ok->click();
   });
-  const PeakChoice initial = Make([](PeakChoice& c) { c.useMax = true; });
+  const PeakChoice initial = Make([](PeakChoice& c) { c.value = PeakValue::Max; });
   const std::optional<PeakChoice> chosen = AskPeakChoice(nullptr, {}, messages, initial);
   EXPECT_TRUE(stayedOpen) << "the refused dialog stayed open";
   EXPECT_EQ(messages.errors.size(), 1);
   ASSERT_TRUE(chosen.has_value());
   ExpectSameChoice(*chosen, Make([](PeakChoice& c) {
     c.kind = PeakChoice::Kind::Unit;
-    c.tolerance = 0.3;
-    c.useMax = true;
+    c.tolerance.value = 0.3;
+    c.value = PeakValue::Max;
   }));
 
   QTimer::singleShot(0, [&] {
