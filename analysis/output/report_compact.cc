@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "analysis/output/report.h"
+#include "analysis/output/report_sections.h"
 #include "analysis/output/report_writer.h"
 
 namespace vantor {
@@ -10,17 +11,6 @@ namespace {
 // A number cell as the report writes it: up to 22 characters and a tab; the
 // average over real tables is near 12, the sizes here are for the default only.
 constexpr std::uint64_t kCellBytes = 12;
-
-void WriteMethodSection(ReportFile& file, const PcaResult& r) {
-  if (r.MethodLines.empty()) return;
-  file.EndLine();
-  file.Write("Method");
-  file.EndLine();
-  for (const std::string& line : r.MethodLines) {
-    file.Write(line);
-    file.EndLine();
-  }
-}
 
 }  // namespace
 
@@ -48,13 +38,7 @@ void WriteCompactReport(const PcaResult& r, const std::string& path, int maxFact
   ReportFile file(path, progress, kCellBytes * cells);
   WriteVectorLine(file, "Mean", r.Means, n);
   WriteVectorLine(file, "SD", r.StdDevs, n);
-  WriteSampleTable(file, "Principal factors", r.FactorNames, r.FileNames, r.Ions, r.Samples,
-                   r.Comments, r.Scores, s, factors);
-  WriteVectorLine(file, "Eigenvalues of " + r.DecomposedMatrix + " matrix", r.Eigenvalues, n);
-  WriteFactorTable(file, "Eigenvectors in rows", r.VarNames, r.FactorNames, r.Eigenvectors, factors,
-                   n);
-  WriteFactorTable(file, "Eigenvectors*SD", r.VarNames, r.FactorNames, r.EigenvectorsSD, factors,
-                   n);
+  WriteFactorSections(file, r, factors);
   WriteMethodSection(file, r);
   file.Close(outputs);
 }
