@@ -25,7 +25,8 @@ RunRead ReadRunData(const Options& options, const ReadOptions& reading, DataSet&
   SpectraOptions spectra;
   spectra.verifyChecksum = options.VerifyChecksum;
   const std::unique_ptr<SpectrumSource> source = OpenSpectra(options.DataFile, spectra);
-  ImagingTable table = ReadImagingTable(*source, *options.Peaks, reading.progress);
+  ImagingTable table =
+      ReadImagingTable(*source, *options.Peaks, reading.progress, reading.memoryBudget);
   const std::string path = data.DataPath;
   data = std::move(table.data);
   data.DataPath = path;

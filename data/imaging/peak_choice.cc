@@ -1,5 +1,7 @@
 #include "data/imaging/peak_choice.h"
 
+#include "data/memory_budget.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -79,9 +81,12 @@ std::vector<Peak> ChoosePeaks(const SpectrumSource& source, const PeakChoice& ch
 }
 
 ImagingTable ReadImagingTable(const SpectrumSource& source, const PeakChoice& choice,
-                              const Progress& progress) {
+                              const Progress& progress, std::uint64_t memoryBudget) {
   ImagingTable out;
   out.peaks = ChoosePeaks(source, choice, progress);
+  // The table's size is known once the peaks are: checked as a table file's
+  // declared counts are, before anything is sized for it.
+  CheckMemoryBudget(source.Count(), static_cast<long long>(out.peaks.size()), memoryBudget);
   PeakTableChoices binning{out.peaks, choice.value};
   out.data = BuildPeakTable(source, binning, progress, out.notes);
   return out;

@@ -4,6 +4,7 @@
 // from the mean spectrum), then the binning (data/imaging/peak_table.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +49,10 @@ struct ImagingTable {
 std::vector<Peak> ChoosePeaks(const SpectrumSource& source, const PeakChoice& choice,
                               const Progress& progress);
 
-// ChoosePeaks, then BuildPeakTable.
+// ChoosePeaks, then BuildPeakTable once the table of the source's spectra x
+// those peaks fits `memoryBudget` (bytes; 0: DefaultMemoryBudget(); beyond it
+// EMemoryBudget, data/memory_budget.h).
 ImagingTable ReadImagingTable(const SpectrumSource& source, const PeakChoice& choice,
-                              const Progress& progress);
+                              const Progress& progress, std::uint64_t memoryBudget = 0);
 
 }  // namespace vantor

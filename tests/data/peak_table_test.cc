@@ -12,6 +12,7 @@
 #include "data/imaging/peak_choice.h"
 #include "data/imaging/sample_tics.h"
 #include "data/imaging/tabbed_text.h"
+#include "data/memory_budget.h"
 #include "data/readers.h"
 #include "tests/data/temp_files.h"
 #include "tests/support/imaging_phantom.h"
@@ -336,6 +337,23 @@ TEST(PeakTable, CancelStopsTheBinning) {
   Progress stop;
   stop.callback = [](ProgressStage, double) { return false; };
   EXPECT_THROW(ReadImagingTable(phantom, choice, stop), ECancelled);
+}
+
+// The table is sized only once it fits the budget, as a table file's counts are
+// checked; the refusal gives the figures the read of a file would.
+TEST(PeakTable, ATableBeyondTheMemoryBudgetIsRefusedBeforeItIsBuilt) {
+  const PhantomImage phantom(true);
+  PeakChoice choice;
+  ParsePeakSource("unit", choice);
+  const std::uint64_t budget = std::uint64_t{1} << 20;
+  try {
+    ReadImagingTable(phantom, choice, {}, budget);
+    ADD_FAILURE() << "no refusal";
+  } catch (const EMemoryBudget& e) {
+    EXPECT_EQ(e.BudgetBytes(), budget);
+    EXPECT_GT(e.NeededBytes(), budget);
+  }
+  EXPECT_GT(ReadImagingTable(phantom, choice, {}, 0).data.NumSamples, 0);
 }
 
 }  // namespace
