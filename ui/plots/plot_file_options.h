@@ -1,6 +1,7 @@
 // What the command line asks of its plot files: the factor pair and the grouping
-// descriptor of the scores, the file format and the width. Plain data without Qt,
-// so that vantor-pca can fill it and hand it to the plot module.
+// descriptor of the scores (and the biplot), the file format, the width and
+// whether each figure carries its title, and the components of T² and Q. Plain
+// data without Qt, so that vantor-pca can fill it and hand it to the plot module.
 #pragma once
 
 #include <string>
@@ -22,7 +23,9 @@ struct PlotFileOptions {
   std::string ColourHeading;
   int ColourColumn = -1;
   PlotFormat Format = PlotFormat::Svg;
-  double WidthMm = 85.0;  // the height is three quarters of it; PNG at 300 dpi
+  double WidthMm = 85.0;  // the plot's height is three quarters of it; PNG at 300 dpi
+  bool Titles = false;    // --plot-titles
+  int Components = 0;     // --components for T² and Q; 0: the usual rule
 };
 
 // Loadings are drawn for at most this many of the first factors.
@@ -37,12 +40,15 @@ inline std::string PlotFileName(const std::string& stem, PlotFormat format) {
   return stem + "." + PlotFormatSuffix(format);
 }
 
-// Every file --plots may write, in the order written: scree, scores, then the
-// loadings of F1 .. F<kLoadingsPlotFactors>, whichever of them a result has.
+// Every file --plots may write, in the order written: scree, scores, the
+// loadings of F1 .. F<kLoadingsPlotFactors> (whichever of them a result has),
+// influence and biplot.
 inline std::vector<std::string> PlotFileNames(PlotFormat format) {
   std::vector<std::string> names{PlotFileName("scree", format), PlotFileName("scores", format)};
   for (int f = 1; f <= kLoadingsPlotFactors; ++f)
     names.push_back(PlotFileName("loadings-F" + std::to_string(f), format));
+  names.push_back(PlotFileName("influence", format));
+  names.push_back(PlotFileName("biplot", format));
   return names;
 }
 

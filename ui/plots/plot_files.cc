@@ -1,16 +1,14 @@
 #include "ui/plots/plot_files.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "analysis/compute/result_outliers.h"
 #include "numeric/errors.h"
 #include "ui/plots/descriptor_groups.h"
-#include "ui/plots/loadings_chart.h"
-#include "ui/plots/plot_export.h"
+#include "ui/plots/figures/figure_export.h"
 #include "ui/plots/plot_numbers.h"
-#include "ui/plots/plot_page.h"
-#include "ui/plots/scores_chart.h"
-#include "ui/plots/scree_chart.h"
 
 namespace vantor {
 
@@ -36,17 +34,21 @@ std::vector<std::pair<std::string, QByteArray>> DrawPlotFiles(const PcaResult& r
   const PictureFormat format = FormatOf(options.Format);
   PictureSize size;
   size.widthMm = options.WidthMm;
-  auto write = [&](QChart* chart, const QString& stem, const QString& title) {
-    files.emplace_back(PlotFileName(stem.toStdString(), options.Format),
-                       RenderChart(chart, format, size, title));
+  FigureChoice base;
+  base.title = options.Titles;
+  auto write = [&](const FigureChoice& choice, const std::string& stem, const QString& title) {
+    files.emplace_back(PlotFileName(stem, options.Format),
+                       ExportFigure(result, choice, format, size, title).bytes);
+  };
+  auto kind = [&](FigureKind k) {
+    FigureChoice choice = base;
+    choice.kind = k;
+    return choice;
   };
   if (!HasPlots(result)) {
     // The two pictures that need no factor say why they are empty, as the window does.
-    for (const char* name : {"scree", "scores"}) {
-      auto* nothing = new QChart;
-      nothing->setTitle(QString::fromLatin1(kNothingToPlot));
-      write(nothing, QString::fromLatin1(name), QString::fromLatin1(name));
-    }
+    write(kind(FigureKind::Scree), "scree", QStringLiteral("Scree"));
+    write(kind(FigureKind::Scores), "scores", QStringLiteral("Scores"));
     return files;
   }
   const bool single = result.FactorRows() == 1;
@@ -56,18 +58,35 @@ std::vector<std::pair<std::string, QByteArray>> DrawPlotFiles(const PcaResult& r
                       " (it has " + std::to_string(result.FactorRows()) + ")");
     }
   }
-  write(MakeScreeChart(result), QStringLiteral("scree"), QStringLiteral("Scree"));
   const bool byColumn = options.ColourColumn >= 0 &&
                         options.ColourColumn < static_cast<int>(result.DescriptorColumns.size());
-  const Descriptor colourBy =
+  base.colourBy =
       byColumn ? ColumnDescriptor(options.ColourColumn) : static_cast<Descriptor>(options.ColourBy);
-  write(MakeScoresChart(result, options.XFactor, single ? 1 : options.YFactor, colourBy, false),
-        QStringLiteral("scores"), QStringLiteral("Scores"));
-  for (int f = 1; f <= std::min(kLoadingsPlotFactors, result.FactorRows()); ++f) {
-    const QString name = QString::fromStdString(result.FactorNames[f]);
-    write(MakeLoadingsChart(result, f, kDefaultLabelCount), QStringLiteral("loadings-%1").arg(name),
-          QStringLiteral("Loadings of %1").arg(name));
+  base.xFactor = options.XFactor;
+  base.yFactor = single ? 1 : options.YFactor;
+  // The groups of the scores come with their ellipses, as a reader of the
+  // figure would want to judge how far apart they stand.
+  base.groupEllipses = base.colourBy != Descriptor::None;
+  const std::optional<std::string> unavailable = OutliersUnavailable(result);
+  std::optional<OutlierReport> outliers;
+  if (!unavailable) {
+    outliers = ComputeOutliers(
+        result, options.Components > 0 ? std::optional<int>(options.Components) : std::nullopt);
+    base.outliers = &*outliers;
+  } else {
+    base.outliersUnavailable = QString::fromStdString(*unavailable);
   }
+
+  write(kind(FigureKind::Scree), "scree", QStringLiteral("Scree"));
+  write(kind(FigureKind::Scores), "scores", QStringLiteral("Scores"));
+  for (int f = 1; f <= std::min(kLoadingsPlotFactors, result.FactorRows()); ++f) {
+    FigureChoice choice = kind(FigureKind::Loadings);
+    choice.factor = f;
+    const QString name = QString::fromStdString(result.FactorNames[f]);
+    write(choice, "loadings-" + name.toStdString(), QStringLiteral("Loadings of %1").arg(name));
+  }
+  write(kind(FigureKind::Influence), "influence", QStringLiteral("Influence"));
+  write(kind(FigureKind::Biplot), "biplot", QStringLiteral("Biplot"));
   return files;
 }
 

@@ -1,0 +1,339 @@
+#include "ui/plots/figures/figure_plot.h"
+
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/plots/figures/label_layout.h"
+
+namespace vantor {
+
+namespace {
+
+constexpr double kSmallStretch = 0.001;  // a row that takes only what it needs
+
+void StyleLegend(QCPLegend* legend, const FigureStyle& style) {
+  legend->setFont(style.legendFont());
+  legend->setSelectedFont(style.legendFont());
+  legend->setBorderPen(Qt::NoPen);
+  legend->setBrush(Qt::NoBrush);
+  legend->setIconSize(static_cast<int>(style.pt(12)), static_cast<int>(style.pt(6)));
+  legend->setIconTextPadding(static_cast<int>(style.pt(2)));
+  legend->setColumnSpacing(static_cast<int>(style.pt(8)));
+  legend->setRowSpacing(0);
+  legend->setMargins(QMargins(0, 0, 0, 0));
+}
+
+QCPTextElement* MakeText(QCustomPlot* plot, const QString& text, const QFont& font) {
+  auto* element = new QCPTextElement(plot, text, font);
+  element->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter);
+  element->setMargins(QMargins(0, 0, 0, 0));
+  return element;
+}
+
+}  // namespace
+
+FigurePlot::FigurePlot(const FigureStyle& style, QWidget* parent)
+    : QCustomPlot(parent), style_(style) {
+  setBackground(Qt::white);
+  setAntialiasedElements(QCP::aeAll);
+  setNoAntialiasingOnDrag(true);
+  plotLayout()->setRowSpacing(0);
+  plotLayout()->setMargins(QMargins(0, 0, 0, 0));
+  const int edge = static_cast<int>(style_.pt(2));
+  axisRect()->setMinimumMargins(QMargins(edge, edge, edge, edge));
+  for (QCPAxis* axis : {xAxis, yAxis, xAxis2, yAxis2}) {
+    StyleAxis(axis, style_);
+    axis->setTicker(QSharedPointer<QCPAxisTicker>(new MinusSignTicker));
+  }
+  for (QCPAxis* axis : {xAxis2, yAxis2})
+    axis->grid()->setVisible(false);
+  axisRect()->insetLayout()->take(legend);
+  StyleLegend(legend, style_);
+  clearFigure();
+  connect(this, &QCustomPlot::beforeReplot, this, [this] { prepareFrame(); });
+}
+
+void FigurePlot::clearFigure() {
+  clearPlottables();
+  for (QCPAbstractItem* item : labelItems_)
+    removeItem(item);
+  labelItems_.clear();
+  clearItems();
+  legend->clearItems();
+  // The rows above and below the plot are made again for each figure.
+  if (below_) {
+    below_->take(legend);
+    plotLayout()->remove(below_);
+  }
+  if (title_) plotLayout()->remove(title_);
+  plotLayout()->simplify();
+  title_ = nullptr;
+  legendTitle_ = nullptr;
+  notes_.clear();
+  below_ = new QCPLayoutGrid;
+  below_->setRowSpacing(0);
+  below_->setMargins(QMargins(static_cast<int>(style_.pt(4)), 0, static_cast<int>(style_.pt(4)),
+                              static_cast<int>(style_.pt(2))));
+  plotLayout()->addElement(1, 0, below_);
+  below_->addElement(0, 0, legend);
+  plotLayout()->setRowStretchFactor(0, 1);
+  plotLayout()->setRowStretchFactor(1, kSmallStretch);
+  legend->setVisible(true);
+  yAxis2->setVisible(false);
+  xAxis2->setVisible(false);
+  for (QCPAxis* axis : {xAxis, yAxis, yAxis2})
+    axis->setLabel(QString());
+  obstacleX_.clear();
+  obstacleY_.clear();
+  labels_.clear();
+  labelBoxes_.clear();
+  tipX_.clear();
+  tipY_.clear();
+  tips_ = PointIndex();
+  tipText_ = nullptr;
+  equalX_.reset();
+  equalY_.reset();
+  zoomed_ = false;
+}
+
+void FigurePlot::setTitle(const QString& title) {
+  if (title.isEmpty()) return;
+  plotLayout()->insertRow(0);
+  title_ = new QCPTextElement(this, title, style_.font(9));
+  title_->setMargins(QMargins(0, static_cast<int>(style_.pt(2)), 0, 0));
+  plotLayout()->addElement(0, 0, title_);
+  plotLayout()->setRowStretchFactor(0, kSmallStretch);
+  plotLayout()->setRowStretchFactor(1, 1);
+  plotLayout()->setRowStretchFactor(2, kSmallStretch);
+}
+
+void FigurePlot::setLegendTitle(const QString& title) {
+  if (title.isEmpty()) return;
+  // The legend moves down a row to make room for its title.
+  below_->take(legend);
+  below_->simplify();
+  legendTitle_ = MakeText(this, title, style_.legendFont());
+  QFont bold = style_.legendFont();
+  bold.setBold(true);
+  legendTitle_->setFont(bold);
+  below_->addElement(0, 0, legendTitle_);
+  below_->addElement(1, 0, legend);
+}
+
+void FigurePlot::addNote(const QString& note) {
+  if (note.isEmpty()) return;
+  auto* text = MakeText(this, note, style_.noteFont());
+  below_->addElement(below_->rowCount(), 0, text);
+  notes_.push_back(text);
+}
+
+void FigurePlot::setLegendShown(bool shown) {
+  legend->setVisible(shown);
+}
+
+void FigurePlot::setObstacles(std::vector<double> x, std::vector<double> y) {
+  obstacleX_ = std::move(x);
+  obstacleY_ = std::move(y);
+}
+
+void FigurePlot::setLabels(std::vector<FigureLabel> labels, std::size_t maxShown) {
+  labels_ = std::move(labels);
+  maxLabels_ = maxShown;
+}
+
+void FigurePlot::setTips(std::vector<double> x, std::vector<double> y,
+                         std::function<QString(std::size_t)> text) {
+  tipX_ = x;
+  tipY_ = y;
+  tips_ = PointIndex(std::move(x), std::move(y));
+  tipText_ = std::move(text);
+}
+
+QString FigurePlot::tipAt(QPointF pos, double reach) const {
+  if (!tipText_ || tips_.size() == 0 || !axisRect()->rect().contains(pos.toPoint())) return {};
+  const double x = xAxis->pixelToCoord(pos.x());
+  const double y = yAxis->pixelToCoord(pos.y());
+  const double reachX = std::abs(xAxis->pixelToCoord(pos.x() + reach) - x);
+  const double reachY = std::abs(yAxis->pixelToCoord(pos.y() + reach) - y);
+  const auto found = tips_.Nearest(x, y, reachX, reachY);
+  return found ? tipText_(*found) : QString();
+}
+
+void FigurePlot::setEqualScales(std::optional<QCPRange> x, std::optional<QCPRange> y) {
+  equalX_ = x && y ? x : std::nullopt;
+  equalY_ = x && y ? y : std::nullopt;
+}
+
+void FigurePlot::setHomeRanges() {
+  homeX_ = xAxis->range();
+  homeY_ = yAxis->range();
+  homeY2_ = yAxis2->range();
+}
+
+void FigurePlot::restoreHomeRanges() {
+  xAxis->setRange(homeX_);
+  yAxis->setRange(homeY_);
+  yAxis2->setRange(homeY2_);
+  zoomed_ = false;
+}
+
+void FigurePlot::layOutAt(QSize size) {
+  setViewport(QRect(QPoint(0, 0), size));
+  prepareFrame();
+}
+
+int FigurePlot::rowsHeight() const {
+  return viewport().height() - axisRect()->outerRect().height();
+}
+
+std::vector<QRectF> FigurePlot::labelBoxes() const {
+  return labelBoxes_;
+}
+
+void FigurePlot::draw(QCPPainter* painter) {
+  prepareFrame();
+  QCustomPlot::draw(painter);
+}
+
+void FigurePlot::prepareFrame() {
+  if (preparing_) return;
+  preparing_ = true;
+  updateLayout();
+  fitLegend();
+  updateLayout();
+  keepEqualScales();
+  fitTicks();
+  updateLayout();
+  keepEqualScales();
+  updateLayout();
+  placeLabels();
+  preparing_ = false;
+}
+
+void FigurePlot::fitTicks() {
+  const QRect rect = axisRect()->rect();
+  for (QCPAxis* axis : {xAxis, yAxis, yAxis2}) {
+    if (!axis->visible()) continue;
+    const QFontMetricsF metrics(axis->tickLabelFont());
+    double widest = metrics.horizontalAdvance(QStringLiteral("\u22120.00"));
+    for (const QString& label : axis->tickVectorLabels())
+      widest = std::max(widest, metrics.horizontalAdvance(label));
+    const bool across = axis->orientation() == Qt::Horizontal;
+    const double length = across ? rect.width() : rect.height();
+    // Room for the label and as much space again (at least 6 pt) between two.
+    const double each =
+        across ? widest + std::max(widest * 0.6, style_.pt(6)) : metrics.height() + style_.pt(18);
+    const int count = std::clamp(static_cast<int>(length / each), 2, 8);
+    axis->ticker()->setTickCount(count);
+  }
+}
+
+void FigurePlot::fitLegend() {
+  if (!legend->visible()) return;
+  // Cells of a wrapped grid may stand empty; only the entries count.
+  std::vector<int> sizes;
+  for (int i = 0; i < legend->elementCount(); ++i)
+    if (QCPAbstractLegendItem* item = legend->item(i))
+      sizes.push_back(item->minimumOuterSizeHint().width());
+  const int items = static_cast<int>(sizes.size());
+  if (items == 0) return;
+  const int width = viewport().width() - below_->margins().left() - below_->margins().right();
+  int columns = 1;
+  for (int c = items; c >= 1; --c) {
+    std::vector<int> widest(c, 0);
+    for (int i = 0; i < items; ++i)
+      widest[i % c] = std::max(widest[i % c], sizes[i]);
+    int total = legend->columnSpacing() * (c - 1);
+    for (int w : widest)
+      total += w;
+    if (total <= width) {
+      columns = c;
+      break;
+    }
+  }
+  if (legend->wrap() != columns || legend->fillOrder() != QCPLayoutGrid::foColumnsFirst) {
+    legend->setWrap(columns);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+  }
+}
+
+void FigurePlot::keepEqualScales() {
+  if (!equalX_ || !equalY_ || zoomed_) return;
+  const QRect rect = axisRect()->rect();
+  if (rect.width() <= 0 || rect.height() <= 0) return;
+  const double perUnit = std::max(equalX_->size() / rect.width(), equalY_->size() / rect.height());
+  if (!(perUnit > 0) || !std::isfinite(perUnit)) return;
+  xAxis->setRange(equalX_->center(), perUnit * rect.width(), Qt::AlignCenter);
+  yAxis->setRange(equalY_->center(), perUnit * rect.height(), Qt::AlignCenter);
+}
+
+void FigurePlot::placeLabels() {
+  for (QCPAbstractItem* item : labelItems_)
+    removeItem(item);
+  labelItems_.clear();
+  labelBoxes_.clear();
+  if (labels_.empty()) return;
+  const QRect rect = axisRect()->rect();
+  const QFont font = style_.noteFont();
+  const QFontMetricsF metrics(font);
+  const double pad = style_.pt(0.5);
+  std::vector<LabelRequest> requests;
+  std::vector<std::size_t> which;
+  for (std::size_t i = 0; i < labels_.size(); ++i) {
+    const double px = xAxis->coordToPixel(labels_[i].x);
+    const double py = yAxis->coordToPixel(labels_[i].y);
+    if (!rect.contains(QPoint(static_cast<int>(px), static_cast<int>(py)))) continue;
+    const QRectF box = metrics.boundingRect(labels_[i].text);
+    requests.push_back({px, py, box.width() + 2 * pad, metrics.height(), labels_[i].priority});
+    which.push_back(i);
+  }
+  std::vector<LabelPoint> points;
+  points.reserve(obstacleX_.size());
+  for (std::size_t i = 0; i < obstacleX_.size(); ++i) {
+    const double px = xAxis->coordToPixel(obstacleX_[i]);
+    const double py = yAxis->coordToPixel(obstacleY_[i]);
+    if (px >= rect.left() && px <= rect.right() && py >= rect.top() && py <= rect.bottom())
+      points.push_back({px, py});
+  }
+  LabelArea area;
+  area.bounds = {static_cast<double>(rect.left()), static_cast<double>(rect.top()),
+                 static_cast<double>(rect.width()), static_cast<double>(rect.height())};
+  area.pointRadius = style_.markerSize() / 2;
+  area.gap = style_.pt(1);
+  area.maxLabels = maxLabels_;
+  const QPen leaderPen = style_.pen(QColor(120, 120, 120), 0.3);
+  for (const PlacedLabel& placed : PlaceLabels(requests, points, area)) {
+    const FigureLabel& label = labels_[which[placed.request]];
+    const QRectF box(placed.box.left, placed.box.top, placed.box.width, placed.box.height);
+    auto* text = new QCPItemText(this);
+    text->setClipToAxisRect(true);
+    text->position->setType(QCPItemPosition::ptAbsolute);
+    text->position->setCoords(box.center());
+    text->setPositionAlignment(Qt::AlignCenter);
+    text->setFont(font);
+    text->setColor(QColor(60, 60, 60));
+    text->setPadding(QMargins(0, 0, 0, 0));
+    text->setText(label.text);
+    text->setSelectable(false);
+    labelItems_.push_back(text);
+    labelBoxes_.push_back(box);
+    if (placed.leader) {
+      const QPointF from(requests[placed.request].x, requests[placed.request].y);
+      // To the nearest point of the box's edge.
+      const QPointF to(std::clamp(from.x(), box.left(), box.right()),
+                       std::clamp(from.y(), box.top(), box.bottom()));
+      auto* line = new QCPItemLine(this);
+      line->setClipToAxisRect(true);
+      line->start->setType(QCPItemPosition::ptAbsolute);
+      line->end->setType(QCPItemPosition::ptAbsolute);
+      line->start->setCoords(from);
+      line->end->setCoords(to);
+      line->setPen(leaderPen);
+      line->setSelectable(false);
+      labelItems_.push_back(line);
+    }
+  }
+}
+
+}  // namespace vantor

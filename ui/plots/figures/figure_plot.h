@@ -1,0 +1,102 @@
+// A QCustomPlot laid out as a figure: one axis rect, then below it the legend
+// (wrapped into as many columns as the width holds, under the grouping's name
+// as its title) and the notes, and above it the title when one is asked for.
+// Before every drawing, on screen or into a file, the plot fits its tick count
+// to the axes' lengths so that no tick label meets another, keeps equal scales
+// when asked, and places the point labels afresh (label_layout.h), so that
+// zooming, panning and resizing never leave labels on top of one another.
+// Hover texts are looked up through a point index (point_index.h).
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "qcustomplot.h"
+#include "ui/plots/figures/figure_style.h"
+#include "ui/plots/figures/point_index.h"
+
+namespace vantor {
+
+// A text to write beside a point (data coordinates of the bottom and left axes).
+struct FigureLabel {
+  double x = 0, y = 0;
+  QString text;
+  double priority = 0;
+};
+
+class FigurePlot : public QCustomPlot {
+  Q_OBJECT
+ public:
+  explicit FigurePlot(const FigureStyle& style, QWidget* parent = nullptr);
+
+  const FigureStyle& style() const { return style_; }
+
+  // Empties the plot for a new figure: plottables, items, legend, title, notes,
+  // labels, hover texts, the right axis.
+  void clearFigure();
+
+  void setTitle(const QString& title);        // nothing when empty
+  void setLegendTitle(const QString& title);  // nothing when empty
+  void addNote(const QString& note);          // lines under the legend
+  void setLegendShown(bool shown);
+
+  // The points drawn (every one, for the labels to keep clear of) and the ones
+  // that may carry a label.
+  void setObstacles(std::vector<double> x, std::vector<double> y);
+  void setLabels(std::vector<FigureLabel> labels, std::size_t maxShown);
+  // Hover: the points that answer and the text of each.
+  void setTips(std::vector<double> x, std::vector<double> y,
+               std::function<QString(std::size_t)> text);
+  // The text of the point within `reach` units of `pos` (widget coordinates),
+  // nearest first; empty when there is none.
+  QString tipAt(QPointF pos, double reach) const;
+
+  // Equal scales about `region` (x lower, x upper, y lower, y upper) while the
+  // view is not zoomed; std::nullopt turns them off.
+  void setEqualScales(std::optional<QCPRange> x, std::optional<QCPRange> y);
+  // The ranges the figure chose for itself, which a reset returns to.
+  void setHomeRanges();
+  void restoreHomeRanges();
+  bool zoomed() const { return zoomed_; }
+  void setZoomed(bool zoomed) { zoomed_ = zoomed; }
+
+  // Lays the figure out at `size` units without drawing it (exports measure
+  // the rows under the plot to find the figure's height).
+  void layOutAt(QSize size);
+  // The height the rows above and below the axis rect take, at the current layout.
+  int rowsHeight() const;
+  // The labels kept at the last layout, as boxes in units (for tests).
+  std::vector<QRectF> labelBoxes() const;
+
+ protected:
+  void draw(QCPPainter* painter) override;
+
+ private:
+  void prepareFrame();
+  void fitTicks();
+  void fitLegend();
+  void keepEqualScales();
+  void placeLabels();
+
+  FigureStyle style_;
+  QCPTextElement* title_ = nullptr;
+  QCPTextElement* legendTitle_ = nullptr;
+  std::vector<QCPTextElement*> notes_;
+  QCPLayoutGrid* below_ = nullptr;  // legend title, legend, notes
+  std::vector<double> obstacleX_, obstacleY_;
+  std::vector<FigureLabel> labels_;
+  std::size_t maxLabels_ = 0;
+  std::vector<QCPAbstractItem*> labelItems_;
+  std::vector<QRectF> labelBoxes_;
+  std::vector<double> tipX_, tipY_;
+  PointIndex tips_;
+  std::function<QString(std::size_t)> tipText_;
+  std::optional<QCPRange> equalX_, equalY_;
+  QCPRange homeX_, homeY_, homeY2_;
+  bool zoomed_ = false;
+  bool preparing_ = false;
+};
+
+}  // namespace vantor
