@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev
   libopenblas-dev liblapacke-dev libboost-dev nlohmann-json3-dev
-  qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev libqcustomplot-dev libqcustomplot2.1-qt6
+  qt6-base-dev qt6-svg-dev libgl-dev libqcustomplot-dev libqcustomplot2.1-qt6
   poppler-utils
   libexpat1-dev zlib1g-dev libssl-dev
   clang clang-format clang-tidy libclang-rt-14-dev

@@ -11,21 +11,21 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <initializer_list>
 #include <memory>
 
 #include "numeric/errors.h"
 #include "ui/plots/biplot_view.h"
 #include "ui/plots/export_size_bar.h"
+#include "ui/plots/figures/figure_export.h"
 #include "ui/plots/file_names.h"
 #include "ui/plots/influence_view.h"
 #include "ui/plots/loadings_view.h"
 #include "ui/plots/model_controls.h"
 #include "ui/plots/plot_export.h"
 #include "ui/plots/plot_numbers.h"
-#include "ui/plots/scores_overlays.h"
 #include "ui/plots/scores_view.h"
 #include "ui/plots/scree_view.h"
-#include "ui/plots/view_ranges.h"
 
 namespace vantor {
 
@@ -49,28 +49,27 @@ struct PlotsWindow::Private {
 
   PlotPage* currentPage() const { return static_cast<PlotPage*>(tabs->currentWidget()); }
 
-  QChartView* currentChart() const {
-    switch (tabs->currentIndex()) {
-      case 0:
-        return scree->chartView();
-      case 1:
-        return scores->chartView();
-      case 2:
-        return loadings->chartView();
-      case 3:
-        return influence->chartView();
-      default:
-        return biplot->chartView();
-    }
+  // What every tab's figure takes from the window: T² and Q for the components
+  // kept, the applied model, the ellipses chosen, and the note of flipped signs.
+  void complete(FigureChoice& choice) const {
+    const auto& outliers = model->outliers();
+    choice.outliers = outliers ? &*outliers : nullptr;
+    choice.outliersUnavailable = model->unavailable();
+    choice.applied = model->applied();
+    choice.modelEllipse = modelRegion->isChecked() && outliers.has_value();
+    choice.groupEllipses = groupEllipses->isChecked();
+    // Scree and influence do not depend on a factor's sign.
+    if (model->anyFlipped() && choice.kind != FigureKind::Scree &&
+        choice.kind != FigureKind::Influence)
+      choice.signNote = model->flipNote();
   }
 
   void showOutliers() {
-    influence->setData(model->original(), model->outliers(), model->unavailable(),
-                       model->applied());
     // The model's ellipse is a T² region: without T² it has no meaning either.
     modelRegion->setEnabled(model->outliers().has_value());
     modelRegion->setToolTip(model->unavailable());
-    scores->refresh();
+    influence->setResult(model->shown());
+    scores->redraw();
   }
 
   // A view given the sign-flipped copy keeps the factors and counts it showed.
@@ -127,13 +126,11 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window), d(new P
   d->groupEllipses->setObjectName(QStringLiteral("groupEllipses"));
   d->scores->addControl(d->modelRegion);
   d->scores->addControl(d->groupEllipses);
-  d->scores->setOverlay([this](QChart* chart, int x, int y, Descriptor colourBy) {
-    AddScoresOverlays(
-        chart, *d->model->shown(), d->model->outliers().has_value(), x, y, colourBy,
-        {d->modelRegion->isChecked(), d->groupEllipses->isChecked(), d->model->applied()});
-  });
+  for (PlotPage* page :
+       std::initializer_list<PlotPage*>{d->scree, d->scores, d->loadings, d->influence, d->biplot})
+    page->setChoiceCompleter([this](FigureChoice& choice) { d->complete(choice); });
   for (QCheckBox* box : {d->modelRegion, d->groupEllipses})
-    connect(box, &QCheckBox::toggled, this, [this] { d->scores->refresh(); });
+    connect(box, &QCheckBox::toggled, this, [this] { d->scores->redraw(); });
   connect(d->model, &ModelControls::outliersChanged, this, [this] { d->showOutliers(); });
   connect(d->model, &ModelControls::signsChanged, this, [this] {
     d->showSigns(d->scores);
@@ -183,22 +180,15 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window), d(new P
       try {
         QByteArray bytes;
         const QString title = d->tabs->tabText(d->tabs->currentIndex());
-        QChart* chart = i < 3 ? d->currentPage()->makeChart() : nullptr;
-        if (chart) FollowView(chart, d->currentChart()->chart());
         switch (i) {
           case 0:
           case 1:
           case 2: {
-            // Scree and influence do not depend on a factor's sign.
-            const int tab = d->tabs->currentIndex();
-            QString shownTitle = title;
-            if (d->model->anyFlipped() && (tab == 1 || tab == 2 || tab == 4))
-              shownTitle += " (" + d->model->flipNote() + ")";
-            // A page without its own chart is pictured as it stands on screen.
-            bytes = chart    ? RenderChart(chart, static_cast<PictureFormat>(i), d->size->size(),
-                                           shownTitle)
-                    : i == 1 ? RenderSvg(d->currentChart(), shownTitle)
-                             : RenderPng(d->currentChart());
+            // What the tab shows, with its zoom and pan, at the printed size.
+            const PlotPage* page = d->currentPage();
+            bytes = ExportFigure(page->result(), page->exportChoice(),
+                                 static_cast<PictureFormat>(i), d->size->size(), title)
+                        .bytes;
           } break;
           case 3:
             bytes = QByteArray::fromStdString(ScoresTable(*d->model->shown()));

@@ -1,14 +1,11 @@
-// The "Biplot" tab: the factor of each axis (default F1 and F2) and how many
-// of the largest variables are named (default 10). A result with fewer than
-// two factors has no plane to draw.
+// The "Biplot" tab: the factor of each axis (default F1 and F2), the grouping
+// of the samples (as on the scores) and how many of the largest variables are
+// named (default 10). A result with fewer than two factors has no plane to draw.
 #pragma once
 
-#include <QChartView>
 #include <QComboBox>
 #include <QSpinBox>
-#include <memory>
 
-#include "analysis/compute/pca_result.h"
 #include "ui/plots/plot_page.h"
 
 namespace vantor {
@@ -18,18 +15,18 @@ inline constexpr const char* kBiplotNeedsTwoFactors = "A biplot needs at least t
 class BiplotView : public PlotPage {
  public:
   explicit BiplotView(QWidget* parent = nullptr);
-  void setResult(std::shared_ptr<const PcaResult> result);
-  QChartView* chartView() const { return view_; }
+  QString viewName() const override;
+
+ protected:
+  FigureChoice ownChoice() const override;
+  void fillControls() override;
+  QString unavailable() const override;
 
  private:
-  void redraw();
-
-  std::shared_ptr<const PcaResult> result_;
   QComboBox* xFactor_;
   QComboBox* yFactor_;
+  QComboBox* colourBy_;
   QSpinBox* labelCount_;
-  QChartView* view_;
-  bool filling_ = false;
 };
 
 }  // namespace vantor

@@ -1,16 +1,9 @@
-// The "Influence" tab: the T²–Q plot of influence_chart.h with the notes of
-// the limits below it (how a limit was found, why one is undefined). A result
-// whose T² and Q have no meaning shows the reason instead of the plot.
+// The "Influence" tab: the T²–Q figure with the notes of the limits below it
+// (how a limit was found, why one is undefined). A result whose T² and Q have
+// no meaning shows the reason instead of the figure. The T² and Q come from the
+// window's choice completer (the components kept are the window's).
 #pragma once
 
-#include <QChartView>
-#include <QLabel>
-#include <QString>
-#include <optional>
-
-#include "analysis/compute/pca_result.h"
-#include "analysis/compute/result_outliers.h"
-#include "analysis/models/applied_model.h"
 #include "ui/plots/plot_page.h"
 
 namespace vantor {
@@ -18,16 +11,11 @@ namespace vantor {
 class InfluenceView : public PlotPage {
  public:
   explicit InfluenceView(QWidget* parent = nullptr);
-  // `report` empty with `reason` the why; `applied` may be null.
-  void setData(const PcaResult& result, const std::optional<OutlierReport>& report,
-               const QString& reason, const AppliedModel* applied);
-  QChartView* chartView() const { return view_; }
-  // What the page says when it shows no plot.
-  QString message() const;
+  QString viewName() const override { return QStringLiteral("influence"); }
 
- private:
-  QChartView* view_;
-  QLabel* notes_;
+ protected:
+  FigureChoice ownChoice() const override;
+  QString unavailable() const override;
 };
 
 }  // namespace vantor

@@ -1,16 +1,7 @@
 #include "ui/plots/plot_export.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGraphicsLayout>
-#include <QGraphicsScene>
-#include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSvgGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <initializer_list>
@@ -18,8 +9,6 @@
 
 #include "data/file_errors.h"
 #include "numeric/errors.h"
-#include "ui/plots/plot_numbers.h"
-#include "ui/plots/plot_style.h"
 
 namespace vantor {
 
@@ -50,103 +39,6 @@ QString SuffixOf(PictureFormat format) {
       break;
   }
   return QStringLiteral("png");
-}
-
-QByteArray RenderChart(QChart* chart, PictureFormat format, const PictureSize& size,
-                       const QString& title) {
-  constexpr double kPointsPerMm = 72.0 / 25.4;
-  const QSizeF points(size.widthMm * kPointsPerMm, size.heightMm() * kPointsPerMm);
-  QGraphicsScene scene;  // owns the chart from here on
-  scene.addItem(chart);
-  ApplyPrintStyle(chart);
-  // Fixed at the picture's size: the chart would otherwise keep to a minimum of
-  // its own and run off the page.
-  chart->setMinimumSize(points);
-  chart->setMaximumSize(points);
-  chart->setGeometry(QRectF(QPointF(0, 0), points));
-  // Placing labels and legend may change the margins and so the layout again;
-  // a few rounds settle it.
-  for (int round = 0; round < 3; ++round) {
-    QCoreApplication::processEvents();
-    if (chart->layout()) chart->layout()->activate();
-  }
-  const QRectF source(QPointF(0, 0), points);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  switch (format) {
-    case PictureFormat::Png: {
-      const QSize pixels(qRound(size.widthMm / 25.4 * size.dpi),
-                         qRound(size.heightMm() / 25.4 * size.dpi));
-      QImage image(pixels, QImage::Format_ARGB32);
-      image.fill(Qt::white);
-      const int dotsPerMetre = qRound(size.dpi / 0.0254);
-      image.setDotsPerMeterX(dotsPerMetre);
-      image.setDotsPerMeterY(dotsPerMetre);
-      QPainter painter(&image);
-      painter.setRenderHint(QPainter::Antialiasing);
-      painter.setRenderHint(QPainter::TextAntialiasing);
-      scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)), source);
-      painter.end();
-      image.save(&buffer, "PNG");
-      break;
-    }
-    case PictureFormat::Svg: {
-      // 254 units per inch make a unit a tenth of a millimetre, so the declared
-      // size is the chosen one to the tenth; the view box is in points.
-      QSvgGenerator svg;
-      svg.setOutputDevice(&buffer);
-      svg.setResolution(254);
-      svg.setSize(QSize(qRound(size.widthMm * 10), qRound(size.heightMm() * 10)));
-      svg.setViewBox(source);
-      svg.setTitle(title);
-      QPainter painter(&svg);
-      painter.setRenderHint(QPainter::Antialiasing);
-      painter.setFont(PrintFont(8));  // the groups around shapes name a font too
-      scene.render(&painter, source, source);
-      painter.end();
-      break;
-    }
-    case PictureFormat::Pdf: {
-      QPdfWriter pdf(&buffer);
-      pdf.setPageSize(QPageSize(QSizeF(size.widthMm, size.heightMm()), QPageSize::Millimeter));
-      pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-      pdf.setTitle(title);
-      pdf.setCreator(QStringLiteral("Vantor"));
-      QPainter painter(&pdf);
-      painter.setRenderHint(QPainter::Antialiasing);
-      scene.render(&painter, QRectF(0, 0, pdf.width(), pdf.height()), source);
-      painter.end();
-      break;
-    }
-  }
-  return bytes;
-}
-
-QByteArray RenderPng(QWidget* widget) {
-  QImage image(widget->size(), QImage::Format_ARGB32);
-  image.fill(Qt::white);
-  widget->render(&image);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
-
-QByteArray RenderSvg(QWidget* widget, const QString& title) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QSvgGenerator svg;
-  svg.setOutputDevice(&buffer);
-  svg.setSize(widget->size());
-  svg.setViewBox(QRect(QPoint(0, 0), widget->size()));
-  svg.setTitle(title);
-  QPainter painter(&svg);
-  widget->render(&painter);
-  painter.end();
-  return bytes;
 }
 
 QString WithDefaultSuffix(const QString& path, const QString& suffix) {

@@ -1,16 +1,11 @@
-// Export of the plots. A chart is laid out at the printed size in points (1 pt a
-// layout unit, texts at 7–9 pt, white, no frame) and drawn into PNG (at the
-// chosen DPI, which the file records), SVG (width and height in mm, view box in
-// pt) or PDF (a page of exactly the picture's size). Widgets that are no chart
-// are rendered at their own size. The tables come from the core
-// (analysis/output/result_tables.h). Every writer raises EInOutError when the file
-// cannot be written.
+// What the exports of the plots share: the picture formats and sizes, the file
+// names, and writing a file the user chose under the rules of an output set.
+// The figures themselves are drawn by figures/figure_export.h; the tables come
+// from the core (analysis/output/result_tables.h).
 #pragma once
 
 #include <QByteArray>
-#include <QChart>
 #include <QString>
-#include <QWidget>
 #include <string>
 
 #include "analysis/compute/pca_result.h"
@@ -28,7 +23,8 @@ void WriteExportFile(const QString& path, const QByteArray& bytes, OutputRole ro
 
 enum class PictureFormat { Png, Svg, Pdf };
 
-// Journal figure widths; the height is kPictureAspect of the width.
+// Journal figure widths; the plot's height is kPictureAspect of the width (the
+// legend below it adds its own).
 inline constexpr double kSingleColumnMm = 85.0;
 inline constexpr double kDoubleColumnMm = 180.0;
 inline constexpr double kPictureAspect = 0.75;
@@ -43,13 +39,6 @@ struct PictureSize {
 // The format a file name's extension asks for; PNG when it names none of the three.
 PictureFormat FormatOfPath(const QString& path);
 QString SuffixOf(PictureFormat format);
-
-// Renders `chart`, which this takes over and deletes.
-QByteArray RenderChart(QChart* chart, PictureFormat format, const PictureSize& size,
-                       const QString& title);
-
-QByteArray RenderPng(QWidget* widget);
-QByteArray RenderSvg(QWidget* widget, const QString& title);
 
 // `path` with "." + `suffix` appended when its file name has no extension.
 QString WithDefaultSuffix(const QString& path, const QString& suffix);
