@@ -299,6 +299,7 @@ const OptionRow kOptions[] = {
      }},
     {"--plot-width", true,
      [](Options& o, std::string_view v) { o.Plot.WidthMm = ParsePlotWidth(v); }},
+    {"--plot-titles", false, [](Options& o, std::string_view) { o.Plot.Titles = true; }},
     {"--memory-limit", true,
      [](Options& o, std::string_view v) { o.MemoryLimit = ParseMemoryLimit(v); }},
     {"--peaks", true,
@@ -375,7 +376,6 @@ Options ParseOptions(int argc, const char* const* argv) {
         {options.LogTransform, "--log"},
         {!options.NormaliseSD, "--no-normalise"},
         {options.Components > 0, "--components"},
-        {options.PlotsDir.has_value(), "--plots"},
         {options.SaveModelPath.has_value(), "--save-model"},
     };
     for (const auto& [given, what] : refused)
@@ -411,8 +411,8 @@ Options ParseOptions(int argc, const char* const* argv) {
 
 std::string UsageText() {
   return "Usage: vantor-pca [options] DATAFILE\n"
-         "       vantor-pca --apply MODEL [--tables DIR] [-o FILE] [--decimal-separator C]\n"
-         "                  [--output-prefix NAME] [--no-wait]\n"
+         "       vantor-pca --apply MODEL [--tables DIR] [--plots DIR] [-o FILE]\n"
+         "                  [--decimal-separator C] [--output-prefix NAME] [--no-wait]\n"
          "                  [--memory-limit SIZE] [--quiet] DATAFILE\n"
          "Principal component analysis of an ion table, as the window's Read data,\n"
          "Prepare data and Calculate do it: the report goes next to the data file\n"
@@ -436,17 +436,20 @@ std::string UsageText() {
          "  --decimal-separator C   decimal separator of tab-delimited values (default: the\n"
          "                          regional setting); not a digit, sign, e, E, space or\n"
          "                          control character\n"
-         "  --plots DIR             also write scree.svg, scores.svg and loadings-F1.svg ...\n"
-         "                          (first three factors) into DIR, an existing folder that\n"
-         "                          may be written\n"
-         "  --plot-factors X,Y      factors of scores.svg (default 1,2)\n"
+         "  --plots DIR             also write scree.svg, scores.svg, loadings-F1.svg ...\n"
+         "                          (first three factors), influence.svg (T\xC2\xB2 against\n"
+         "                          Q) and biplot.svg into DIR, an existing folder that may\n"
+         "                          be written\n"
+         "  --plot-factors X,Y      factors of scores.svg and biplot.svg (default 1,2)\n"
          "  --plot-colour none|ion|sample|comment|HEADING\n"
          "                          colour and marker of the scores by this descriptor, or\n"
          "                          by the descriptor column of the data file with this\n"
-         "                          heading (columns 5 to 13; any letter case)\n"
+         "                          heading (columns 5 to 13; any letter case), each group\n"
+         "                          with its 95 % ellipse\n"
          "  --plot-format svg|pdf|png\n"
          "                          format of the plot files (default svg; png at 300 dpi)\n"
          "  --plot-width MM         width of the plot files, 20 to 500 mm (default 85)\n"
+         "  --plot-titles           a title above each plot (journals put it in the caption)\n"
          "  --tables DIR            also write eigenvalues.tsv, loadings.tsv, scores.tsv and\n"
          "                          t2q.tsv (T\xC2\xB2, Q and their flags) at full precision into\n"
          "                          the existing folder DIR\n"
@@ -487,8 +490,10 @@ std::string UsageText() {
          "                          T\xC2\xB2 and Q limits for new samples and the samples\n"
          "                          beyond them;\n"
          "                          --tables DIR writes scores.tsv and t2q.tsv, -o FILE the\n"
-         "                          summary. Method, Prepare data, --no-normalise,\n"
-         "                          --components, --plots and --save-model are refused.\n"
+         "                          summary, --plots DIR the plots of the new samples on\n"
+         "                          the model's factors with its new-sample limits. Method,\n"
+         "                          Prepare data, --no-normalise, --components and\n"
+         "                          --save-model are refused.\n"
          "\n"
          "Imaging data (NAME.imzML with NAME.ibd beside it; see docs/IMAGING.md):\n"
          "  --peaks FILE|auto[:N]|unit\n"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "analysis/compute/result_outliers.h"
+#include "analysis/models/applied_result.h"
 #include "analysis/models/apply_model.h"
 #include "analysis/models/model_file.h"
 #include "analysis/output/output_set.h"
@@ -78,6 +79,7 @@ int Run(const Options& options, char separator) {
   int varsRead = data.NumVars;
   PlotFileOptions plot = options.Plot;
   if (options.PlotsDir) ResolvePlotColour(plot, data.DescriptorColumns);
+  plot.Components = options.Components;
 
   std::vector<DroppedVariables> dropped;
   if (options.RunsPrepare()) {
@@ -167,10 +169,22 @@ int RunApply(const Options& options, char separator) {
   PrintReadNotes(stderr, read.notes);
   WriteImagingOutputs(options, where, data, read, separator, outputs);
 
+  PlotFileOptions plot = options.Plot;
+  if (options.PlotsDir) ResolvePlotColour(plot, data.DescriptorColumns);
   const ApplyResult applied = ApplySavedModel(model, data);
   std::fputs(IgnoredNotice(applied.Ignored).c_str(), stderr);
   const std::string summary = ApplySummaryText(model, applied, modelPath, data.DataPath);
   if (where.tables) WriteAppliedTables(applied, *where.tables, &outputs);
+  if (where.plots) {
+    AppliedFigures figures = AppliedAsResult(model, applied);
+    figures.result.DataPath = data.DataPath;
+    figures.result.DescriptorColumns = data.DescriptorColumns;
+    plot.Applied = true;
+    plot.AppliedOutliers = figures.outliers ? &*figures.outliers : nullptr;
+    plot.AppliedUnavailable = figures.outliersUnavailable;
+    for (const auto& [name, bytes] : DrawPlotFilesByModule(figures.result, plot))
+      outputs.Write(where.plots->PathOf(name), bytes);
+  }
   if (where.reportPath) {
     ReportFile file(*where.reportPath);
     file.Write(summary);

@@ -16,6 +16,7 @@
 #include "analysis/compute/compute_pca.h"
 #include "analysis/compute/prepare.h"
 #include "analysis/compute/result_outliers.h"
+#include "analysis/models/applied_result.h"
 #include "data/readers.h"
 #include "tests/support/scratch_dir.h"
 
@@ -134,6 +135,53 @@ TEST(ApplySavedModel, TheModelsOwnFileScoresAsTheRunOnEveryFactor) {
     EXPECT_EQ(applied.Outliers.limits.qAt99, own.Table.limits.qAt99);
     EXPECT_TRUE(applied.Ignored.empty());
   }
+}
+
+// The figures of an applied model draw the new samples as a result of their
+// own: applied to its own file, that result is the run's on every factor, and
+// its T² and Q are the new samples' against the model's new-sample limits.
+TEST(ApplySavedModel, AsAResultTheNewSamplesStandOnTheModelsFactors) {
+  const DataSet data = Example();
+  for (const Method& method : kMethods) {
+    SCOPED_TRACE(DescribeNormalisation(method));
+    const PcaResult run = MethodRun(data, method);
+    const OutlierReport own = ComputeOutliers(run, std::nullopt);
+    ScratchDir dir;
+    SaveModel(ModelFromResult(run, own.Components), dir.File("m.json"));
+    const SavedModel model = LoadModel(dir.File("m.json"));
+    const ApplyResult applied = ApplySavedModel(model, data);
+    const AppliedFigures figures = AppliedAsResult(model, applied);
+    const PcaResult& r = figures.result;
+    ASSERT_EQ(r.NumSamples, 40);
+    ASSERT_EQ(r.NumVars, run.NumVars);
+    ASSERT_EQ(r.FactorRows(), run.NumFactors);
+    EXPECT_EQ(r.Samples, run.Samples);
+    EXPECT_EQ(r.Comments, run.Comments);
+    for (int v = 1; v <= r.NumVars; ++v)
+      EXPECT_EQ(r.VarNames[v], run.VarNames[v]);
+    for (int f = 1; f <= run.NumFactors; ++f) {
+      EXPECT_NEAR(r.Eigenvalues[f], run.Eigenvalues[f], 1e-12 * run.Eigenvalues[1]);
+      for (int j = 1; j <= 40; ++j)
+        EXPECT_DOUBLE_EQ(r.Scores[f][j], applied.Scores(j - 1, f - 1));
+      for (int v = 1; v <= r.NumVars; ++v)
+        EXPECT_NEAR(r.Eigenvectors[f][v], run.Eigenvectors[f][v], 1e-10) << f << " " << v;
+    }
+    ASSERT_TRUE(figures.outliers.has_value());
+    EXPECT_EQ(figures.outliers->Components.count, own.Components.count);
+    EXPECT_EQ(figures.outliers->Table.limits.t2At99, model.newSampleLimits.t2At99);
+    EXPECT_EQ(figures.outliers->Table.t2, applied.Outliers.t2);
+  }
+  // An uncentred model gives no T² and Q, and says why.
+  Method uncentred;
+  uncentred.scaling = Method::Scaling::Poisson;
+  uncentred.centre = false;
+  const PcaResult run = MethodRun(data, uncentred);
+  ScratchDir dir;
+  SaveModel(ModelFromResult(run, ResultComponents(run, std::nullopt)), dir.File("m.json"));
+  const SavedModel model = LoadModel(dir.File("m.json"));
+  const AppliedFigures figures = AppliedAsResult(model, ApplySavedModel(model, data));
+  EXPECT_FALSE(figures.outliers.has_value());
+  EXPECT_FALSE(figures.outliersUnavailable.empty());
 }
 
 // A file an earlier build wrote reads, and writes back byte for byte but for

@@ -189,6 +189,21 @@ TEST_F(ModelsTest, AModelAppliedToItsOwnFileScoresAsTheRun) {
   ExpectSameTable(plainScores, runScores, 4, 1e-12);
 }
 
+// The new samples' pictures: every kind, on the model's factors.
+TEST_F(ModelsTest, AnAppliedModelDrawsEveryPlotOfTheNewSamples) {
+  ASSERT_EQ(SaveModel().status, 0);
+  const ProcessOutcome applied =
+      scratch_.Run({"--apply", "m.json", "--plots", "new", "--plot-colour", "comment", "ex.dat"});
+  ASSERT_EQ(applied.status, 0) << applied.err;
+  EXPECT_EQ(applied.err, "");
+  for (const char* name :
+       {"scree.svg", "scores.svg", "loadings-F1.svg", "influence.svg", "biplot.svg"}) {
+    const std::string svg = ReadBytes(scratch_.File("new") / name);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos) << name;
+    EXPECT_EQ(svg.find("Nothing to plot"), std::string::npos) << name;
+  }
+}
+
 TEST_F(ModelsTest, VariablesAreMatchedByName) {
   ASSERT_EQ(SaveModel().status, 0);
   // Missing: an error naming it, and nothing written.
@@ -297,7 +312,6 @@ TEST_F(ModelsTest, OptionsThatCannotGoTogetherAreUsageErrors) {
       {"--apply", "m.json", "--log", "ex.dat"},
       {"--apply", "m.json", "--no-normalise", "ex.dat"},
       {"--apply", "m.json", "--components", "2", "ex.dat"},
-      {"--apply", "m.json", "--plots", "new", "ex.dat"},
       {"--apply", "m.json", "--save-model", "n.json", "ex.dat"},
       {"--apply", "", "ex.dat"},
       {"--scaling", "centre", "--centre", "no", "ex.dat"},

@@ -401,8 +401,8 @@ TEST_F(CliTest, PlotsGoIntoTheFolderAsSvg) {
   // No XDG_RUNTIME_DIR in the environment, and yet Qt has nothing to say.
   EXPECT_EQ(o.err, "");
   // Three variables survive the preparation, so three loadings pictures.
-  for (const char* name :
-       {"scree.svg", "scores.svg", "loadings-F1.svg", "loadings-F2.svg", "loadings-F3.svg"}) {
+  for (const char* name : {"scree.svg", "scores.svg", "loadings-F1.svg", "loadings-F2.svg",
+                           "loadings-F3.svg", "influence.svg", "biplot.svg"}) {
     std::string svg = ReadFile(File("pictures") / name);
     EXPECT_NE(svg.find("<svg"), std::string::npos) << name;
     EXPECT_NE(svg.find("</svg>"), std::string::npos) << name;

@@ -9,6 +9,8 @@
 
 namespace vantor {
 
+struct OutlierReport;
+
 // Numbered as the plots' Descriptor (ui/plots/descriptor_groups.h).
 enum class PlotColour { None = 0, Ion = 1, Sample = 2, Comment = 3 };
 enum class PlotFormat { Svg = 0, Pdf = 1, Png = 2 };
@@ -26,6 +28,13 @@ struct PlotFileOptions {
   double WidthMm = 85.0;  // the plot's height is three quarters of it; PNG at 300 dpi
   bool Titles = false;    // --plot-titles
   int Components = 0;     // --components for T² and Q; 0: the usual rule
+  // A model applied to new samples (--apply): the result holds the new samples
+  // on the model's factors, whose T² and Q against the model's new-sample
+  // limits are given here (null, with the reason, for an uncentred model)
+  // rather than computed from the result.
+  bool Applied = false;
+  const OutlierReport* AppliedOutliers = nullptr;
+  std::string AppliedUnavailable;
 };
 
 // Loadings are drawn for at most this many of the first factors.

@@ -67,9 +67,16 @@ std::vector<std::pair<std::string, QByteArray>> DrawPlotFiles(const PcaResult& r
   // The groups of the scores come with their ellipses, as a reader of the
   // figure would want to judge how far apart they stand.
   base.groupEllipses = base.colourBy != Descriptor::None;
-  const std::optional<std::string> unavailable = OutliersUnavailable(result);
+  const std::optional<std::string> unavailable =
+      options.Applied ? std::nullopt : OutliersUnavailable(result);
   std::optional<OutlierReport> outliers;
-  if (!unavailable) {
+  if (options.Applied) {
+    // The model's own samples are not in the result: their T² region is not
+    // the new samples' to be judged by.
+    base.outliers = options.AppliedOutliers;
+    base.outliersUnavailable = QString::fromStdString(options.AppliedUnavailable);
+    base.modelEllipse = false;
+  } else if (!unavailable) {
     outliers = ComputeOutliers(
         result, options.Components > 0 ? std::optional<int>(options.Components) : std::nullopt);
     base.outliers = &*outliers;
