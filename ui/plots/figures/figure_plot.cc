@@ -63,7 +63,7 @@ void FigurePlot::clearFigure() {
   legend->clearItems();
   // The rows above and below the plot are made again for each figure.
   if (below_) {
-    below_->take(legend);
+    if (legend->layout() == below_) below_->take(legend);
     plotLayout()->remove(below_);
   }
   if (title_) plotLayout()->remove(title_);
@@ -111,7 +111,7 @@ void FigurePlot::setTitle(const QString& title) {
 void FigurePlot::setLegendTitle(const QString& title) {
   if (title.isEmpty()) return;
   // The legend moves down a row to make room for its title.
-  below_->take(legend);
+  if (legend->layout() == below_) below_->take(legend);
   below_->simplify();
   legendTitle_ = MakeText(this, title, style_.legendFont());
   QFont bold = style_.legendFont();
@@ -230,14 +230,20 @@ void FigurePlot::fitTicks() {
 }
 
 void FigurePlot::fitLegend() {
-  if (!legend->visible()) return;
   // Cells of a wrapped grid may stand empty; only the entries count.
   std::vector<int> sizes;
-  for (int i = 0; i < legend->elementCount(); ++i)
+  for (int i = 0; legend->visible() && i < legend->elementCount(); ++i)
     if (QCPAbstractLegendItem* item = legend->item(i))
       sizes.push_back(item->minimumOuterSizeHint().width());
   const int items = static_cast<int>(sizes.size());
-  if (items == 0) return;
+  if (items == 0) {
+    // A layout column is no wider than the narrowest maximum of its elements,
+    // and an empty grid's maximum is its margins, hidden or not: left in, a
+    // legend without entries would squeeze the plot to the width of its
+    // axes. The next figure puts it back (clearFigure).
+    if (legend->layout() == below_) below_->take(legend);
+    return;
+  }
   const int width = viewport().width() - below_->margins().left() - below_->margins().right();
   int columns = 1;
   for (int c = items; c >= 1; --c) {
