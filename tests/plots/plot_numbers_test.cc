@@ -33,6 +33,18 @@ TEST(PlotNumbers, FactorAxisTitleRoundsToOneDecimal) {
   EXPECT_EQ(FactorAxisTitle(SampleResult(), 3), QStringLiteral("F3 (25.0 %)"));
 }
 
+// Both shares on two lines of plain text: a figure writes the title as it
+// stands, so markup or an escaped name would show.
+TEST(PlotNumbers, FactorAxisTitleGivesBothSharesOnTwoPlainLines) {
+  PcaResult r = SampleResult();
+  r.NormaliseSD = false;
+  r.FactorNames[1] = "F<1>&";
+  const QString title = FactorAxisTitle(r, 1);
+  EXPECT_EQ(title, QStringLiteral("F<1>& (50.0 % of the correlation,\n%1 % of the score variance)")
+                       .arg(PercentOfScoreVariance(r)[1], 0, 'f', 1));
+  EXPECT_EQ(title.count(QLatin1Char('\n')), 1);
+}
+
 TEST(PlotNumbers, LargestLoadingsByMagnitudeTiesInFileOrder) {
   PcaResult r = SampleResult();
   EXPECT_EQ(LargestLoadings(r, 2, 10), (std::vector<int>{2, 1, 3}));  // -0.8, 0.6, 0

@@ -15,8 +15,8 @@ namespace vantor {
 
 // "F1 (43.2 %)": the factor's name and its share of variance, one decimal; where
 // the scores have shares of their own (ScoresHaveOwnShares), both, named, on two
-// lines of rich text: "F1 (72.4 % of the correlation,<br>11.5 % of the score
-// variance)" (the name escaped).
+// lines of plain text: "F1 (72.4 % of the correlation,\n11.5 % of the score
+// variance)".
 QString FactorAxisTitle(const PcaResult& result, int factor);
 
 // Whether a result has anything to plot (samples and variables).
