@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ui/plots/figures/label_layout.h"
 
@@ -245,8 +246,12 @@ void FigurePlot::fitLegend() {
     return;
   }
   const int width = viewport().width() - below_->margins().left() - below_->margins().right();
+  // No more columns than the narrowest entry allows: the search stays short
+  // whatever the number of groups.
+  const int narrowest = std::max(1, *std::min_element(sizes.begin(), sizes.end()));
+  const int most = std::clamp(width / narrowest, 1, items);
   int columns = 1;
-  for (int c = items; c >= 1; --c) {
+  for (int c = most; c >= 1; --c) {
     std::vector<int> widest(c, 0);
     for (int i = 0; i < items; ++i)
       widest[i % c] = std::max(widest[i % c], sizes[i]);
@@ -284,15 +289,31 @@ void FigurePlot::placeLabels() {
   const QFont font = style_.noteFont();
   const QFontMetricsF metrics(font);
   const double pad = style_.pt(0.5);
-  std::vector<LabelRequest> requests;
+  // Only the labels in view, and of those no more than the placement may try
+  // (the highest priorities, as it takes them): measuring a text costs more
+  // than placing it, and a large cloud may ask for every point's name.
   std::vector<std::size_t> which;
   for (std::size_t i = 0; i < labels_.size(); ++i) {
     const double px = xAxis->coordToPixel(labels_[i].x);
     const double py = yAxis->coordToPixel(labels_[i].y);
-    if (!rect.contains(QPoint(static_cast<int>(px), static_cast<int>(py)))) continue;
+    if (rect.contains(QPoint(static_cast<int>(px), static_cast<int>(py)))) which.push_back(i);
+  }
+  if (which.size() > maxLabels_) {
+    auto rank = [this](std::size_t i) {
+      const double p = labels_[i].priority;
+      return std::isnan(p) ? -std::numeric_limits<double>::infinity() : p;
+    };
+    std::stable_sort(which.begin(), which.end(),
+                     [&rank](std::size_t a, std::size_t b) { return rank(a) > rank(b); });
+    which.resize(maxLabels_);
+    std::sort(which.begin(), which.end());
+  }
+  std::vector<LabelRequest> requests;
+  for (std::size_t i : which) {
+    const double px = xAxis->coordToPixel(labels_[i].x);
+    const double py = yAxis->coordToPixel(labels_[i].y);
     const QRectF box = metrics.boundingRect(labels_[i].text);
     requests.push_back({px, py, box.width() + 2 * pad, metrics.height(), labels_[i].priority});
-    which.push_back(i);
   }
   std::vector<LabelPoint> points;
   points.reserve(obstacleX_.size());

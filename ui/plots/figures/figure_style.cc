@@ -58,6 +58,15 @@ QCPScatterStyle FigureStyle::groupMarker(int group) const {
                          open ? QBrush(Qt::NoBrush) : QBrush(fill), markerSize());
 }
 
+QCPScatterStyle FigureStyle::forCount(QCPScatterStyle marker, std::size_t points) {
+  constexpr std::size_t kOutlinedMarkers = 10000;
+  if (points <= kOutlinedMarkers || marker.brush().style() == Qt::NoBrush) return marker;
+  // A disc is filled with its pen's colour; a circle with its brush.
+  if (marker.shape() == QCPScatterStyle::ssDisc) marker.setShape(QCPScatterStyle::ssCircle);
+  marker.setPen(Qt::NoPen);
+  return marker;
+}
+
 QString MinusSignTicker::getTickLabel(double tick, const QLocale& locale, QChar formatChar,
                                       int precision) {
   QString text = QCPAxisTicker::getTickLabel(tick, locale, formatChar, precision);

@@ -44,6 +44,11 @@ class FigureStyle {
   // About 1.5 mm across.
   double markerSize() const { return mm(1.5); }
   QCPScatterStyle groupMarker(int group) const;
+  // `marker` for a series of `points` points: beyond some ten thousand, filled
+  // markers lose their outlines. In a cloud that dense no outline shows, and a
+  // pen wider than a pixel (0.4 pt at print resolution) is stroked as a path
+  // per marker, ten times the cost of its fill.
+  static QCPScatterStyle forCount(QCPScatterStyle marker, std::size_t points);
 
  private:
   double unitsPerPoint_;

@@ -42,7 +42,8 @@ QString SampleLabel(const TStrVector& samples, const TStrVector& files, std::siz
 }
 
 QCPGraph* AddPoints(FigurePlot& plot, const QString& name, const QColor& colour,
-                    QCPScatterStyle::ScatterShape shape, double size, bool filled) {
+                    QCPScatterStyle::ScatterShape shape, double size, bool filled,
+                    std::size_t points) {
   const FigureStyle& style = plot.style();
   QCPGraph* graph = plot.addGraph(plot.xAxis, plot.yAxis);
   graph->setName(name);
@@ -50,9 +51,10 @@ QCPGraph* AddPoints(FigurePlot& plot, const QString& name, const QColor& colour,
   graph->setAdaptiveSampling(true);
   QColor fill = colour;
   fill.setAlpha(200);
-  graph->setScatterStyle(QCPScatterStyle(shape,
-                                         style.pen(filled ? colour.darker(130) : colour, 0.5),
-                                         filled ? QBrush(fill) : QBrush(Qt::NoBrush), size));
+  graph->setScatterStyle(FigureStyle::forCount(
+      QCPScatterStyle(shape, style.pen(filled ? colour.darker(130) : colour, 0.5),
+                      filled ? QBrush(fill) : QBrush(Qt::NoBrush), size),
+      points));
   return graph;
 }
 
@@ -171,7 +173,7 @@ void DrawInfluenceFigure(FigurePlot& plot, const PcaResult& result, const Figure
   for (int k = 0; k < 3; ++k) {
     if (x[k].isEmpty()) continue;
     AddPoints(plot, QString::fromUtf8(classes[k].name), classes[k].colour, classes[k].shape,
-              classes[k].size, true)
+              classes[k].size, true, static_cast<std::size_t>(x[k].size()))
         ->setData(x[k], y[k]);
   }
 
@@ -195,7 +197,7 @@ void DrawInfluenceFigure(FigurePlot& plot, const PcaResult& result, const Figure
     QVector<double> fx(fresh.t2.data(), fresh.t2.data() + m);
     QVector<double> fy(fresh.q.data(), fresh.q.data() + m);
     AddPoints(plot, QStringLiteral("New samples"), colour, QCPScatterStyle::ssCircle, size * 1.7,
-              false)
+              false, static_cast<std::size_t>(m))
         ->setData(fx, fy);
     LimitLines fresher(plot, QStringLiteral("New-sample T\u00B2 limits"),
                        style.pen(colour, 0.6, Qt::DotLine), xMax, yMax);

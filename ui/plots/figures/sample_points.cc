@@ -7,10 +7,6 @@ namespace vantor {
 namespace {
 
 constexpr double kMargin = 0.05;  // of the span, on each side
-// Beyond this many samples the filled markers lose their outlines: in a cloud
-// that dense no outline shows, and a pen wider than a pixel (0.4 pt at print
-// resolution) is stroked as a path per marker, ten times the cost of its fill.
-constexpr std::size_t kOutlinedMarkers = 10000;
 
 }  // namespace
 
@@ -30,13 +26,8 @@ std::vector<SampleGroup> DrawSampleGroups(FigurePlot& plot, const PcaResult& res
     QCPGraph* graph = plot.addGraph(plot.xAxis, plot.yAxis);
     graph->setName(groups[g].name);
     graph->setLineStyle(QCPGraph::lsNone);
-    QCPScatterStyle marker = plot.style().groupMarker(static_cast<int>(g));
-    if (x.size() > kOutlinedMarkers && marker.brush().style() != Qt::NoBrush) {
-      // A disc is filled with its pen's colour; a circle with its brush.
-      if (marker.shape() == QCPScatterStyle::ssDisc) marker.setShape(QCPScatterStyle::ssCircle);
-      marker.setPen(Qt::NoPen);
-    }
-    graph->setScatterStyle(marker);
+    graph->setScatterStyle(
+        FigureStyle::forCount(plot.style().groupMarker(static_cast<int>(g)), x.size()));
     graph->setAdaptiveSampling(true);
     graph->setData(keys, values);
     if (!grouped && !nameUngrouped) graph->removeFromLegend();
