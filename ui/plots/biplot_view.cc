@@ -46,8 +46,8 @@ void BiplotView::fillControls() {
   xFactor_->clear();
   yFactor_->clear();
   for (int f = 1; f <= result_->FactorRows(); ++f) {
-    xFactor_->addItem(DecodeBytes(result_->FactorNames[f]));
-    yFactor_->addItem(DecodeBytes(result_->FactorNames[f]));
+    xFactor_->addItem(FactorName(*result_, f));
+    yFactor_->addItem(FactorName(*result_, f));
   }
   if (result_->FactorRows() > 1) yFactor_->setCurrentIndex(1);
   const QString grouping = colourBy_->currentText();
@@ -78,8 +78,8 @@ FigureChoice BiplotView::ownChoice() const {
 QString BiplotView::viewName() const {
   if (result_->FactorRows() < 2) return QStringLiteral("biplot");
   return QStringLiteral("biplot-%1-%2")
-      .arg(QString::fromStdString(result_->FactorNames[xFactor_->currentIndex() + 1]),
-           QString::fromStdString(result_->FactorNames[yFactor_->currentIndex() + 1]));
+      .arg(FactorName(*result_, xFactor_->currentIndex() + 1),
+           FactorName(*result_, yFactor_->currentIndex() + 1));
 }
 
 }  // namespace vantor

@@ -56,7 +56,7 @@ LoadingsView::LoadingsView(QWidget* parent) : PlotPage(parent) {
 void LoadingsView::fillControls() {
   factor_->clear();
   for (int f = 1; f <= result_->FactorRows(); ++f)
-    factor_->addItem(DecodeBytes(result_->FactorNames[f]));
+    factor_->addItem(FactorName(*result_, f));
   // The count a user chose is kept for the next result where it still fits.
   const bool first = labelCount_->maximum() == 0;
   labelCount_->setRange(0, std::max(result_->NumVars, 0));
@@ -93,7 +93,7 @@ FigureChoice LoadingsView::ownChoice() const {
 
 QString LoadingsView::viewName() const {
   if (!HasPlots(*result_)) return QStringLiteral("loadings");
-  return QStringLiteral("loadings-") + QString::fromStdString(result_->FactorNames[factor()]);
+  return QStringLiteral("loadings-") + FactorName(*result_, factor());
 }
 
 }  // namespace vantor

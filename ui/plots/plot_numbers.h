@@ -13,6 +13,11 @@
 
 namespace vantor {
 
+// A factor's name as figures and choices show it: decoded, and without the
+// mark of a flipped sign, which a figure says in its note instead (an axis
+// titled "F1, sign flipped (56.0 %)" reads as a different factor).
+QString FactorName(const PcaResult& result, int factor);
+
 // "F1 (43.2 %)": the factor's name and its share of variance, one decimal; where
 // the scores have shares of their own (ScoresHaveOwnShares), both, named, on two
 // lines of plain text: "F1 (72.4 % of the correlation,\n11.5 % of the score

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ui/plots/descriptor_groups.h"
+#include "ui/plots/plot_numbers.h"
 #include "ui/text_decoding.h"
 
 namespace vantor {
@@ -53,8 +54,8 @@ void ScoresView::fillControls() {
   xFactor_->clear();
   yFactor_->clear();
   for (int f = 1; f <= result_->FactorRows(); ++f) {
-    xFactor_->addItem(DecodeBytes(result_->FactorNames[f]));
-    yFactor_->addItem(DecodeBytes(result_->FactorNames[f]));
+    xFactor_->addItem(FactorName(*result_, f));
+    yFactor_->addItem(FactorName(*result_, f));
   }
   if (result_->FactorRows() > 1) yFactor_->setCurrentIndex(1);
   yFactor_->setEnabled(result_->FactorRows() > 1);
@@ -79,8 +80,8 @@ FigureChoice ScoresView::ownChoice() const {
 QString ScoresView::viewName() const {
   if (result_->FactorRows() < 2) return QStringLiteral("scores-F1");
   return QStringLiteral("scores-%1-%2")
-      .arg(QString::fromStdString(result_->FactorNames[xFactor_->currentIndex() + 1]),
-           QString::fromStdString(result_->FactorNames[yFactor_->currentIndex() + 1]));
+      .arg(FactorName(*result_, xFactor_->currentIndex() + 1),
+           FactorName(*result_, yFactor_->currentIndex() + 1));
 }
 
 }  // namespace vantor

@@ -122,8 +122,8 @@ void DrawBiplotFigure(FigurePlot& plot, const PcaResult& result, const FigureCho
   QStringList varNames;
   for (int v = 1; v <= vars; ++v)
     varNames << DecodeBytes(result.VarNames[v]);
-  const QString xName = DecodeBytes(result.FactorNames[xf]);
-  const QString yName = DecodeBytes(result.FactorNames[yf]);
+  const QString xName = FactorName(result, xf);
+  const QString yName = FactorName(result, yf);
   plot.setTips(std::move(allX), std::move(allY),
                [source, varNames, lx = std::move(lx), ly = std::move(ly), xf, yf, xName,
                 yName](std::size_t i) {

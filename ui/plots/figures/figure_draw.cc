@@ -83,7 +83,7 @@ void DrawFigure(FigurePlot& plot, const PcaResult& result, const FigureChoice& c
   }
   if (choice.title) {
     const auto name = [&](int f) {
-      return f >= 1 && f <= result.FactorRows() ? DecodeBytes(result.FactorNames[f]) : QString();
+      return f >= 1 && f <= result.FactorRows() ? FactorName(result, f) : QString();
     };
     const int x = choice.kind == FigureKind::Loadings ? choice.factor : choice.xFactor;
     plot.setTitle(FigureTitle(choice, name(x), name(choice.yFactor)));

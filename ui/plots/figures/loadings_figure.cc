@@ -7,6 +7,7 @@
 #include "analysis/compute/mass_from_name.h"
 #include "analysis/output/result_tables.h"
 #include "ui/plots/figures/figure_kinds.h"
+#include "ui/plots/plot_numbers.h"
 #include "ui/text_decoding.h"
 
 namespace vantor {
@@ -75,8 +76,7 @@ void DrawLoadingsFigure(FigurePlot& plot, const PcaResult& result, const FigureC
   const double span = yHigh - yLow > 0 ? yHigh - yLow : 1.0;
   plot.yAxis->setRange(yLow - span * (yLow < 0 ? 0.16 : 0.04),
                        yHigh + span * (yHigh > 0 ? 0.16 : 0.04));
-  plot.yAxis->setLabel(
-      QStringLiteral("Loading on %1").arg(DecodeBytes(result.FactorNames[factor])));
+  plot.yAxis->setLabel(QStringLiteral("Loading on %1").arg(FactorName(result, factor)));
   plot.xAxis->grid()->setVisible(false);
   plot.setLegendShown(false);
 

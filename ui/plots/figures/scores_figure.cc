@@ -156,8 +156,8 @@ void DrawScoresFigure(FigurePlot& plot, const PcaResult& result, const FigureCho
   std::shared_ptr<const PcaResult> source = SampleTipSource(result, xf, yf);
   std::vector<std::string> newNames;
   if (withApplied) newNames = applied->sampleNames;
-  const QString xName = DecodeBytes(result.FactorNames[xf]);
-  const QString yName = DecodeBytes(result.FactorNames[yf]);
+  const QString xName = FactorName(result, xf);
+  const QString yName = FactorName(result, yf);
   plot.setTips(std::move(allX), std::move(allY),
                [source, newNames = std::move(newNames), newX = std::move(newX),
                 newY = std::move(newY), xf, yf, xName, yName, single](std::size_t i) {
