@@ -206,20 +206,34 @@ void FigurePlot::prepareFrame() {
   keepEqualScales();
   fitTicks();
   updateLayout();
-  keepEqualScales();
-  updateLayout();
+  // New ranges bring tick labels of other widths and so another plot: equal
+  // scales are kept again until they are kept for the plot as laid out.
+  for (int pass = 0; pass < 3; ++pass) {
+    const QRect before = axisRect()->rect();
+    keepEqualScales();
+    updateLayout();
+    if (axisRect()->rect() == before) break;
+  }
   placeLabels();
   preparing_ = false;
 }
 
 void FigurePlot::fitTicks() {
   const QRect rect = axisRect()->rect();
+  double overTop = 0, overRight = 0;
   for (QCPAxis* axis : {xAxis, yAxis, yAxis2}) {
     if (!axis->visible()) continue;
     const QFontMetricsF metrics(axis->tickLabelFont());
-    double widest = metrics.horizontalAdvance(QStringLiteral("\u22120.00"));
+    const double typical = metrics.horizontalAdvance(QStringLiteral("\u22120.00"));
+    double widest = typical;
     for (const QString& label : axis->tickVectorLabels())
       widest = std::max(widest, metrics.horizontalAdvance(label));
+    if (axis->tickLabels()) {
+      if (axis->orientation() == Qt::Vertical)
+        overTop = std::max(overTop, metrics.height() / 2);
+      else
+        overRight = std::max(overRight, typical / 2);
+    }
     const bool across = axis->orientation() == Qt::Horizontal;
     const double length = across ? rect.width() : rect.height();
     // Room for the label and as much space again (at least 6 pt) between two.
@@ -228,6 +242,14 @@ void FigurePlot::fitTicks() {
     const int count = std::clamp(static_cast<int>(length / each), 2, 8);
     axis->ticker()->setTickCount(count);
   }
+  // A tick at the end of an axis has half its label beyond the plot: at the
+  // top, over the figure's edge; at the right end too, unless an axis there
+  // makes room. The plot keeps that far from the edges, so no label is cut;
+  // by the font, not by the labels of the moment, so that the layout does not
+  // depend on the ranges shown before.
+  const int edge = static_cast<int>(style_.pt(2));
+  axisRect()->setMinimumMargins(QMargins(edge, edge + static_cast<int>(std::ceil(overTop)),
+                                         edge + static_cast<int>(std::ceil(overRight)), edge));
 }
 
 void FigurePlot::fitLegend() {
@@ -270,13 +292,18 @@ void FigurePlot::fitLegend() {
 }
 
 void FigurePlot::keepEqualScales() {
-  if (!equalX_ || !equalY_ || zoomed_) return;
+  if (!equalX_ || !equalY_) return;
   const QRect rect = axisRect()->rect();
   if (rect.width() <= 0 || rect.height() <= 0) return;
-  const double perUnit = std::max(equalX_->size() / rect.width(), equalY_->size() / rect.height());
+  // Zoomed or panned, the region shown is the one to hold: a rubber band of
+  // any shape, or the view's region in a picture of another shape, widens
+  // about its centre until a unit is as long across as up.
+  const QCPRange x = zoomed_ ? xAxis->range() : *equalX_;
+  const QCPRange y = zoomed_ ? yAxis->range() : *equalY_;
+  const double perUnit = std::max(x.size() / rect.width(), y.size() / rect.height());
   if (!(perUnit > 0) || !std::isfinite(perUnit)) return;
-  xAxis->setRange(equalX_->center(), perUnit * rect.width(), Qt::AlignCenter);
-  yAxis->setRange(equalY_->center(), perUnit * rect.height(), Qt::AlignCenter);
+  xAxis->setRange(x.center(), perUnit * rect.width(), Qt::AlignCenter);
+  yAxis->setRange(y.center(), perUnit * rect.height(), Qt::AlignCenter);
 }
 
 void FigurePlot::placeLabels() {

@@ -2,9 +2,10 @@
 // (wrapped into as many columns as the width holds, under the grouping's name
 // as its title) and the notes, and above it the title when one is asked for.
 // Before every drawing, on screen or into a file, the plot fits its tick count
-// to the axes' lengths so that no tick label meets another, keeps equal scales
-// when asked, and places the point labels afresh (label_layout.h), so that
-// zooming, panning and resizing never leave labels on top of one another.
+// to the axes' lengths so that no tick label meets another nor the figure's
+// edge, keeps equal scales when asked, and places the point labels afresh
+// (label_layout.h), so that zooming, panning and resizing never leave labels
+// on top of one another.
 // Hover texts are looked up through a point index (point_index.h).
 #pragma once
 
@@ -53,8 +54,8 @@ class FigurePlot : public QCustomPlot {
   // nearest first; empty when there is none.
   QString tipAt(QPointF pos, double reach) const;
 
-  // Equal scales about `region` (x lower, x upper, y lower, y upper) while the
-  // view is not zoomed; std::nullopt turns them off.
+  // Equal scales about `region` (x lower, x upper, y lower, y upper); once
+  // zoomed or panned, about the region shown. std::nullopt turns them off.
   void setEqualScales(std::optional<QCPRange> x, std::optional<QCPRange> y);
   // The ranges the figure chose for itself, which a reset returns to.
   void setHomeRanges();
