@@ -146,7 +146,7 @@ QString ModelControls::flipNote() const {
   for (std::size_t f = 0; f < flips_.size(); ++f) {
     if (flips_[f]) names << DecodeBytes(original_->FactorNames[f + 1]);
   }
-  return names.isEmpty() ? QString() : names.join(QStringLiteral(", ")) + " sign flipped";
+  return names.join(QStringLiteral(", "));
 }
 
 void ModelControls::saveModel() {

@@ -42,7 +42,8 @@ class ModelControls : public QWidget {
   const AppliedModel* applied() const { return applied_ ? &*applied_ : nullptr; }
   QString appliedName() const { return appliedName_; }
   bool anyFlipped() const;
-  // "F1, F3 sign flipped", empty when none is.
+  // The factors whose signs are flipped, "F1, F3" (the figures' note says
+  // the rest); empty when none is.
   QString flipNote() const;
 
   using FileChooser =
