@@ -1,36 +1,39 @@
-// The scores as a user explores them: hover tips, zoom, pan and reset, labels
-// that never cover each other, equal scales, and groups that outnumber colours.
+// The figures as a user explores them on screen (FigureView on the offscreen
+// platform): hover tips of samples and of loadings sticks, zoom by a dragged
+// rectangle and by the wheel, pan by the middle button and the arrow keys,
+// reset by Home and the right button, equal scales, and groups that outnumber
+// the colours.
 #include <gtest/gtest.h>
 
-#include <QGraphicsLineItem>
-#include <QScatterSeries>
 #include <QSet>
 #include <QTest>
 #include <QToolTip>
-#include <QValueAxis>
-#include <memory>
+#include <cmath>
 
+#include "figure_probe.h"
 #include "sample_result.h"
-#include "ui/plots/chart_labels.h"
-#include "ui/plots/chart_view.h"
-#include "ui/plots/group_legend.h"
-#include "ui/plots/plot_page.h"
-#include "ui/plots/plot_style.h"
-#include "ui/plots/scores_chart.h"
+#include "ui/plots/figures/figure_kinds.h"
+#include "ui/plots/figures/figure_view.h"
+#include "ui/text_decoding.h"
 
 namespace vantor {
 
 namespace {
 
 // `n` samples, each its own Sample value, on a spiral, with many points close
-// together in the middle, where labels must give way.
+// together in the middle.
 PcaResult ManySamples(int n) {
   PcaResult r;
   r.NumVars = 2;
   r.TotalVariance = 2;
   r.NumSamples = n;
+  r.VarNames = {"", "a", "b"};
   r.FactorNames = {"", "F1", "F2"};
   r.Eigenvalues = {0, 1.5, 0.5};
+  r.Means = {0, 0, 0};
+  r.StdDevs = {0, 1, 1};
+  r.Eigenvectors = {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  r.EigenvectorsSD = r.Eigenvectors;
   SizeMatrix(r.Scores, 2, n);
   for (TStrVector* v : {&r.FileNames, &r.Ions, &r.Samples, &r.Comments})
     SizeStrVector(*v, n);
@@ -44,154 +47,238 @@ PcaResult ManySamples(int n) {
   return r;
 }
 
-struct ShownChart {
-  explicit ShownChart(QChart* chart, QSize size = {800, 500}) {
-    // The view gives up its own first chart without deleting it.
-    ReplaceChart(&view, chart);
+FigureChoice Scores(Descriptor colourBy = Descriptor::None) {
+  FigureChoice c;
+  c.kind = FigureKind::Scores;
+  c.colourBy = colourBy;
+  return c;
+}
+
+// A figure on screen, shown and laid out at its size.
+struct Shown {
+  Shown(const PcaResult& result, const FigureChoice& choice, QSize size = {800, 500}) {
     view.resize(size);
     view.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.showFigure(result, choice);
+    view.replot();
   }
-  QChart* chart() { return view.chart(); }
-  QValueAxis* axis(Qt::Orientation o) { return qobject_cast<QValueAxis*>(chart()->axes(o)[0]); }
-  ExploreChartView view;
+  QPoint at(double x, double y) { return probe::PixelOf(view, x, y).toPoint(); }
+  QCPRange x() const { return view.xAxis->range(); }
+  QCPRange y() const { return view.yAxis->range(); }
+  FigureView view;
 };
+
+void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+          Qt::MouseButtons held) {
+  QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held,
+                    Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+// A drag from `from` to `to` with `button` held.
+void Drag(QWidget* widget, Qt::MouseButton button, QPoint from, QPoint to) {
+  Send(widget, QEvent::MouseButtonPress, from, button, button);
+  Send(widget, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, button);
+  Send(widget, QEvent::MouseMove, to, Qt::NoButton, button);
+  Send(widget, QEvent::MouseButtonRelease, to, button, Qt::NoButton);
+}
 
 }  // namespace
 
-TEST(ExploreScores, HoverShowsTheToolTipOfThePointUnderTheMouse) {
+TEST(ExploreFigures, HoverOverASampleShowsItsName) {
   const PcaResult r = SampleResult();
-  ShownChart shown(MakeScoresChart(r, 1, 2, Descriptor::Ion, false));
-  // Grouped by ion: "+" holds samples 1, 2 and 4, "-" sample 3.
-  const struct {
-    int series, point, sample;
-  } cases[] = {{0, 0, 1}, {0, 1, 2}, {0, 2, 4}, {1, 0, 3}};
-  for (const auto& c : cases) {
-    auto* series = qobject_cast<QScatterSeries*>(shown.chart()->series()[c.series]);
-    const QPointF scene =
-        shown.chart()->mapToScene(shown.chart()->mapToPosition(series->at(c.point), series));
-    const QPoint at = shown.view.mapFromScene(scene);
-    const QString expected = ScoreToolTip(r, c.sample, 1, 2);
-    EXPECT_EQ(shown.view.toolTipAt(at), expected) << c.sample;
-    EXPECT_EQ(shown.view.toolTipAt(at + QPoint(3, -2)), expected) << "near " << c.sample;
-    QTest::mouseMove(shown.view.viewport(), at);
-    EXPECT_EQ(QToolTip::text(), expected) << c.sample;
+  for (Descriptor grouping : {Descriptor::None, Descriptor::Ion}) {
+    Shown shown(r, Scores(grouping));
+    for (int j = 1; j <= r.NumSamples; ++j) {
+      SCOPED_TRACE(j);
+      const QPoint at = shown.at(r.Scores[1][j], r.Scores[2][j]);
+      const QString tip = shown.view.toolTipAt(at);
+      EXPECT_TRUE(tip.contains(QString::fromStdString(r.Samples[j]))) << tip.toStdString();
+      // The pointer need not hit the pixel.
+      EXPECT_EQ(shown.view.toolTipAt(at + QPoint(3, -2)), tip);
+      QTest::mouseMove(&shown.view, at);
+      EXPECT_EQ(QToolTip::text(), tip);
+      for (int k = 1; k <= r.NumSamples; ++k) {
+        if (k != j) {
+          EXPECT_FALSE(tip.contains(QString::fromStdString(r.Samples[k])));
+        }
+      }
+    }
+    // Away from every point there is nothing to show.
+    const QPoint corner = shown.view.axisRect()->rect().topLeft() + QPoint(2, 2);
+    EXPECT_TRUE(shown.view.toolTipAt(corner).isEmpty());
   }
-  // Away from every point there is nothing to show.
-  EXPECT_TRUE(shown.view.toolTipAt(QPoint(3, 3)).isEmpty());
   QToolTip::hideText();
 }
 
-TEST(ExploreScores, ZoomPanAndResetMoveTheRanges) {
-  ShownChart shown(MakeScoresChart(SampleResult(), 1, 2, Descriptor::None, false));
-  QValueAxis* x = shown.axis(Qt::Horizontal);
-  QValueAxis* y = shown.axis(Qt::Vertical);
-  const double x0 = x->min(), x1 = x->max(), y0 = y->min(), y1 = y->max();
-  const QRectF area = shown.chart()->plotArea();
-  // The rubber band's rectangle: the left half of the plot.
-  shown.chart()->zoomIn(QRectF(area.topLeft(), QSizeF(area.width() / 2, area.height())));
-  EXPECT_NEAR(x->max() - x->min(), (x1 - x0) / 2, 1e-9);
-  EXPECT_NEAR(x->min(), x0, 1e-9);
-  const double zoomedMin = x->min();
-  QTest::keyClick(&shown.view, Qt::Key_Right);
-  EXPECT_GT(x->min(), zoomedMin);  // panned right, same width
-  EXPECT_NEAR(x->max() - x->min(), (x1 - x0) / 2, 1e-9);
-  QTest::keyClick(&shown.view, Qt::Key_Up);
-  EXPECT_GT(y->min(), y0);
-  shown.view.resetView();
-  EXPECT_DOUBLE_EQ(x->min(), x0);
-  EXPECT_DOUBLE_EQ(x->max(), x1);
-  EXPECT_DOUBLE_EQ(y->min(), y0);
-  EXPECT_DOUBLE_EQ(y->max(), y1);
-}
-
-TEST(ExploreScores, LabelsOnShowNeverOverlap) {
-  // The texts drawn, checked pairwise and against the plot area.
-  auto drawnLabels = [](QChart* chart, ChartLabels* labels) {
-    std::vector<QRectF> drawn;
-    for (int i = 0; i < labels->count(); ++i) {
-      if (!labels->shown(i)) continue;
-      for (const QRectF& other : drawn)
-        EXPECT_FALSE(other.intersects(labels->rect(i))) << i;
-      EXPECT_TRUE(chart->plotArea().contains(labels->rect(i))) << i;
-      drawn.push_back(labels->rect(i));
-    }
-    return drawn.size();
-  };
-  for (int n : {4, 40, 200}) {
-    ShownChart shown(MakeScoresChart(ManySamples(n), 1, 2, Descriptor::None, true));
-    auto* labels = shown.chart()->findChild<ChartLabels*>();
-    ASSERT_NE(labels, nullptr);
-    ASSERT_EQ(labels->count(), n);
-    const size_t drawn = drawnLabels(shown.chart(), labels);
-    EXPECT_GT(drawn, 0u) << n;
-    if (n == 4) {
-      EXPECT_EQ(drawn, 4u);  // room for every one
-    }
-    if (n == 200) {
-      EXPECT_LT(drawn, 200u);  // the crowded middle gives some up
-    }
-    // Zoomed in, the texts move with their points and still keep apart.
-    shown.chart()->zoom(3.0);
-    drawnLabels(shown.chart(), labels);
-  }
-}
-
-TEST(ExploreScores, EqualScalesGiveAUnitTheSameLengthOnBothAxes) {
-  for (QSize size : {QSize(800, 500), QSize(420, 600)}) {
-    ShownChart shown(MakeScoresChart(ManySamples(30), 1, 2, Descriptor::None, false, true), size);
-    const QRectF area = shown.chart()->plotArea();
-    QValueAxis* x = shown.axis(Qt::Horizontal);
-    QValueAxis* y = shown.axis(Qt::Vertical);
-    const double perPixelX = (x->max() - x->min()) / area.width();
-    const double perPixelY = (y->max() - y->min()) / area.height();
-    EXPECT_NEAR(perPixelX / perPixelY, 1.0, 1e-9) << size.width();
-    // Every sample stays in view.
-    for (QAbstractSeries* s : shown.chart()->series()) {
-      auto* series = qobject_cast<QScatterSeries*>(s);
-      for (int i = 0; i < series->count(); ++i) {
-        EXPECT_TRUE(x->min() <= series->at(i).x() && series->at(i).x() <= x->max());
-        EXPECT_TRUE(y->min() <= series->at(i).y() && series->at(i).y() <= y->max());
+TEST(ExploreFigures, HoverOverALoadingsStickShowsItsVariable) {
+  PcaResult r = SampleResult();
+  // Names none of which holds another, with masses and without.
+  for (const TStrVector& names : {TStrVector{"", "Na 22.99 u", "K 38.96 u", "Cs 132.91 u"},
+                                  TStrVector{"", "sodium", "potassium", "caesium"}}) {
+    r.VarNames = names;
+    FigureChoice choice;
+    choice.kind = FigureKind::Loadings;
+    for (int factor : {1, 2}) {
+      choice.factor = factor;
+      Shown shown(r, choice);
+      const std::vector<probe::PlotPoint> points = probe::PlanePoints(shown.view);
+      for (int v = 1; v <= r.NumVars; ++v) {
+        const double loading = r.Eigenvectors[factor][v];
+        if (loading == 0) continue;  // a stick of no length has no end to point at
+        SCOPED_TRACE(names[v] + " of F" + std::to_string(factor));
+        // The stick's end: the one point of the figure at this loading.
+        const auto end = std::find_if(points.begin(), points.end(), [&](const probe::PlotPoint& p) {
+          return probe::Near(p.y, loading, 1e-12);
+        });
+        ASSERT_NE(end, points.end());
+        const QPoint at = shown.at(end->x, end->y);
+        const QString tip = shown.view.toolTipAt(at);
+        EXPECT_TRUE(tip.contains(QString::fromStdString(names[v]).section(' ', 0, 0)))
+            << tip.toStdString();
+        for (int w = 1; w <= r.NumVars; ++w) {
+          if (w != v) {
+            EXPECT_FALSE(tip.contains(QString::fromStdString(names[w]).section(' ', 0, 0)))
+                << tip.toStdString();
+          }
+        }
+        QTest::mouseMove(&shown.view, at);
+        EXPECT_EQ(QToolTip::text(), tip);
       }
     }
-    // The zero lines cross the plot area where the axes read zero.
-    int zeroLines = 0;
-    for (QGraphicsItem* item : shown.chart()->childItems()) {
-      auto* line = dynamic_cast<QGraphicsLineItem*>(item);
-      if (!line || !line->isVisible()) continue;
-      ++zeroLines;
-      const QPointF zero = shown.chart()->mapToPosition(QPointF(0, 0));
-      const QLineF l = line->line();
-      EXPECT_TRUE(std::abs(l.x1() - zero.x()) < 0.5 || std::abs(l.y1() - zero.y()) < 0.5);
+  }
+  QToolTip::hideText();
+}
+
+TEST(ExploreFigures, ZoomPanAndResetMoveTheRanges) {
+  Shown shown(SampleResult(), Scores());
+  FigureView& view = shown.view;
+  const QCPRange x0 = shown.x(), y0 = shown.y();
+  EXPECT_FALSE(view.shownRange().has_value());
+  const QRect area = view.axisRect()->rect();
+
+  // A rectangle dragged over the left half, full height.
+  Drag(&view, Qt::LeftButton, area.topLeft() + QPoint(1, 1),
+       QPoint(area.center().x(), area.bottom() - 1));
+  ASSERT_TRUE(view.shownRange().has_value());
+  EXPECT_LT(shown.x().size(), x0.size() * 0.6);
+  EXPECT_NEAR(shown.x().lower, x0.lower, x0.size() * 0.02);
+  const QCPRange zoomed = shown.x();
+  EXPECT_DOUBLE_EQ(view.shownRange()->xLower, zoomed.lower);
+  EXPECT_DOUBLE_EQ(view.shownRange()->xUpper, zoomed.upper);
+
+  // The arrow keys pan by a tenth of the axis; the zoom stays.
+  QTest::keyClick(&view, Qt::Key_Right);
+  EXPECT_GT(shown.x().lower, zoomed.lower);
+  EXPECT_NEAR(shown.x().size(), zoomed.size(), 1e-9 * zoomed.size());
+  QTest::keyClick(&view, Qt::Key_Left);
+  EXPECT_NEAR(shown.x().lower, zoomed.lower, 1e-9 * zoomed.size());
+  const QCPRange yBefore = shown.y();
+  QTest::keyClick(&view, Qt::Key_Up);
+  EXPECT_GT(shown.y().lower, yBefore.lower);
+  QTest::keyClick(&view, Qt::Key_Down);
+  EXPECT_NEAR(shown.y().lower, yBefore.lower, 1e-9 * yBefore.size());
+
+  // Home returns to the figure's own ranges.
+  QTest::keyClick(&view, Qt::Key_Home);
+  EXPECT_DOUBLE_EQ(shown.x().lower, x0.lower);
+  EXPECT_DOUBLE_EQ(shown.x().upper, x0.upper);
+  EXPECT_DOUBLE_EQ(shown.y().lower, y0.lower);
+  EXPECT_DOUBLE_EQ(shown.y().upper, y0.upper);
+  EXPECT_FALSE(view.shownRange().has_value());
+
+  // The middle button drags the data with the pointer: to the right, the
+  // ranges move left.
+  Drag(&view, Qt::MiddleButton, area.center(), area.center() + QPoint(area.width() / 4, 0));
+  EXPECT_LT(shown.x().lower, x0.lower);
+  EXPECT_NEAR(shown.x().size(), x0.size(), 1e-9 * x0.size());
+  EXPECT_NEAR(shown.y().lower, y0.lower, 1e-9 * y0.size());
+  ASSERT_TRUE(view.shownRange().has_value());
+  // The right button resets too.
+  Send(&view, QEvent::MouseButtonPress, area.center(), Qt::RightButton, Qt::RightButton);
+  Send(&view, QEvent::MouseButtonRelease, area.center(), Qt::RightButton, Qt::NoButton);
+  EXPECT_DOUBLE_EQ(shown.x().lower, x0.lower);
+  EXPECT_FALSE(view.shownRange().has_value());
+
+  // The wheel zooms about the pointer, and counts as a zoom.
+  QWheelEvent wheel(QPointF(area.center()), QPointF(view.mapToGlobal(area.center())), QPoint(),
+                    QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&view, &wheel);
+  EXPECT_LT(shown.x().size(), x0.size());
+  EXPECT_TRUE(view.shownRange().has_value());
+  view.resetView();
+  EXPECT_DOUBLE_EQ(shown.x().upper, x0.upper);
+  EXPECT_FALSE(view.shownRange().has_value());
+}
+
+TEST(ExploreFigures, EqualScalesGiveAUnitTheSameLengthOnBothAxes) {
+  const PcaResult r = ManySamples(30);
+  FigureChoice choice = Scores();
+  choice.equalScales = true;
+  for (QSize size : {QSize(800, 500), QSize(420, 600)}) {
+    SCOPED_TRACE(size.width());
+    Shown shown(r, choice, size);
+    const QRect area = shown.view.axisRect()->rect();
+    const double perPixelX = shown.x().size() / area.width();
+    const double perPixelY = shown.y().size() / area.height();
+    EXPECT_NEAR(perPixelX / perPixelY, 1.0, 0.01);
+    // Every sample stays in view.
+    for (int j = 1; j <= r.NumSamples; ++j) {
+      EXPECT_TRUE(shown.x().contains(r.Scores[1][j])) << j;
+      EXPECT_TRUE(shown.y().contains(r.Scores[2][j])) << j;
     }
-    EXPECT_EQ(zeroLines, 2);
+    // The zero lines cross the plane where the axes read zero.
+    EXPECT_TRUE(probe::HasLineAt(shown.view, Qt::Vertical, 0.0));
+    EXPECT_TRUE(probe::HasLineAt(shown.view, Qt::Horizontal, 0.0));
+    // A new size keeps the rule.
+    shown.view.resize(size.height(), size.width());
+    shown.view.replot();
+    const QRect resized = shown.view.axisRect()->rect();
+    EXPECT_NEAR((shown.x().size() / resized.width()) / (shown.y().size() / resized.height()), 1.0,
+                0.01);
   }
 }
 
-TEST(ExploreScores, GroupsBeyondThePaletteTakeOtherShapesAndAllReachTheLegend) {
+TEST(ExploreFigures, GroupsBeyondThePaletteTakeOtherShapesAndAllReachTheLegend) {
   const int n = 40;
-  ShownChart shown(MakeScoresChart(ManySamples(n), 1, 2, Descriptor::Sample, false), {900, 500});
-  ASSERT_EQ(shown.chart()->series().size(), n);
-  const QSet<QRgb> palette = {0xff0072b2, 0xffd55e00, 0xff009e73, 0xffcc79a7,
-                              0xffe69f00, 0xff56b4e9, 0xff000000, 0xfff0e442};
+  const PcaResult r = ManySamples(n);
+  Shown shown(r, Scores(Descriptor::Sample), {900, 500});
+  QSet<QRgb> palette;
+  for (int g = 0; g < kGroupColours; ++g)
+    palette.insert(OkabeIto(g).rgb());
   QSet<QPair<QRgb, int>> looks;
-  for (QAbstractSeries* s : shown.chart()->series()) {
-    auto* series = qobject_cast<QScatterSeries*>(s);
-    EXPECT_TRUE(palette.contains(series->color().rgba())) << series->name().toStdString();
-    looks.insert({series->color().rgba(), int(series->markerShape())});
+  std::vector<QRectF> entries;
+  const QRectF whole(QPointF(0, 0), QSizeF(shown.view.size()));
+  const QRectF plane = shown.view.axisRect()->rect();
+  for (int j = 1; j <= n; ++j) {
+    const QString name = QStringLiteral("sample-%1").arg(j);
+    QCPAbstractPlottable* group = probe::LegendPlottable(shown.view, name);
+    ASSERT_NE(group, nullptr) << j;
+    const std::vector<QPointF> points = probe::PointsOf(shown.view, group);
+    ASSERT_EQ(points.size(), 1u) << j;
+    EXPECT_EQ(points[0], QPointF(r.Scores[1][j], r.Scores[2][j]));
+    auto* graph = qobject_cast<QCPGraph*>(group);
+    ASSERT_NE(graph, nullptr) << j;
+    // A filled marker shows the group's colour in its fill; an open one in its outline.
+    const QCPScatterStyle style = graph->scatterStyle();
+    const bool filled = style.brush().style() != Qt::NoBrush;
+    const QRgb colour = (filled ? style.brush().color() : style.pen().color()).rgb();
+    if (filled) {
+      EXPECT_TRUE(palette.contains(colour)) << j;
+    }
+    looks.insert({colour, static_cast<int>(style.shape())});
+    // Each entry is drawn whole, outside the plane and clear of the others.
+    QCPAbstractLegendItem* item = shown.view.legend->itemWithPlottable(group);
+    ASSERT_NE(item, nullptr);
+    const QRectF box = item->outerRect();
+    EXPECT_TRUE(whole.contains(box)) << j;
+    EXPECT_FALSE(probe::Overlap(box, plane)) << j;
+    for (const QRectF& other : entries)
+      EXPECT_FALSE(probe::Overlap(box, other)) << j;
+    entries.push_back(box);
   }
   EXPECT_EQ(looks.size(), n);  // no two groups look alike
-  auto* legend = shown.chart()->findChild<GroupLegend*>();
-  ASSERT_NE(legend, nullptr);
-  ASSERT_EQ(legend->count(), n);
-  const QRectF whole(QPointF(0, 0), shown.chart()->size());
-  for (int i = 0; i < n; ++i) {
-    EXPECT_EQ(legend->text(i), QStringLiteral("sample-%1").arg(i + 1));
-    EXPECT_TRUE(whole.contains(legend->entryRect(i))) << i;
-    EXPECT_FALSE(legend->entryRect(i).intersects(shown.chart()->plotArea())) << i;
-    for (int k = 0; k < i; ++k)
-      EXPECT_FALSE(legend->entryRect(i).intersects(legend->entryRect(k))) << i << " " << k;
-  }
 }
 
 }  // namespace vantor

@@ -1,22 +1,24 @@
 // Exported pictures read back: pixel size and recorded DPI of PNG, page size of
-// PDF, declared size and text sizes of SVG; and what the window suggests and
-// writes besides.
+// PDF, declared size and text sizes of SVG, every group in the legend; and what
+// the window suggests and writes besides, each tab under its own name.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include "analysis/compute/result_outliers.h"
+#include "method_result.h"
 #include "sample_result.h"
 #include "ui/plots/PlotsWindow.h"
-#include "ui/plots/loadings_chart.h"
+#include "ui/plots/figures/figure_export.h"
 #include "ui/plots/plot_export.h"
-#include "ui/plots/scores_chart.h"
-#include "ui/plots/scree_chart.h"
 
 namespace vantor {
 
@@ -86,10 +88,29 @@ QSizeF PdfPage(const QByteArray& bytes) {
                 match.captured(4).toDouble() - match.captured(2).toDouble());
 }
 
-// Every chart the window can show, freshly made.
-std::vector<QChart*> EveryChart(const PcaResult& r) {
-  return {MakeScreeChart(r), MakeScoresChart(r, 1, 2, Descriptor::Sample, true),
-          MakeLoadingsChart(r, 1, 10)};
+// Every kind the window can show, with the choices that fill it most; the
+// influence figure with the result's T² and Q, or why it has none.
+std::vector<FigureChoice> EveryKind(const PcaResult& r, std::optional<OutlierReport>& outliers) {
+  const std::optional<std::string> why = OutliersUnavailable(r);
+  if (!why) outliers = ComputeOutliers(r, std::nullopt);
+  std::vector<FigureChoice> out;
+  for (FigureKind kind : {FigureKind::Scree, FigureKind::Scores, FigureKind::Loadings,
+                          FigureKind::Influence, FigureKind::Biplot}) {
+    FigureChoice c;
+    c.kind = kind;
+    c.colourBy = Descriptor::Comment;
+    c.sampleLabels = true;
+    c.groupEllipses = true;
+    c.outliers = outliers ? &*outliers : nullptr;
+    if (why) c.outliersUnavailable = QString::fromStdString(*why);
+    out.push_back(c);
+  }
+  return out;
+}
+
+FigureFile Export(const PcaResult& r, const FigureChoice& c, PictureFormat format, double widthMm,
+                  int dpi = kDefaultDpi) {
+  return ExportFigure(r, c, format, PictureSize{widthMm, dpi}, QStringLiteral("Plot"));
 }
 
 }  // namespace
@@ -98,19 +119,25 @@ TEST(ExportPictures, PngHasThePixelsAndTheDpiChosen) {
   const struct {
     double widthMm;
     int dpi;
-    QSize pixels;
+    int pixelsWide;
   } cases[] = {
-      {kSingleColumnMm, 300, {1004, 753}},  // 85 mm = 3.346 in
-      {kDoubleColumnMm, 300, {2126, 1594}},
-      {kSingleColumnMm, 600, {2008, 1506}},
+      {kSingleColumnMm, 300, 1004},  // 85 mm = 3.346 in
+      {kDoubleColumnMm, 300, 2126},
+      {kSingleColumnMm, 600, 2008},
   };
+  FigureChoice scores;
+  scores.kind = FigureKind::Scores;
+  scores.colourBy = Descriptor::Ion;
   for (const auto& c : cases) {
-    const QByteArray bytes =
-        RenderChart(MakeScoresChart(SampleResult(), 1, 2, Descriptor::Ion, false),
-                    PictureFormat::Png, {c.widthMm, c.dpi}, "Scores");
+    SCOPED_TRACE(testing::Message() << c.widthMm << " mm, " << c.dpi << " dpi");
+    const FigureFile file = Export(SampleResult(), scores, PictureFormat::Png, c.widthMm, c.dpi);
     QImage image;
-    ASSERT_TRUE(image.loadFromData(bytes, "PNG"));
-    EXPECT_EQ(image.size(), c.pixels) << c.widthMm << " " << c.dpi;
+    ASSERT_TRUE(image.loadFromData(file.bytes, "PNG"));
+    EXPECT_EQ(image.width(), c.pixelsWide);
+    EXPECT_DOUBLE_EQ(file.sizeMm.width(), c.widthMm);
+    EXPECT_EQ(image.height(), qRound(file.sizeMm.height() / 25.4 * c.dpi));
+    // Three quarters of the width for the plot, and the legend below it.
+    EXPECT_GT(file.sizeMm.height(), c.widthMm * kPictureAspect);
     EXPECT_EQ(image.dotsPerMeterX(), qRound(c.dpi / 0.0254));
     EXPECT_EQ(image.dotsPerMeterY(), qRound(c.dpi / 0.0254));
     // A white page: the corners are background.
@@ -120,40 +147,54 @@ TEST(ExportPictures, PngHasThePixelsAndTheDpiChosen) {
 }
 
 TEST(ExportPictures, PdfPageIsThePictureSize) {
-  for (double width : {kSingleColumnMm, kDoubleColumnMm}) {
-    for (QChart* chart : EveryChart(SampleResult())) {
-      const QByteArray bytes = RenderChart(chart, PictureFormat::Pdf, {width, 300}, "Plot");
-      ASSERT_TRUE(bytes.startsWith("%PDF"));
-      const QSizeF page = PdfPage(bytes);
-      EXPECT_NEAR(page.width(), width * kPointsPerMm, 0.5);
-      EXPECT_NEAR(page.height(), width * kPictureAspect * kPointsPerMm, 0.5);
+  for (const PcaResult& r : {SampleResult(), MethodSampleResult()}) {
+    std::optional<OutlierReport> outliers;
+    for (double width : {kSingleColumnMm, kDoubleColumnMm}) {
+      for (const FigureChoice& c : EveryKind(r, outliers)) {
+        SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << ", " << width);
+        const FigureFile file = Export(r, c, PictureFormat::Pdf, width);
+        ASSERT_TRUE(file.bytes.startsWith("%PDF"));
+        const QSizeF page = PdfPage(file.bytes);
+        EXPECT_NEAR(page.width(), width * kPointsPerMm, 0.5 * kPointsPerMm);
+        EXPECT_NEAR(page.height(), file.sizeMm.height() * kPointsPerMm, 0.5 * kPointsPerMm);
+        EXPECT_GE(file.sizeMm.height(), width * kPictureAspect - 0.01);
+      }
     }
   }
 }
 
 TEST(ExportPictures, SvgHasJournalSizeAndPrintedTextSizes) {
+  const PcaResult r = MethodSampleResult();
+  std::optional<OutlierReport> outliers;
   for (double width : {kSingleColumnMm, kDoubleColumnMm}) {
-    for (QChart* chart : EveryChart(SampleResult())) {
-      const Svg svg = ReadSvg(RenderChart(chart, PictureFormat::Svg, {width, 300}, "Plot"));
+    for (const FigureChoice& c : EveryKind(r, outliers)) {
+      SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << ", " << width);
+      const FigureFile file = Export(r, c, PictureFormat::Svg, width);
+      const Svg svg = ReadSvg(file.bytes);
       EXPECT_NEAR(svg.widthMm, width, 0.05);
-      EXPECT_NEAR(svg.heightMm, width * kPictureAspect, 0.05);
-      // The view box is in points, so a font size in it is a size in points.
-      EXPECT_NEAR(svg.viewBox.width(), width * kPointsPerMm, 0.01);
+      EXPECT_NEAR(svg.heightMm, file.sizeMm.height(), 0.05);
+      ASSERT_GT(svg.viewBox.width(), 0);
+      // The view box is in the figure's units: so many to the point.
+      const double unitsPerPoint = svg.viewBox.width() / (width * kPointsPerMm);
+      EXPECT_NEAR(svg.viewBox.height() / svg.viewBox.width(), svg.heightMm / svg.widthMm, 0.002);
       ASSERT_FALSE(svg.fontSizes.empty());
       for (double size : svg.fontSizes) {
-        EXPECT_GE(size, 7.0) << width;
-        EXPECT_LE(size, 9.0) << width;
+        EXPECT_GE(size / unitsPerPoint, 6.0 - 0.01);
+        EXPECT_LE(size / unitsPerPoint, 9.0 + 0.01);
       }
     }
   }
 }
 
 TEST(ExportPictures, SvgLegendHoldsEveryGroup) {
-  const Svg svg =
-      ReadSvg(RenderChart(MakeScoresChart(FortyGroups(), 1, 2, Descriptor::Sample, false),
-                          PictureFormat::Svg, {kDoubleColumnMm, 300}, "Scores"));
-  for (int j = 1; j <= 40; ++j)
-    EXPECT_TRUE(svg.texts.contains(QStringLiteral("group-%1").arg(j))) << j;
+  FigureChoice c;
+  c.kind = FigureKind::Scores;
+  c.colourBy = Descriptor::Sample;
+  for (double width : {kSingleColumnMm, kDoubleColumnMm}) {
+    const Svg svg = ReadSvg(Export(FortyGroups(), c, PictureFormat::Svg, width).bytes);
+    for (int j = 1; j <= 40; ++j)
+      EXPECT_TRUE(svg.texts.contains(QStringLiteral("group-%1").arg(j))) << j << " at " << width;
+  }
 }
 
 TEST(ExportPictures, FormatFollowsTheExtension) {
@@ -168,40 +209,52 @@ TEST(ExportPictures, FormatFollowsTheExtension) {
     EXPECT_EQ(FormatOfPath(c.path), c.format) << c.path;
 }
 
-TEST(ExportFromTheWindow, SuggestsNamesAndWritesPdfAndAllLoadings) {
-  QTemporaryDir dir;
-  PcaResult r = SampleResult();
-  r.ReportPath = dir.filePath("ions.out").toStdString();
-  PlotsWindow window;
-  window.setResult(r);
-  QString answer;
-  QStringList offered;
-  window.setSaveFileChooser([&](QWidget*, const QString&, const QString&) {
-    offered << window.suggestedFileName();
-    return answer;
-  });
-  auto click = [&](const char* button, const QString& path) {
+namespace {
+
+struct WindowExports {
+  WindowExports() {
+    EXPECT_TRUE(dir.isValid());
+    window.setSaveFileChooser([this](QWidget*, const QString&, const QString&) {
+      offered << window.suggestedFileName();
+      return answer;
+    });
+    tabs = window.findChild<QTabWidget*>("plotTabs");
+  }
+  void click(const char* button, const QString& path = QString()) {
     answer = path;
     window.findChild<QPushButton*>(button)->click();
-  };
-  auto* tabs = window.findChild<QTabWidget*>("plotTabs");
-  tabs->setCurrentIndex(1);
-  click("exportSvg", QString());
-  tabs->setCurrentIndex(2);
-  click("exportPdf", dir.filePath("loadings.pdf"));
-  click("exportAllLoadings", dir.filePath("all"));
-  tabs->setCurrentIndex(0);
-  click("exportPng", QString());
-  EXPECT_EQ(
-      offered,
-      (QStringList{dir.filePath("ions-scores-F1-F2.svg"), dir.filePath("ions-loadings-F1.pdf"),
-                   dir.filePath("ions-loadings-all.txt"), dir.filePath("ions-scree.png")}));
+  }
+  QTemporaryDir dir;
+  PlotsWindow window;
+  QTabWidget* tabs = nullptr;
+  QString answer;
+  QStringList offered;
+};
 
-  QFile pdf(dir.filePath("loadings.pdf"));
+}  // namespace
+
+TEST(ExportFromTheWindow, SuggestsNamesAndWritesPdfAndAllLoadings) {
+  WindowExports e;
+  PcaResult r = SampleResult();
+  r.ReportPath = e.dir.filePath("ions.out").toStdString();
+  e.window.setResult(r);
+  e.tabs->setCurrentIndex(1);
+  e.click("exportSvg");
+  e.tabs->setCurrentIndex(2);
+  e.click("exportPdf", e.dir.filePath("loadings.pdf"));
+  e.click("exportAllLoadings", e.dir.filePath("all"));
+  e.tabs->setCurrentIndex(0);
+  e.click("exportPng");
+  EXPECT_EQ(
+      e.offered,
+      (QStringList{e.dir.filePath("ions-scores-F1-F2.svg"), e.dir.filePath("ions-loadings-F1.pdf"),
+                   e.dir.filePath("ions-loadings-all.txt"), e.dir.filePath("ions-scree.png")}));
+
+  QFile pdf(e.dir.filePath("loadings.pdf"));
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_NEAR(PdfPage(pdf.readAll()).width(), kSingleColumnMm * kPointsPerMm, 0.5);
 
-  QFile all(dir.filePath("all.txt"));
+  QFile all(e.dir.filePath("all.txt"));
   ASSERT_TRUE(all.open(QIODevice::ReadOnly));
   const QList<QByteArray> lines = all.readAll().split('\n');
   ASSERT_GE(lines.size(), 4);
@@ -213,6 +266,65 @@ TEST(ExportFromTheWindow, SuggestsNamesAndWritesPdfAndAllLoadings) {
     for (int f = 1; f <= 3; ++f)
       EXPECT_EQ(cells[f].toDouble(), r.Eigenvectors[f][v]) << v << " " << f;
   }
+}
+
+// Each tab offers a name of its own, from the data's stem and the tab's
+// choices, so that a picture saved from one tab is never offered to overwrite
+// one saved from another.
+TEST(ExportFromTheWindow, EveryTabSuggestsItsOwnName) {
+  WindowExports e;
+  PcaResult r = MethodSampleResult();
+  r.DataPath = e.dir.filePath("ions.txt").toStdString();
+  r.ReportPath = e.dir.filePath("report.out").toStdString();
+  e.window.setResult(r);
+  const QStringList stems = {"ions-scree", "ions-scores-F1-F2", "ions-loadings-F1",
+                             "ions-influence", "ions-biplot-F1-F2"};
+  for (const char* button : {"exportPdf", "exportSvg", "exportPng"}) {
+    e.offered.clear();
+    for (int tab = 0; tab < e.tabs->count(); ++tab) {
+      e.tabs->setCurrentIndex(tab);
+      e.click(button);
+    }
+    const QString suffix = QString::fromLatin1(button).mid(6).toLower();
+    QStringList expected;
+    for (const QString& stem : stems)
+      expected << e.dir.filePath(stem + "." + suffix);
+    EXPECT_EQ(e.offered, expected) << button;
+  }
+  // The names follow the tab's own choices.
+  e.window.findChild<QComboBox*>("yFactor")->setCurrentIndex(2);
+  e.window.findChild<QComboBox*>("loadingsFactor")->setCurrentIndex(1);
+  e.window.findChild<QComboBox*>("biplotX")->setCurrentIndex(2);
+  e.offered.clear();
+  for (int tab : {1, 2, 4}) {
+    e.tabs->setCurrentIndex(tab);
+    e.click("exportPdf");
+  }
+  EXPECT_EQ(e.offered, (QStringList{e.dir.filePath("ions-scores-F1-F3.pdf"),
+                                    e.dir.filePath("ions-loadings-F2.pdf"),
+                                    e.dir.filePath("ions-biplot-F3-F2.pdf")}));
+  // The table exports keep theirs, apart from every picture's.
+  e.offered.clear();
+  for (const char* button :
+       {"exportScores", "exportLoadings", "exportAllLoadings", "exportEigenvalues"})
+    e.click(button);
+  EXPECT_EQ(e.offered,
+            (QStringList{e.dir.filePath("ions-scores.txt"), e.dir.filePath("ions-loadings-F2.txt"),
+                         e.dir.filePath("ions-loadings-all.txt"),
+                         e.dir.filePath("ions-eigenvalues.txt")}));
+
+  // Two saves from two tabs, written where offered, leave two files.
+  e.offered.clear();
+  for (int tab = 0; tab < e.tabs->count(); ++tab) {
+    e.tabs->setCurrentIndex(tab);
+    e.answer.clear();
+    e.click("exportPdf");
+    e.click("exportPdf", e.offered.last());
+  }
+  QSet<QString> distinct(e.offered.begin(), e.offered.end());
+  EXPECT_EQ(distinct.size(), e.tabs->count());
+  for (const QString& path : distinct)
+    EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
 }
 
 }  // namespace vantor

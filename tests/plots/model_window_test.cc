@@ -1,45 +1,43 @@
 // The window's model controls as a user meets them: components kept and its
 // rule, the reason when T² and Q have no meaning, flipped signs in every view
-// and export, and saving a model and applying it to the result's samples.
+// and export, and saving a model and applying it to the result's samples. The
+// figures are read back through probe (figure_probe.h), so the checks hold for
+// any correct drawing of each kind.
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QLineSeries>
 #include <QMenu>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QValueAxis>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include <sys/stat.h>
 
+#include "analysis/compute/biplot.h"
 #include "analysis/compute/result_outliers.h"
-#include "analysis/compute/sign_flip.h"
 #include "analysis/models/model_file.h"
+#include "figure_probe.h"
 #include "method_result.h"
 #include "sample_result.h"
 #include "ui/plots/PlotsWindow.h"
-#include "ui/plots/biplot_chart.h"
 #include "ui/plots/biplot_view.h"
-#include "ui/plots/influence_chart.h"
-#include "ui/plots/influence_view.h"
 #include "ui/plots/plot_page.h"
-#include "ui/plots/scores_overlays.h"
 
 namespace vantor {
 
 namespace {
+
+enum Tab { kScree, kScores, kLoadings, kInfluence, kBiplot };
 
 class ModelWindowTest : public ::testing::Test {
  protected:
@@ -63,14 +61,53 @@ class ModelWindowTest : public ::testing::Test {
     return found;
   }
 
-  QChart* chart(const char* view) { return child<QChartView>(view)->chart(); }
+  PlotPage* page(Tab tab) {
+    return static_cast<PlotPage*>(child<QTabWidget>("plotTabs")->widget(tab));
+  }
+  FigureView* view(Tab tab) { return page(tab)->figureView(); }
+  std::vector<probe::PlotPoint> points(Tab tab) { return probe::PlanePoints(*view(tab)); }
 
-  template <typename T>
-  T* series(const char* view, const QString& name) {
-    for (QAbstractSeries* s : chart(view)->series()) {
-      if (s->name() == name) return qobject_cast<T*>(s);
+  void flip(int factor, bool on) {
+    for (QAction* a : child<QToolButton>("flipSigns")->menu()->actions())
+      if (a->objectName() == QStringLiteral("flipF%1").arg(factor)) a->setChecked(on);
+  }
+
+  // How many points of the tab's figure stand at each sample's (T², Q).
+  std::vector<int> influenceCounts(const OutlierTable& table) {
+    const std::vector<probe::PlotPoint> shown = points(kInfluence);
+    std::vector<int> counts;
+    for (Eigen::Index j = 0; j < table.t2.size(); ++j)
+      counts.push_back(probe::CountAt(shown, table.t2(j), table.q(j), 1e-7));
+    return counts;
+  }
+
+  // How many points of the scores stand at each sample's place in the plane.
+  std::vector<int> scoreCounts(const PcaResult& r, int xf, int yf, double xSign = 1,
+                               double ySign = 1) {
+    const std::vector<probe::PlotPoint> shown = points(kScores);
+    std::vector<int> counts;
+    for (int j = 1; j <= r.NumSamples; ++j)
+      counts.push_back(
+          probe::CountAt(shown, xSign * r.Scores[xf][j], ySign * r.Scores[yf][j], 1e-7));
+    return counts;
+  }
+
+  static std::vector<int> Times(int n, int count) { return std::vector<int>(n, count); }
+
+  // An export of the current tab as SVG, its texts read back.
+  QStringList svgTexts(Tab tab, const QString& name) {
+    child<QTabWidget>("plotTabs")->setCurrentIndex(tab);
+    saveAnswer = dir.filePath(name);
+    child<QPushButton>("exportSvg")->click();
+    QFile file(saveAnswer);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    QStringList texts;
+    QXmlStreamReader xml(file.readAll());
+    while (!xml.atEnd()) {
+      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+        texts << xml.readElementText().trimmed();
     }
-    return nullptr;
+    return texts;
   }
 
   QTemporaryDir dir;
@@ -78,6 +115,10 @@ class ModelWindowTest : public ::testing::Test {
   QString saveAnswer, openAnswer;
   QStringList captions, messages;
 };
+
+bool HasT2Region(QCustomPlot& plot) {
+  return probe::PlottableNames(plot).join('\n').contains(QString::fromUtf8("T\u00B2"));
+}
 
 }  // namespace
 
@@ -91,21 +132,23 @@ TEST_F(ModelWindowTest, ComponentsKeptStartsAtTheRuleAndDrivesTheInfluencePlot) 
   EXPECT_EQ(child<QLabel>("componentsRule")->text(),
             QString::fromStdString(byRule.Components.rule));
   EXPECT_EQ(kept->maximum(), EigenRank(ResultEigenvalues(r)));
-
-  auto* tabs = child<QTabWidget>("plotTabs");
-  ASSERT_EQ(tabs->count(), 5);
-  EXPECT_EQ(tabs->tabText(3), QStringLiteral("Influence"));
-  EXPECT_EQ(tabs->tabText(4), QStringLiteral("Biplot"));
-  auto* influence = static_cast<InfluenceView*>(tabs->widget(3));
-  EXPECT_TRUE(influence->plotShown());
+  EXPECT_TRUE(page(kInfluence)->plotShown());
 
   for (int A : {1, 2, 3}) {
+    SCOPED_TRACE(A);
     kept->setValue(A);
     const OutlierReport report = ComputeOutliers(r, A);
-    EXPECT_TRUE(chart("influenceChart")->title().contains(QStringLiteral("%1 component").arg(A)));
-    auto* t2 = series<QLineSeries>("influenceChart", QString::fromUtf8(kT2Limit99Series));
-    ASSERT_NE(t2, nullptr);
-    EXPECT_EQ(t2->at(0).x(), report.Table.limits.t2At99);
+    // The figure says how many components, and shows every sample at its T²
+    // and Q for them, once, with the 99 % limits.
+    EXPECT_TRUE(probe::AnyTextContains(*view(kInfluence), QStringLiteral("%1 component").arg(A)));
+    EXPECT_EQ(influenceCounts(report.Table), Times(r.NumSamples, 1));
+    EXPECT_TRUE(
+        probe::HasLineAt(*view(kInfluence), Qt::Vertical, report.Table.limits.t2At99, 1e-9));
+    EXPECT_TRUE(
+        probe::HasLineAt(*view(kInfluence), Qt::Horizontal, report.Table.limits.qAt99, 1e-9));
+    // The window hands the same table to the figure and to the scores' T² region.
+    ASSERT_NE(page(kInfluence)->choice().outliers, nullptr);
+    EXPECT_EQ(page(kInfluence)->choice().outliers->Components.count, A);
     // The rule's own count is the rule's; any other is the user's, with the rule beside it.
     const QString rule = child<QLabel>("componentsRule")->text();
     if (A == byRule.Components.count) {
@@ -121,18 +164,19 @@ TEST_F(ModelWindowTest, TheNotesOfTheLimitsStandBelowTheInfluencePlot) {
   const PcaResult r = MethodSampleResult();
   window.setResult(r);
   auto* kept = child<QSpinBox>("componentsKept");
-  auto* notes = child<QLabel>("influenceNotes");
   // Every component kept leaves no residual: the Q limit is 0, with a note.
   kept->setValue(kept->maximum());
   const OutlierReport all = ComputeOutliers(r, kept->maximum());
   ASSERT_FALSE(all.Table.limits.notes.empty());
-  QStringList expected;
-  for (const std::string& note : all.Table.limits.notes)
-    expected << QString::fromStdString(note);
-  EXPECT_EQ(notes->text(), expected.join('\n'));
-  EXPECT_FALSE(notes->isHidden());
-  EXPECT_EQ(series<QLineSeries>("influenceChart", QString::fromUtf8(kQLimit95Series))->at(0).y(),
-            0.0);
+  // Each note is there, at least the case it names (the part before its
+  // colon), which is what a figure a column wide keeps of a long one.
+  for (const std::string& note : all.Table.limits.notes) {
+    const QString named = QString::fromStdString(note).section(QLatin1Char(':'), 0, 0);
+    EXPECT_TRUE(probe::AnyTextContains(*view(kInfluence), named))
+        << note << "\nin:\n"
+        << probe::FigureTexts(*view(kInfluence)).join('\n').toStdString();
+  }
+  EXPECT_TRUE(probe::HasLineAt(*view(kInfluence), Qt::Horizontal, all.Table.limits.qAt95, 1e-9));
 }
 
 TEST_F(ModelWindowTest, WithoutMeaningForT2AndQTheOutlierViewsSayWhy) {
@@ -146,57 +190,77 @@ TEST_F(ModelWindowTest, WithoutMeaningForT2AndQTheOutlierViewsSayWhy) {
     ASSERT_TRUE(reason.has_value());
     EXPECT_FALSE(child<QSpinBox>("componentsKept")->isEnabled());
     EXPECT_EQ(child<QLabel>("componentsRule")->text(), QString::fromStdString(*reason));
-    auto* influence = static_cast<InfluenceView*>(child<QTabWidget>("plotTabs")->widget(3));
-    EXPECT_FALSE(influence->plotShown());
-    EXPECT_EQ(influence->message(), QString::fromStdString(*reason));
+    EXPECT_FALSE(page(kInfluence)->plotShown());
+    EXPECT_EQ(page(kInfluence)->message(), QString::fromStdString(*reason));
     // Nor is there a model's ellipse on the scores.
-    EXPECT_EQ(series<QLineSeries>("scoresChart", QString::fromUtf8(kHotellingSeries)), nullptr);
+    EXPECT_FALSE(page(kScores)->choice().modelEllipse);
+    EXPECT_FALSE(HasT2Region(*view(kScores)));
     EXPECT_FALSE(child<QCheckBox>("modelEllipse")->isEnabled());
   }
   window.setResult(MethodSampleResult());
   EXPECT_TRUE(child<QCheckBox>("modelEllipse")->isEnabled());
-  EXPECT_NE(series<QLineSeries>("scoresChart", QString::fromUtf8(kHotellingSeries)), nullptr);
+  EXPECT_TRUE(page(kScores)->choice().modelEllipse);
+  EXPECT_TRUE(HasT2Region(*view(kScores)));
   child<QCheckBox>("modelEllipse")->setChecked(false);
-  EXPECT_EQ(series<QLineSeries>("scoresChart", QString::fromUtf8(kHotellingSeries)), nullptr);
+  EXPECT_FALSE(HasT2Region(*view(kScores)));
+  // The group ellipses are the window's choice too.
+  EXPECT_FALSE(page(kScores)->choice().groupEllipses);
+  child<QCheckBox>("groupEllipses")->setChecked(true);
+  EXPECT_TRUE(page(kScores)->choice().groupEllipses);
 }
 
 TEST_F(ModelWindowTest, FlippedSignReachesEveryViewAndExportButNotTheInfluence) {
   const PcaResult r = MethodSampleResult();
   window.setResult(r);
   child<QComboBox>("yFactor")->setCurrentIndex(2);  // F1 x F3, kept through the flip
-  const std::vector<double> t2Before = [&] {
-    std::vector<double> v;
-    for (QAbstractSeries* s : chart("influenceChart")->series())
-      if (auto* p = qobject_cast<QScatterSeries*>(s))
-        for (const QPointF& q : p->points())
-          v.push_back(q.x());
-    std::sort(v.begin(), v.end());
-    return v;
-  }();
+  const OutlierReport report = ComputeOutliers(r, child<QSpinBox>("componentsKept")->value());
+  const std::vector<probe::PlotPoint> influenceBefore = points(kInfluence);
+  const QStringList influenceTexts = probe::FigureTexts(*view(kInfluence));
+  const QString note = QStringLiteral("Sign flipped: F1");
 
-  auto* flip = child<QToolButton>("flipSigns");
-  QAction* f1 = nullptr;
-  for (QAction* a : flip->menu()->actions())
-    if (a->objectName() == QStringLiteral("flipF1")) f1 = a;
-  ASSERT_NE(f1, nullptr);
-  f1->setChecked(true);
+  flip(1, true);
 
   EXPECT_EQ(child<QComboBox>("yFactor")->currentIndex(), 2);
-  auto* points = qobject_cast<QScatterSeries*>(chart("scoresChart")->series()[0]);
-  ASSERT_EQ(points->count(), r.NumSamples);
-  for (int j = 1; j <= r.NumSamples; ++j) {
-    EXPECT_EQ(points->at(j - 1).x(), -r.Scores[1][j]);
-    EXPECT_EQ(points->at(j - 1).y(), r.Scores[3][j]);
+  EXPECT_EQ(scoreCounts(r, 1, 3, -1, 1), Times(r.NumSamples, 1));
+  // Said once, in a note: no axis title carries it.
+  for (Tab tab : {kScores, kLoadings, kBiplot}) {
+    SCOPED_TRACE(tab);
+    EXPECT_EQ(page(tab)->choice().signNote.isEmpty(), false);
+    EXPECT_TRUE(probe::FigureTexts(*view(tab)).contains(note))
+        << probe::FigureTexts(*view(tab)).join(" | ").toStdString();
+    for (QCPAxis* axis : probe::ShownAxes(*view(tab)))
+      EXPECT_FALSE(axis->label().contains(QStringLiteral("flipped")))
+          << axis->label().toStdString();
   }
-  EXPECT_TRUE(chart("scoresChart")
-                  ->axes(Qt::Horizontal)[0]
-                  ->titleText()
-                  .contains(QStringLiteral("F1, sign flipped")));
-  auto* arrows = series<QLineSeries>("biplotChart", kBiplotArrowsSeries);
-  ASSERT_NE(arrows, nullptr);
-  const double scale = BiplotArrowScale(FlipFactorSigns(r, {true}), 1, 2);
+  // The biplot's samples turn over with F1; its arrows too: each variable's
+  // end changes sign across and keeps its place up.
+  const std::vector<probe::PlotPoint> biplot = points(kBiplot);
+  for (int j = 1; j <= r.NumSamples; ++j)
+    EXPECT_GE(probe::CountAt(biplot, -r.Scores[1][j], r.Scores[2][j]), 1) << j;
+  std::vector<double> sx, sy, lx, ly;
+  for (int j = 1; j <= r.NumSamples; ++j) {
+    sx.push_back(-r.Scores[1][j]);
+    sy.push_back(r.Scores[2][j]);
+  }
+  for (int v = 1; v <= r.NumVars; ++v) {
+    lx.push_back(-r.Eigenvectors[1][v]);
+    ly.push_back(r.Eigenvectors[2][v]);
+  }
+  const double scale = BiplotScale(sx, sy, lx, ly);
   for (int v = 1; v <= r.NumVars; ++v)
-    EXPECT_EQ(arrows->at(2 * v - 1).x(), -scale * r.Eigenvectors[1][v]);
+    EXPECT_GE(probe::CountAt(biplot, scale * lx[v - 1], scale * ly[v - 1], 1e-9), 1) << v;
+  // The loadings of F1 turn over (wherever the kind puts their sticks across).
+  const std::vector<probe::PlotPoint> sticks = points(kLoadings);
+  for (int v = 1; v <= r.NumVars; ++v) {
+    const bool flipped = std::any_of(sticks.begin(), sticks.end(), [&](const probe::PlotPoint& p) {
+      return probe::Near(p.y, -r.Eigenvectors[1][v], 1e-12);
+    });
+    const bool original = std::any_of(sticks.begin(), sticks.end(), [&](const probe::PlotPoint& p) {
+      return probe::Near(p.y, r.Eigenvectors[1][v], 1e-12);
+    });
+    EXPECT_TRUE(flipped) << v;
+    EXPECT_FALSE(original) << v;
+  }
 
   // The scores file says so in its header and carries the flipped numbers.
   saveAnswer = dir.filePath("scores.txt");
@@ -207,26 +271,28 @@ TEST_F(ModelWindowTest, FlippedSignReachesEveryViewAndExportButNotTheInfluence) 
   EXPECT_TRUE(lines[0].contains("\tF1, sign flipped\tF2\t")) << lines[0].constData();
   EXPECT_EQ(std::strtod(lines[1].split('\t')[4].constData(), nullptr), -r.Scores[1][1]);
 
-  // So does the title of a picture of the scores.
-  child<QTabWidget>("plotTabs")->setCurrentIndex(1);
-  saveAnswer = dir.filePath("scores.svg");
-  child<QPushButton>("exportSvg")->click();
-  QFile svg(saveAnswer);
-  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(svg.readAll().contains("<title>Scores (F1 sign flipped)</title>"));
+  // So do the pictures of the scores, the loadings and the biplot, whose file
+  // names stay those of the factors.
+  for (Tab tab : {kScores, kLoadings, kBiplot}) {
+    EXPECT_TRUE(svgTexts(tab, QStringLiteral("tab%1.svg").arg(tab)).contains(note)) << tab;
+    EXPECT_FALSE(window.suggestedFileName().contains(QStringLiteral("flipped")))
+        << window.suggestedFileName().toStdString();
+  }
+  EXPECT_TRUE(window.suggestedFileName().endsWith(QStringLiteral("-biplot-F1-F2.svg")))
+      << window.suggestedFileName().toStdString();
 
-  // T² and Q do not change with a sign.
-  std::vector<double> t2After;
-  for (QAbstractSeries* s : chart("influenceChart")->series())
-    if (auto* p = qobject_cast<QScatterSeries*>(s))
-      for (const QPointF& q : p->points())
-        t2After.push_back(q.x());
-  std::sort(t2After.begin(), t2After.end());
-  EXPECT_EQ(t2After, t2Before);
+  // T² and Q do not change with a sign, nor does their figure say it.
+  EXPECT_TRUE(page(kInfluence)->choice().signNote.isEmpty());
+  EXPECT_TRUE(page(kScree)->choice().signNote.isEmpty());
+  EXPECT_EQ(influenceCounts(report.Table), Times(r.NumSamples, 1));
+  EXPECT_EQ(points(kInfluence).size(), influenceBefore.size());
+  EXPECT_EQ(probe::FigureTexts(*view(kInfluence)), influenceTexts);
+  const QStringList influenceSvg = svgTexts(kInfluence, QStringLiteral("influence.svg"));
+  EXPECT_FALSE(influenceSvg.join('\n').contains(QStringLiteral("flipped")));
 
-  f1->setChecked(false);
-  points = qobject_cast<QScatterSeries*>(chart("scoresChart")->series()[0]);
-  EXPECT_EQ(points->at(0).x(), r.Scores[1][1]);
+  flip(1, false);
+  EXPECT_EQ(scoreCounts(r, 1, 3), Times(r.NumSamples, 1));
+  EXPECT_FALSE(probe::FigureTexts(*view(kScores)).contains(note));
 }
 
 TEST_F(ModelWindowTest, SaveIsRefusedWithItsReasonWithoutAskingForAFile) {
@@ -246,33 +312,37 @@ TEST_F(ModelWindowTest, SaveIsRefusedWithItsReasonWithoutAskingForAFile) {
 
 TEST_F(ModelWindowTest, BiplotNeedsTwoFactorsAndFollowsAFlippedSign) {
   window.setResult(OneVariableResult());
-  auto* biplot = static_cast<PlotPage*>(child<QTabWidget>("plotTabs")->widget(4));
-  EXPECT_FALSE(biplot->plotShown());
-  EXPECT_EQ(qobject_cast<QLabel*>(biplot->currentWidget())->text(),
+  EXPECT_FALSE(page(kBiplot)->plotShown());
+  EXPECT_EQ(qobject_cast<QLabel*>(page(kBiplot)->currentWidget())->text(),
             QString::fromLatin1(kBiplotNeedsTwoFactors));
+  EXPECT_EQ(page(kBiplot)->message(), QString::fromLatin1(kBiplotNeedsTwoFactors));
 
   const PcaResult r = SampleResult();
   window.setResult(r);
-  EXPECT_TRUE(biplot->plotShown());
+  EXPECT_TRUE(page(kBiplot)->plotShown());
   EXPECT_EQ(child<QSpinBox>("biplotLabelCount")->value(), 3);  // 10 capped at 3 variables
-  for (QAction* a : child<QToolButton>("flipSigns")->menu()->actions())
-    if (a->objectName() == QStringLiteral("flipF2")) a->setChecked(true);
+  EXPECT_EQ(page(kBiplot)->choice().labelCount, 3);
+  flip(2, true);
   // The loadings sticks of F1 are as they were, F2's turn over.
+  auto values = [&] {
+    std::vector<double> ys;
+    for (const probe::PlotPoint& p : points(kLoadings))
+      if (p.y != 0) ys.push_back(p.y);
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    return ys;
+  };
+  EXPECT_EQ(values(), (std::vector<double>{0.6, 0.8}));  // F1: 0.8, 0.6, 0
   child<QComboBox>("loadingsFactor")->setCurrentIndex(1);
-  auto* sticks = qobject_cast<QLineSeries*>(chart("loadingsChart")->series()[0]);
-  ASSERT_NE(sticks, nullptr);
-  for (int v = 1; v <= r.NumVars; ++v)
-    EXPECT_EQ(sticks->at(3 * v - 2).y(), -r.Eigenvectors[2][v]);
-  auto* samples = series<QScatterSeries>("biplotChart", kBiplotSamplesSeries);
-  ASSERT_NE(samples, nullptr);
-  for (int j = 1; j <= r.NumSamples; ++j) {
-    EXPECT_EQ(samples->at(j - 1).x(), r.Scores[1][j]);
-    EXPECT_EQ(samples->at(j - 1).y(), -r.Scores[2][j]);
-  }
+  EXPECT_EQ(values(), (std::vector<double>{-0.6, 0.8}));  // F2 was 0.6, -0.8, 0
+  const std::vector<probe::PlotPoint> biplot = points(kBiplot);
+  for (int j = 1; j <= r.NumSamples; ++j)
+    EXPECT_EQ(probe::CountAt(biplot, r.Scores[1][j], -r.Scores[2][j]), 1) << j;
 }
 
 TEST_F(ModelWindowTest, ASavedModelAppliedToItsOwnDataCoincidesWithItsSamples) {
   const PcaResult r = MethodSampleResult();
+  const int n = r.NumSamples;
   window.setResult(r);
   child<QSpinBox>("componentsKept")->setValue(2);
   saveAnswer = dir.filePath("model.json");
@@ -280,7 +350,9 @@ TEST_F(ModelWindowTest, ASavedModelAppliedToItsOwnDataCoincidesWithItsSamples) {
   ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
   const SavedModel saved = LoadModel(saveAnswer.toStdString());
   EXPECT_EQ(saved.components.count, 2);
-  EXPECT_EQ(saved.sampleCount, r.NumSamples);
+  EXPECT_EQ(saved.sampleCount, n);
+  EXPECT_EQ(scoreCounts(r, 1, 2), Times(n, 1));
+  const OutlierReport own = ComputeOutliers(r, 2);
 
   // The components are changed so that applying sets them back to the model's.
   child<QSpinBox>("componentsKept")->setValue(3);
@@ -289,31 +361,31 @@ TEST_F(ModelWindowTest, ASavedModelAppliedToItsOwnDataCoincidesWithItsSamples) {
   ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
   EXPECT_EQ(child<QSpinBox>("componentsKept")->value(), 2);
   EXPECT_EQ(captions.last(), QStringLiteral("Apply model"));
+  ASSERT_NE(page(kScores)->choice().applied, nullptr);
+  EXPECT_NE(page(kInfluence)->choice().applied, nullptr);
 
-  auto* fresh = series<QScatterSeries>("scoresChart", kScoresNewSamplesSeries);
-  ASSERT_NE(fresh, nullptr);
-  ASSERT_EQ(fresh->count(), r.NumSamples);
-  for (int j = 1; j <= r.NumSamples; ++j) {
-    EXPECT_NEAR(fresh->at(j - 1).x(), r.Scores[1][j], 1e-9);
-    EXPECT_NEAR(fresh->at(j - 1).y(), r.Scores[2][j], 1e-9);
-  }
-  const OutlierReport own = ComputeOutliers(r, 2);
-  auto* freshInfluence = series<QScatterSeries>("influenceChart", kNewSamplesSeries);
-  ASSERT_NE(freshInfluence, nullptr);
-  for (int j = 0; j < r.NumSamples; ++j) {
-    EXPECT_NEAR(freshInfluence->at(j).x(), own.Table.t2(j), 1e-9);
-    EXPECT_NEAR(freshInfluence->at(j).y(), own.Table.q(j), 1e-9);
-  }
-  auto* limit = series<QLineSeries>("influenceChart", QString::fromUtf8(kNewT2Limit95Series));
-  ASSERT_NE(limit, nullptr);
-  EXPECT_EQ(limit->at(0).x(), T2Limit(0.95, 2, r.NumSamples, SampleOrigin::New));
+  // Each new sample stands on its own model sample, in both figures.
+  auto near = [](const std::vector<probe::PlotPoint>& shown, double x, double y) {
+    return static_cast<int>(
+        std::count_if(shown.begin(), shown.end(), [&](const probe::PlotPoint& p) {
+          return probe::Near(p.x, x, 1e-7) && probe::Near(p.y, y, 1e-7);
+        }));
+  };
+  std::vector<probe::PlotPoint> scores = points(kScores);
+  for (int j = 1; j <= n; ++j)
+    EXPECT_EQ(near(scores, r.Scores[1][j], r.Scores[2][j]), 2) << j;
+  const std::vector<probe::PlotPoint> influence = points(kInfluence);
+  for (int j = 0; j < n; ++j)
+    EXPECT_EQ(near(influence, own.Table.t2(j), own.Table.q(j)), 2) << j;
+  // The new samples' T² limit (an F limit, wider than the model samples' Beta one).
+  EXPECT_TRUE(probe::HasLineAt(*view(kInfluence), Qt::Vertical,
+                               T2Limit(0.95, 2, n, SampleOrigin::New), 1e-9));
 
   // A flipped factor flips the new samples too.
-  for (QAction* a : child<QToolButton>("flipSigns")->menu()->actions())
-    if (a->objectName() == QStringLiteral("flipF2")) a->setChecked(true);
-  fresh = series<QScatterSeries>("scoresChart", kScoresNewSamplesSeries);
-  ASSERT_NE(fresh, nullptr);
-  EXPECT_NEAR(fresh->at(0).y(), -r.Scores[2][1], 1e-9);
+  flip(2, true);
+  scores = points(kScores);
+  for (int j = 1; j <= n; ++j)
+    EXPECT_EQ(near(scores, r.Scores[1][j], -r.Scores[2][j]), 2) << j;
 
   // A file that is no model is refused with its reason; the applied one stays.
   QFile junk(dir.filePath("junk.json"));
@@ -324,10 +396,12 @@ TEST_F(ModelWindowTest, ASavedModelAppliedToItsOwnDataCoincidesWithItsSamples) {
   child<QPushButton>("applyModel")->click();
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains(QStringLiteral("junk.json"))) << messages[0].toStdString();
-  EXPECT_NE(series<QScatterSeries>("scoresChart", kScoresNewSamplesSeries), nullptr);
+  EXPECT_EQ(near(points(kScores), r.Scores[1][1], -r.Scores[2][1]), 2);
   // A new result forgets it.
   window.setResult(r);
-  EXPECT_EQ(series<QScatterSeries>("scoresChart", kScoresNewSamplesSeries), nullptr);
+  EXPECT_EQ(page(kScores)->choice().applied, nullptr);
+  EXPECT_EQ(scoreCounts(r, 1, 2), Times(n, 1));
+  EXPECT_EQ(influenceCounts(ComputeOutliers(r, std::nullopt).Table), Times(n, 1));
 }
 
 // "Apply model…" reads the file on the window's own thread: a FIFO, a device
@@ -341,6 +415,8 @@ TEST_F(ModelWindowTest, ApplyingAFifoADeviceOrAVanishedFileSaysWhyAtOnce) {
   openAnswer = saveAnswer;
   child<QPushButton>("applyModel")->click();
   ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  const AppliedModel* applied = page(kScores)->choice().applied;
+  ASSERT_NE(applied, nullptr);
 
   const QString fifo = dir.filePath("pipe.json");
   ASSERT_EQ(::mkfifo(fifo.toStdString().c_str(), 0600), 0);
@@ -360,7 +436,8 @@ TEST_F(ModelWindowTest, ApplyingAFifoADeviceOrAVanishedFileSaysWhyAtOnce) {
     ASSERT_EQ(messages.size(), 1) << c.reason;
     EXPECT_EQ(messages[0], QStringLiteral("Cannot read model file \"%1\": %2")
                                .arg(c.path, QString::fromUtf8(c.reason)));
-    EXPECT_NE(series<QScatterSeries>("scoresChart", kScoresNewSamplesSeries), nullptr);
+    EXPECT_NE(page(kScores)->choice().applied, nullptr) << c.reason;
+    EXPECT_EQ(scoreCounts(r, 1, 2), Times(r.NumSamples, 2)) << c.reason;
   }
 }
 

@@ -1,29 +1,25 @@
-// The SVG files of the command line, and the plots of a real calculation.
+// The files of the command line's --plots, and the figures of a real calculation.
 #include "ui/plots/plot_files.h"
 
 #include <gtest/gtest.h>
 
-#include <QBarSeries>
-#include <QBarSet>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QLineSeries>
-#include <QScatterSeries>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <cmath>
-#include <memory>
 
 #include "analysis/run/classic_call_forms.h"
 #include "data/file_errors.h"
+#include "figure_probe.h"
 #include "numeric/errors.h"
 #include "sample_result.h"
 #include "ui/plots/descriptor_groups.h"
-#include "ui/plots/loadings_chart.h"
-#include "ui/plots/scores_chart.h"
-#include "ui/plots/scree_chart.h"
+#include "ui/plots/figures/figure_kinds.h"
+#include "ui/plots/plot_numbers.h"
+#include "ui/plots/plot_page.h"
 
 namespace vantor {
 
@@ -44,6 +40,16 @@ bool IsSvg(const QString& path) {
   return sawSvg && !xml.hasError() && QSvgRenderer(path).isValid();
 }
 
+QStringList SvgTexts(const QByteArray& bytes) {
+  QStringList texts;
+  QXmlStreamReader xml(bytes);
+  while (!xml.atEnd()) {
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+      texts << xml.readElementText().trimmed();
+  }
+  return texts;
+}
+
 // The drawn files written into `dir` as the command line writes them.
 void WritePlotFiles(const PcaResult& result, const std::string& dir,
                     const PlotFileOptions& options = {}) {
@@ -62,14 +68,17 @@ QStringList Files(const QString& dir) {
 
 }  // namespace
 
-TEST(DrawPlotFiles, DrawsScreeScoresAndUpToThreeLoadings) {
+TEST(DrawPlotFiles, DrawsEveryKindWithUpToThreeLoadings) {
   struct Case {
     PcaResult result;
     QStringList files;
   } cases[] = {
       {SampleResult(),
-       {"loadings-F1.svg", "loadings-F2.svg", "loadings-F3.svg", "scores.svg", "scree.svg"}},
-      {OneVariableResult(), {"loadings-F1.svg", "scores.svg", "scree.svg"}},
+       {"biplot.svg", "influence.svg", "loadings-F1.svg", "loadings-F2.svg", "loadings-F3.svg",
+        "scores.svg", "scree.svg"}},
+      // A biplot of one factor, an influence figure without T² and Q: each says why.
+      {OneVariableResult(),
+       {"biplot.svg", "influence.svg", "loadings-F1.svg", "scores.svg", "scree.svg"}},
       {PcaResult{}, {"scores.svg", "scree.svg"}},  // each says there is nothing to plot
   };
   for (const Case& c : cases) {
@@ -77,10 +86,18 @@ TEST(DrawPlotFiles, DrawsScreeScoresAndUpToThreeLoadings) {
     ASSERT_TRUE(dir.isValid());
     WritePlotFiles(c.result, dir.path().toStdString());
     EXPECT_EQ(Files(dir.path()), c.files);
-    for (const QString& name : Files(dir.path())) {
+    for (const QString& name : Files(dir.path()))
       EXPECT_TRUE(IsSvg(dir.filePath(name))) << name.toStdString();
-    }
   }
+  // The names come in the order PlotFileNames gives.
+  const auto files = DrawPlotFiles(SampleResult());
+  const std::vector<std::string> order = PlotFileNames(PlotFormat::Svg);
+  ASSERT_EQ(files.size(), order.size());
+  for (std::size_t i = 0; i < files.size(); ++i)
+    EXPECT_EQ(files[i].first, order[i]);
+  // Nothing to plot is said, not left blank.
+  for (const auto& [name, bytes] : DrawPlotFiles(PcaResult{}))
+    EXPECT_TRUE(SvgTexts(bytes).contains(QString::fromLatin1(kNothingToPlot))) << name;
 }
 
 TEST(DrawPlotFiles, ChosenFormatWidthFactorsAndGroups) {
@@ -98,31 +115,61 @@ TEST(DrawPlotFiles, ChosenFormatWidthFactorsAndGroups) {
     options.ColourBy = PlotColour::Comment;
     WritePlotFiles(SampleResult(), dir.path().toStdString(), options);
     QStringList expected;
-    for (const char* name : {"loadings-F1", "loadings-F2", "loadings-F3", "scores", "scree"})
+    for (const char* name :
+         {"biplot", "influence", "loadings-F1", "loadings-F2", "loadings-F3", "scores", "scree"})
       expected << QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(f.suffix));
     EXPECT_EQ(Files(dir.path()), expected) << f.suffix;
     if (f.format == PlotFormat::Png) {
-      const QImage image(dir.filePath("scores.png"));
-      EXPECT_EQ(image.width(), 2126);  // 180 mm at 300 dpi
+      for (const QString& name : expected) {
+        const QImage image(dir.filePath(name));
+        EXPECT_EQ(image.width(), 2126) << name.toStdString();  // 180 mm at 300 dpi
+        EXPECT_EQ(image.dotsPerMeterX(), qRound(300 / 0.0254)) << name.toStdString();
+      }
+    }
+    if (f.format == PlotFormat::Pdf) {
+      QFile file(dir.filePath("scores.pdf"));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_TRUE(file.readAll().startsWith("%PDF"));
     }
     if (f.format == PlotFormat::Svg) {
-      // The chosen pair and the groups' names reach the picture.
-      QFile file(dir.filePath("scores.svg"));
-      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-      const QByteArray svg = file.readAll();
-      EXPECT_TRUE(svg.contains("F3 (25.0 %)"));
-      EXPECT_TRUE(svg.contains("Ru-Pd"));
-      EXPECT_TRUE(svg.contains("width=\"180mm\""));
+      // The chosen pair and the groups' names reach the scores and the biplot.
+      for (const char* name : {"scores.svg", "biplot.svg"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray svg = file.readAll();
+        const QStringList texts = SvgTexts(svg);
+        EXPECT_TRUE(texts.contains(FactorAxisTitle(SampleResult(), 3))) << name;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Ru-Pd"))) << name;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Comment"))) << name;  // the legend's title
+        EXPECT_TRUE(svg.contains("width=\"180mm\"")) << name;
+      }
     }
   }
   // A factor the result lacks is refused before anything is drawn.
-  PlotFileOptions options;
-  options.YFactor = 4;
-  EXPECT_THROW(DrawPlotFiles(SampleResult(), options), Exception);
+  for (int y : {0, 4}) {
+    PlotFileOptions options;
+    options.YFactor = y;
+    EXPECT_THROW(DrawPlotFiles(SampleResult(), options), Exception) << y;
+  }
 }
 
-// A calculation of the core, plotted: what the charts hold is what it computed.
-TEST(PlotsOfACalculation, ChartsHoldTheComputedValues) {
+// A named descriptor column groups the files' scores, by its heading.
+TEST(DrawPlotFiles, GroupByANamedColumn) {
+  PcaResult r = SampleResult();
+  r.DescriptorColumns.push_back({"Batch", {"", "north", "south", "north", "west"}});
+  PlotFileOptions options;
+  options.ColourColumn = 0;
+  const auto files = DrawPlotFiles(r, options);
+  for (const auto& [name, bytes] : files) {
+    if (name != "scores.svg" && name != "biplot.svg") continue;
+    const QStringList texts = SvgTexts(bytes);
+    for (const char* group : {"Batch", "north", "south", "west"})
+      EXPECT_TRUE(texts.contains(QString::fromLatin1(group))) << name << ": " << group;
+  }
+}
+
+// A calculation of the core, drawn: what the figures hold is what it computed.
+TEST(PlotsOfACalculation, FiguresHoldTheComputedValues) {
   constexpr int n = 4, s = 7;
   TMatrix values;
   SizeMatrix(values, n, s);
@@ -145,30 +192,49 @@ TEST(PlotsOfACalculation, ChartsHoldTheComputedValues) {
             PcaOutcome::Converged);
   ASSERT_EQ(r.NumVars, n);
 
-  std::unique_ptr<QChart> scree(MakeScreeChart(r));
-  QBarSet* bars = qobject_cast<QBarSeries*>(scree->series()[0])->barSets()[0];
+  FigurePlot scree{FigureStyle(4.0)};
+  FigureChoice choice;
+  DrawFigure(scree, r, choice);
+  QCPBars* bars = nullptr;
+  for (int i = 0; i < scree.plottableCount(); ++i)
+    if (auto* b = qobject_cast<QCPBars*>(scree.plottable(i))) bars = b;
+  ASSERT_NE(bars, nullptr);
+  ASSERT_EQ(bars->data()->size(), n);
   for (int f = 1; f <= n; ++f)
-    EXPECT_EQ(bars->at(f - 1), r.Eigenvalues[f]);
+    EXPECT_EQ(bars->data()->at(f - 1)->value, r.Eigenvalues[f]);
 
-  std::unique_ptr<QChart> scores(MakeScoresChart(r, 2, 3, Descriptor::Ion, false));
-  ASSERT_EQ(scores->series().size(), 2);
-  auto* odd = qobject_cast<QScatterSeries*>(scores->series()[0]);
-  ASSERT_EQ(odd->count(), 4);
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(odd->at(i).x(), r.Scores[2][2 * i + 1]);
-    EXPECT_EQ(odd->at(i).y(), r.Scores[3][2 * i + 1]);
+  FigurePlot scores{FigureStyle(4.0)};
+  choice.kind = FigureKind::Scores;
+  choice.xFactor = 2;
+  choice.yFactor = 3;
+  choice.colourBy = Descriptor::Ion;
+  DrawFigure(scores, r, choice);
+  const std::vector<QPointF> odd =
+      probe::PointsOf(scores, probe::LegendPlottable(scores, QStringLiteral("+")));
+  const std::vector<QPointF> even =
+      probe::PointsOf(scores, probe::LegendPlottable(scores, QStringLiteral("-")));
+  ASSERT_EQ(odd.size(), 4u);
+  ASSERT_EQ(even.size(), 3u);
+  for (int j = 1; j <= s; ++j) {
+    const std::vector<QPointF>& group = j % 2 ? odd : even;
+    EXPECT_EQ(std::count(group.begin(), group.end(), QPointF(r.Scores[2][j], r.Scores[3][j])), 1)
+        << j;
   }
 
-  std::unique_ptr<QChart> loadings(MakeLoadingsChart(r, 2, 10));
-  auto* sticks = qobject_cast<QLineSeries*>(loadings->series()[0]);
+  FigurePlot loadings{FigureStyle(4.0)};
+  choice.kind = FigureKind::Loadings;
+  choice.factor = 2;
+  DrawFigure(loadings, r, choice);
+  const std::vector<probe::PlotPoint> sticks = probe::PlanePoints(loadings);
   for (int v = 1; v <= n; ++v) {
-    EXPECT_EQ(sticks->at(3 * v - 2).x(), v);
-    EXPECT_EQ(sticks->at(3 * v - 2).y(), r.Eigenvectors[2][v]);
+    // No name carries a mass: the sticks stand at the variables' numbers.
+    EXPECT_EQ(probe::CountAt(sticks, v, r.Eigenvectors[2][v]), 1) << v;
   }
 
   WritePlotFiles(r, dir.path().toStdString());
-  EXPECT_EQ(Files(dir.path()), (QStringList{"calc.out", "loadings-F1.svg", "loadings-F2.svg",
-                                            "loadings-F3.svg", "scores.svg", "scree.svg"}));
+  EXPECT_EQ(Files(dir.path()),
+            (QStringList{"biplot.svg", "calc.out", "influence.svg", "loadings-F1.svg",
+                         "loadings-F2.svg", "loadings-F3.svg", "scores.svg", "scree.svg"}));
 }
 
 }  // namespace vantor

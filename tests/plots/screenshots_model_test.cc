@@ -14,6 +14,7 @@
 #include "analysis/run/commands.h"
 #include "data/readers.h"
 #include "ui/plots/PlotsWindow.h"
+#include "ui/plots/figures/figure_view.h"
 
 namespace vantor {
 
@@ -47,7 +48,9 @@ TEST(Screenshots, InfluenceEllipsesAndBiplotOfARealResult) {
   } shots[] = {{3, "influence"}, {1, "ellipses"}, {4, "biplot"}};
   for (const auto& shot : shots) {
     tabs->setCurrentIndex(shot.tab);
-    QTest::qWait(50);  // lets the tab lay out before it is grabbed
+    // The tab takes its size first; its figure is then drawn at that size.
+    QCoreApplication::sendPostedEvents();
+    tabs->currentWidget()->findChild<FigureView*>()->replot();
     const QString path = QDir(out).filePath(QStringLiteral("plots-%1.png").arg(shot.name));
     ASSERT_TRUE(window.grab().save(path)) << path.toStdString();
   }

@@ -7,7 +7,6 @@
 // VANTOR_PLOTS_SVG names a folder for the SVG files of the same result.
 #include <gtest/gtest.h>
 
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +19,7 @@
 #include "analysis/run/commands.h"
 #include "data/readers.h"
 #include "ui/plots/PlotsWindow.h"
+#include "ui/plots/figures/figure_view.h"
 #include "ui/plots/plot_files.h"
 
 namespace vantor {
@@ -67,7 +67,9 @@ TEST(Screenshots, EachTabOfARealResult) {
   const char* names[] = {"scree", "scores", "loadings"};
   for (int i = 0; i < 3; ++i) {
     tabs->setCurrentIndex(i);
-    QTest::qWait(50);  // lets the tab lay out before it is grabbed
+    // The tab takes its size first; its figure is then drawn at that size.
+    QCoreApplication::sendPostedEvents();
+    tabs->currentWidget()->findChild<FigureView*>()->replot();
     const QString path = QDir(out).filePath(QStringLiteral("plots-%1.png").arg(names[i]));
     ASSERT_TRUE(window.grab().save(path)) << path.toStdString();
   }

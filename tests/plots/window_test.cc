@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QSpinBox>
 #include <QSvgRenderer>
 #include <QTabWidget>
@@ -21,9 +19,10 @@
 #include <cstdlib>
 
 #include "analysis/compute/compute_pca.h"
+#include "figure_probe.h"
+#include "method_result.h"
 #include "sample_result.h"
-#include "ui/plots/chart_labels.h"
-#include "ui/plots/chart_view.h"
+#include "ui/plots/plot_numbers.h"
 #include "ui/plots/plot_page.h"
 
 namespace vantor {
@@ -46,6 +45,17 @@ class PlotsWindowTest : public ::testing::Test {
     T* found = window.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
+  }
+
+  PlotPage* page(int tab) {
+    return static_cast<PlotPage*>(child<QTabWidget>("plotTabs")->widget(tab));
+  }
+
+  // The figure of a tab laid out as on a screen of 800 x 500 pixels, shown or not.
+  FigureView* laidOut(const char* view) {
+    FigureView* figure = child<FigureView>(view);
+    figure->layOutAt(QSize(800, 500));
+    return figure;
   }
 
   // Clicks an export button with `path` as the answer of the save dialog.
@@ -100,46 +110,77 @@ TEST_F(PlotsWindowTest, EveryTabSaysNothingToPlotWithoutSamplesOrVariables) {
 
   PcaResult noSamples = SampleResult();
   noSamples.NumSamples = 0;
-  for (const PcaResult& empty : {PcaResult{}, noSamples}) {
+  PcaResult noVariables = MethodSampleResult();
+  noVariables.NumVars = 0;
+  for (const PcaResult& empty : {PcaResult{}, noSamples, noVariables}) {
     window.setResult(empty);
     for (int i = 0; i < tabs->count(); ++i) {
-      auto* page = static_cast<PlotPage*>(tabs->widget(i));
-      EXPECT_FALSE(page->plotShown()) << i;
-      auto* label = qobject_cast<QLabel*>(page->currentWidget());
+      EXPECT_FALSE(page(i)->plotShown()) << i;
+      auto* label = qobject_cast<QLabel*>(page(i)->currentWidget());
       ASSERT_NE(label, nullptr);
-      EXPECT_EQ(label->text(), QString::fromLatin1(kNothingToPlot));
+      EXPECT_EQ(label->text(), QString::fromLatin1(kNothingToPlot)) << i;
+      EXPECT_EQ(page(i)->message(), QString::fromLatin1(kNothingToPlot)) << i;
     }
-    EXPECT_FALSE(child<QPushButton>("exportPng")->isEnabled());
+    for (const char* button : {"exportPng", "exportSvg", "exportPdf", "exportScores"})
+      EXPECT_FALSE(child<QPushButton>(button)->isEnabled()) << button;
   }
+  // A result of a method run has something on every tab; a hand-made one has
+  // no T² and Q, so its influence tab says why instead.
+  window.setResult(MethodSampleResult());
+  for (int i = 0; i < tabs->count(); ++i)
+    EXPECT_TRUE(page(i)->plotShown()) << i;
   window.setResult(SampleResult());
-  for (int i = 0; i < 3; ++i)
-    EXPECT_TRUE(static_cast<PlotPage*>(tabs->widget(i))->plotShown());
+  for (int i : {0, 1, 2, 4})
+    EXPECT_TRUE(page(i)->plotShown()) << i;
+  EXPECT_FALSE(page(3)->plotShown());
   EXPECT_TRUE(child<QPushButton>("exportPng")->isEnabled());
 }
 
 TEST_F(PlotsWindowTest, ScoresChoicesDefaultToF1F2AndRedraw) {
-  window.setResult(SampleResult());
+  const PcaResult r = SampleResult();
+  window.setResult(r);
   auto* x = child<QComboBox>("xFactor");
   auto* y = child<QComboBox>("yFactor");
   auto* colour = child<QComboBox>("colourBy");
-  auto* view = child<QChartView>("scoresChart");
+  FigureView* view = laidOut("scoresChart");
   EXPECT_EQ(x->currentText(), QStringLiteral("F1"));
   EXPECT_EQ(y->currentText(), QStringLiteral("F2"));
-  EXPECT_EQ(view->chart()->series().size(), 1);
+  EXPECT_EQ(page(1)->choice().xFactor, 1);
+  EXPECT_EQ(page(1)->choice().yFactor, 2);
+  std::vector<probe::PlotPoint> points = probe::PlanePoints(*view);
+  for (int j = 1; j <= r.NumSamples; ++j)
+    EXPECT_EQ(probe::CountAt(points, r.Scores[1][j], r.Scores[2][j]), 1) << j;
+
+  // Grouped by ion: "+" holds samples 1, 2 and 4, "-" sample 3.
   colour->setCurrentText(QStringLiteral("Ion"));
-  EXPECT_EQ(view->chart()->series().size(), 2);
+  const QStringList legend = probe::LegendTexts(*view);
+  ASSERT_TRUE(legend.contains(QStringLiteral("+"))) << legend.join('|').toStdString();
+  ASSERT_TRUE(legend.contains(QStringLiteral("-"))) << legend.join('|').toStdString();
+  EXPECT_EQ(probe::PointsOf(*view, probe::LegendPlottable(*view, QStringLiteral("+"))).size(), 3u);
+  const std::vector<QPointF> minus =
+      probe::PointsOf(*view, probe::LegendPlottable(*view, QStringLiteral("-")));
+  ASSERT_EQ(minus.size(), 1u);
+  EXPECT_EQ(minus[0], QPointF(r.Scores[1][3], r.Scores[2][3]));
+  EXPECT_TRUE(probe::AnyTextContains(*view, QStringLiteral("Ion")));  // the legend's title
+
   y->setCurrentIndex(2);
-  auto* vertical = view->chart()->axes(Qt::Vertical)[0];
-  EXPECT_EQ(vertical->titleText(), QStringLiteral("F3 (25.0 %)"));
+  EXPECT_EQ(view->yAxis->label(), FactorAxisTitle(r, 3));
+  points = probe::PlanePoints(*view);
+  for (int j = 1; j <= r.NumSamples; ++j)
+    EXPECT_EQ(probe::CountAt(points, r.Scores[1][j], r.Scores[3][j]), 1) << j;
+  EXPECT_TRUE(view->labelBoxes().empty());
   child<QCheckBox>("labelBySample")->setChecked(true);
-  ASSERT_NE(view->chart()->findChild<ChartLabels*>(), nullptr);
-  EXPECT_EQ(view->chart()->findChild<ChartLabels*>()->count(), 4);
+  view->layOutAt(QSize(800, 500));
+  EXPECT_EQ(view->labelBoxes().size(), 4u);  // room for every one
 
   // A one-factor result leaves one choice of axis.
   window.setResult(OneVariableResult());
   EXPECT_EQ(x->count(), 1);
   EXPECT_FALSE(y->isEnabled());
-  EXPECT_EQ(view->chart()->axes(Qt::Vertical)[0]->titleText(), QStringLiteral("Sample number"));
+  EXPECT_TRUE(page(1)->plotShown());
+  EXPECT_EQ(view->xAxis->label(), FactorAxisTitle(OneVariableResult(), 1));
+  EXPECT_FALSE(view->yAxis->label().startsWith(QStringLiteral("F")))
+      << view->yAxis->label().toStdString();
 }
 
 // The grouping lists the result's further descriptor columns by their headings;
@@ -150,34 +191,42 @@ TEST_F(PlotsWindowTest, ScoresGroupByAnyNamedDescriptorColumn) {
   r.DescriptorColumns.push_back({"Operator", {"", "ab", "ab", "ab", "cd"}});
   window.setResult(r);
   auto* colour = child<QComboBox>("colourBy");
-  auto* view = child<QChartView>("scoresChart");
-  QStringList captions;
+  FigureView* view = laidOut("scoresChart");
+  QStringList offered;
   for (int i = 0; i < colour->count(); ++i)
-    captions << colour->itemText(i);
-  EXPECT_EQ(captions,
+    offered << colour->itemText(i);
+  EXPECT_EQ(offered,
             (QStringList{"None", "Ion", "Sample", "Comment", "File name", "Date", "Operator"}));
   colour->setCurrentText(QStringLiteral("Date"));
-  QStringList groups;
-  for (QAbstractSeries* series : view->chart()->series())
-    groups << series->name();
-  EXPECT_EQ(groups, (QStringList{"May", "June"}));
-  auto* may = qobject_cast<QScatterSeries*>(view->chart()->series()[0]);
-  ASSERT_NE(may, nullptr);
-  EXPECT_EQ(may->count(), 3);
-  // Each point's tip names its further descriptors too.
-  const QStringList tips = may->property(kPointTipsProperty).toStringList();
-  ASSERT_EQ(tips.size(), 3);
-  EXPECT_TRUE(tips[2].contains(QStringLiteral("Date: May\nOperator: cd\n")))
-      << tips[2].toStdString();
+  EXPECT_EQ(page(1)->choice().colourBy, ColumnDescriptor(0));
+  const QStringList legend = probe::LegendTexts(*view);
+  EXPECT_EQ(legend.filter(QRegularExpression(QStringLiteral("^(May|June)$"))),
+            (QStringList{"May", "June"}));
+  const std::vector<QPointF> may =
+      probe::PointsOf(*view, probe::LegendPlottable(*view, QStringLiteral("May")));
+  ASSERT_EQ(may.size(), 3u);
+  // The legend is titled by the grouping's heading.
+  EXPECT_TRUE(probe::FigureTexts(*view).contains(QStringLiteral("Date")));
+  // Hovering a sample names its further descriptors too, with their headings.
+  view->layOutAt(QSize(800, 500));
+  const QString tip =
+      view->toolTipAt(probe::PixelOf(*view, r.Scores[1][4], r.Scores[2][4]).toPoint());
+  EXPECT_TRUE(tip.contains(QStringLiteral("s4"))) << tip.toStdString();
+  EXPECT_TRUE(tip.contains(QStringLiteral("Date")) && tip.contains(QStringLiteral("May")))
+      << tip.toStdString();
+  EXPECT_TRUE(tip.contains(QStringLiteral("Operator")) && tip.contains(QStringLiteral("cd")))
+      << tip.toStdString();
 
   std::swap(r.DescriptorColumns[0], r.DescriptorColumns[1]);
   window.setResult(r);
   EXPECT_EQ(colour->currentText(), QStringLiteral("Date"));
-  EXPECT_EQ(view->chart()->series().size(), 2);
+  EXPECT_EQ(page(1)->choice().colourBy, ColumnDescriptor(1));
+  EXPECT_NE(probe::LegendPlottable(*view, QStringLiteral("June")), nullptr);
   window.setResult(SampleResult());
   EXPECT_EQ(colour->count(), 5);
   EXPECT_EQ(colour->currentText(), QStringLiteral("None"));
-  EXPECT_EQ(view->chart()->series().size(), 1);
+  EXPECT_EQ(probe::LegendPlottable(*view, QStringLiteral("June")), nullptr);
+  EXPECT_FALSE(probe::FigureTexts(*view).contains(QStringLiteral("Date")));
 }
 
 TEST_F(PlotsWindowTest, LoadingsTableFollowsTheFactorAndSortsNumerically) {
@@ -185,6 +234,7 @@ TEST_F(PlotsWindowTest, LoadingsTableFollowsTheFactorAndSortsNumerically) {
   auto* table = child<QTableView>("loadingsTable");
   auto* factor = child<QComboBox>("loadingsFactor");
   EXPECT_EQ(child<QSpinBox>("labelCount")->value(), 3);  // 10 capped at the 3 variables
+  EXPECT_EQ(page(2)->choice().labelCount, 3);
   QAbstractItemModel* model = table->model();
   ASSERT_EQ(model->rowCount(), 3);
   ASSERT_EQ(model->columnCount(), 3);
@@ -205,36 +255,48 @@ TEST_F(PlotsWindowTest, LoadingsTableFollowsTheFactorAndSortsNumerically) {
   factor->setCurrentIndex(1);
   EXPECT_EQ(column(1), (QStringList{"0.6", "0", "-0.8"}));   // sorted still, F2 now
   EXPECT_EQ(model->headerData(2, Qt::Vertical).toInt(), 2);  // file position of Na
+  EXPECT_EQ(page(2)->choice().factor, 2);
 }
 
 TEST_F(PlotsWindowTest, PictureExportsAreValidAndGetTheirExtension) {
-  const PcaResult r = SampleResult();
-  window.setResult(r);
+  window.setResult(MethodSampleResult());
   window.resize(900, 600);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   auto* tabs = child<QTabWidget>("plotTabs");
-  struct Case {
-    int tab;
-    const char* view;
-  } cases[] = {{0, "screeChart"}, {1, "scoresChart"}, {2, "loadingsChart"}};
-  for (const Case& c : cases) {
-    tabs->setCurrentIndex(c.tab);
-    const QString base = dir.filePath(QStringLiteral("plot%1").arg(c.tab));
-    exportTo("exportPng", base);  // no extension typed: ".png" is added
-    const QImage image(base + ".png");
-    ASSERT_FALSE(image.isNull()) << c.view;
-    // 85 mm by 63.75 mm at 300 dpi, the defaults.
-    EXPECT_EQ(image.size(), QSize(1004, 753)) << c.view;
-    exportTo("exportSvg", base + ".picture.svg");
-    EXPECT_TRUE(QSvgRenderer(base + ".picture.svg").isValid());
-    EXPECT_FALSE(QFile::exists(base + ".picture.svg.svg"));
+  auto* width = child<QComboBox>("exportWidth");
+  auto* dpi = child<QSpinBox>("exportDpi");
+  const struct {
+    int widthIndex, dpi, pixelsWide;
+  } sizes[] = {{0, 300, 1004}, {1, 300, 2126}, {0, 600, 2008}};  // 85 mm = 3.346 in
+  int written = 0;
+  for (const auto& size : sizes) {
+    width->setCurrentIndex(size.widthIndex);
+    dpi->setValue(size.dpi);
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      SCOPED_TRACE(testing::Message() << "tab " << tab << ", " << size.pixelsWide << " px");
+      tabs->setCurrentIndex(tab);
+      const QString base = dir.filePath(QStringLiteral("plot%1-%2").arg(tab).arg(written));
+      exportTo("exportPng", base);  // no extension typed: ".png" is added
+      const QImage image(base + ".png");
+      ASSERT_FALSE(image.isNull());
+      EXPECT_EQ(image.width(), size.pixelsWide);
+      // The plot takes three quarters of the width; the legend and notes add to it.
+      EXPECT_GE(image.height(), qRound(size.pixelsWide * 0.75) - 1);
+      EXPECT_EQ(image.dotsPerMeterX(), qRound(size.dpi / 0.0254));
+      exportTo("exportSvg", base + ".picture.svg");
+      EXPECT_TRUE(QSvgRenderer(base + ".picture.svg").isValid());
+      EXPECT_FALSE(QFile::exists(base + ".picture.svg.svg"));
+      exportTo("exportPdf", base + ".pdf");
+      EXPECT_TRUE(Read(base + ".pdf").startsWith("%PDF"));
+      written += 3;
+    }
   }
-  EXPECT_EQ(captions.last(), QStringLiteral("Save plot as SVG"));
-  EXPECT_EQ(filters.last(), QStringLiteral("SVG image (*.svg)"));
+  EXPECT_EQ(captions.last(), QStringLiteral("Save plot as PDF"));
+  EXPECT_EQ(filters.last(), QStringLiteral("PDF document (*.pdf)"));
   // A cancelled dialog writes nothing.
   exportTo("exportPng", QString());
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 6);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), written);
 }
 
 TEST_F(PlotsWindowTest, TableExportsReadBackToTheValues) {
@@ -281,10 +343,6 @@ TEST_F(PlotsWindowTest, TableExportsReadBackToTheValues) {
   }
 }
 
-}  // namespace vantor
-
-namespace vantor {
-
 // A wide method run (8 samples x 30 variables) keeps 8 factors, and with
 // --components 3 only three: every factor list offers those alone, so no
 // choice reaches a row of scores or loadings the result does not hold, and
@@ -316,10 +374,18 @@ TEST_F(PlotsWindowTest, FactorChoicesOfferTheFactorsTheResultKeeps) {
       EXPECT_EQ(box->count(), kept) << list;
       box->setCurrentIndex(box->count() - 1);
     }
+    // The last factor reaches every figure that takes one.
+    for (int tab : {1, 2, 4})
+      EXPECT_TRUE(page(tab)->plotShown()) << tab;
+    EXPECT_EQ(page(1)->choice().yFactor, kept);
+    EXPECT_EQ(page(2)->choice().factor, kept);
+    EXPECT_EQ(page(4)->choice().xFactor, kept);
     auto* flip = window.findChild<QAction*>(QStringLiteral("flipF%1").arg(kept));
     ASSERT_NE(flip, nullptr);
     flip->trigger();
     EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("flipF%1").arg(kept + 1)), nullptr);
+    for (int tab : {1, 2, 4})
+      EXPECT_TRUE(page(tab)->plotShown()) << tab;
   }
 }
 
