@@ -183,10 +183,12 @@ inline QStringList FigureTexts(QCustomPlot& plot) {
   return out;
 }
 
+// A text broken into lines (a note under a narrow figure) reads as one line.
 inline bool AnyTextContains(QCustomPlot& plot, const QString& part) {
   const QStringList texts = FigureTexts(plot);
-  return std::any_of(texts.begin(), texts.end(),
-                     [&](const QString& t) { return t.contains(part); });
+  return std::any_of(texts.begin(), texts.end(), [&](QString t) {
+    return t.replace(QLatin1Char('\n'), QLatin1Char(' ')).contains(part);
+  });
 }
 
 // The tick labels of the shown axes at the last layout.

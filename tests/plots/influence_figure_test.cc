@@ -276,31 +276,36 @@ TEST(InfluenceFigure, AnAppliedModelsSamplesOnlyOnTheSameComponentCount) {
       QStringLiteral("Applied model not shown: it keeps 2, this plot 3 components.")));
 }
 
-// The limits' notes shown under the figure fit its width whole: a sentence
-// of the core's is cut to the case it names.
-TEST(InfluenceFigure, NotesAreShortAndNothingIsShortened) {
+// The limits' notes stand under the figure whole, broken into lines that fit
+// its width: a sentence of the core's is never cut.
+TEST(InfluenceFigure, NotesAreWholeAndEveryLineFits) {
   const PcaResult r = MethodSampleResult();
   const OutlierReport all = ComputeOutliers(r, 5);  // the model spans every variable
   ASSERT_FALSE(all.Table.limits.notes.empty());
-  FigurePlot plot{FigureStyle(4.0)};
-  DrawFigure(plot, r, Influence(&all));
-  plot.layOutAt(kColumn);
-  const QStringList notes = Notes(plot);
-  const QFontMetricsF metrics(plot.style().noteFont());
-  for (const std::string& note : all.Table.limits.notes) {
-    const QString whole = QString::fromStdString(note);
-    const auto shown = std::find_if(notes.begin(), notes.end(), [&](const QString& n) {
-      return whole.startsWith(n) && (n == whole || whole.mid(n.size(), 1) == QStringLiteral(":"));
-    });
-    ASSERT_NE(shown, notes.end()) << note;
-  }
-  QStringList texts = notes;
-  texts << plot.xAxis->label() << plot.yAxis->label() << LegendEntries(plot);
-  for (const auto& [text, box] : LabelBoxes(plot))
-    texts << text;
-  for (const QString& text : texts) {
-    EXPECT_LE(metrics.horizontalAdvance(text), kColumn.width()) << text.toStdString();
-    EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+  for (const QSize size : {kColumn, QSize(kColumn.width() / 2, kColumn.height())}) {
+    FigurePlot plot{FigureStyle(4.0)};
+    DrawFigure(plot, r, Influence(&all));
+    plot.layOutAt(size);
+    const QStringList notes = Notes(plot);
+    const QFontMetricsF metrics(plot.style().noteFont());
+    for (const std::string& note : all.Table.limits.notes) {
+      const QString whole = QString::fromStdString(note);
+      const auto shown = std::find_if(notes.begin(), notes.end(), [&](const QString& n) {
+        return QString(n).replace(QLatin1Char('\n'), QLatin1Char(' ')) == whole;
+      });
+      ASSERT_NE(shown, notes.end()) << note;
+    }
+    QStringList texts;
+    for (const QString& note : notes)
+      texts << note.split(QLatin1Char('\n'));
+    texts << plot.xAxis->label() << plot.yAxis->label() << LegendEntries(plot);
+    for (const auto& [text, box] : LabelBoxes(plot))
+      texts << text;
+    for (const QString& text : texts) {
+      // A single word wider than the figure could not be broken; the notes have none.
+      EXPECT_LE(metrics.horizontalAdvance(text), size.width()) << text.toStdString();
+      EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+    }
   }
 }
 

@@ -168,11 +168,13 @@ TEST_F(ModelWindowTest, TheNotesOfTheLimitsStandBelowTheInfluencePlot) {
   kept->setValue(kept->maximum());
   const OutlierReport all = ComputeOutliers(r, kept->maximum());
   ASSERT_FALSE(all.Table.limits.notes.empty());
-  // Each note is there, at least the case it names (the part before its
-  // colon), which is what a figure a column wide keeps of a long one.
+  // Each note is there whole (the figure breaks a long one into lines).
   for (const std::string& note : all.Table.limits.notes) {
-    const QString named = QString::fromStdString(note).section(QLatin1Char(':'), 0, 0);
-    EXPECT_TRUE(probe::AnyTextContains(*view(kInfluence), named))
+    QStringList texts = probe::FigureTexts(*view(kInfluence));
+    const QString whole = QString::fromStdString(note);
+    EXPECT_TRUE(std::any_of(
+        texts.begin(), texts.end(),
+        [&](QString t) { return t.replace(QLatin1Char('\n'), QLatin1Char(' ')) == whole; }))
         << note << "\nin:\n"
         << probe::FigureTexts(*view(kInfluence)).join('\n').toStdString();
   }

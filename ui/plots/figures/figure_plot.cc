@@ -126,7 +126,7 @@ void FigurePlot::addNote(const QString& note) {
   if (note.isEmpty()) return;
   auto* text = MakeText(this, note, style_.noteFont());
   below_->addElement(below_->rowCount(), 0, text);
-  notes_.push_back(text);
+  notes_.emplace_back(text, note);
 }
 
 void FigurePlot::setLegendShown(bool shown) {
@@ -202,6 +202,7 @@ void FigurePlot::prepareFrame() {
   preparing_ = true;
   updateLayout();
   fitLegend();
+  wrapNotes();
   updateLayout();
   keepEqualScales();
   fitTicks();
@@ -288,6 +289,28 @@ void FigurePlot::fitLegend() {
   if (legend->wrap() != columns || legend->fillOrder() != QCPLayoutGrid::foColumnsFirst) {
     legend->setWrap(columns);
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+  }
+}
+
+void FigurePlot::wrapNotes() {
+  const double width =
+      viewport().width() - below_->margins().left() - below_->margins().right() - style_.pt(1);
+  for (auto& [element, whole] : notes_) {
+    const QFontMetricsF metrics(element->font());
+    QStringList lines;
+    QString line;
+    for (const QString& word : whole.split(QLatin1Char(' '))) {
+      const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+      if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+        lines << line;
+        line = word;
+      } else {
+        line = longer;
+      }
+    }
+    lines << line;
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (element->text() != text) element->setText(text);
   }
 }
 

@@ -78,14 +78,15 @@ class FigurePlot : public QCustomPlot {
   void prepareFrame();
   void fitTicks();
   void fitLegend();
+  void wrapNotes();
   void keepEqualScales();
   void placeLabels();
 
   FigureStyle style_;
   QCPTextElement* title_ = nullptr;
   QCPTextElement* legendTitle_ = nullptr;
-  std::vector<QCPTextElement*> notes_;
-  QCPLayoutGrid* below_ = nullptr;  // legend title, legend, notes
+  std::vector<std::pair<QCPTextElement*, QString>> notes_;  // and each one's whole text
+  QCPLayoutGrid* below_ = nullptr;                          // legend title, legend, notes
   std::vector<double> obstacleX_, obstacleY_;
   std::vector<FigureLabel> labels_;
   std::size_t maxLabels_ = 0;

@@ -1,4 +1,3 @@
-#include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -89,17 +88,6 @@ class LimitLines {
   double xMax_, yMax_;
   bool keyed_ = false;
 };
-
-// The core's notes can run to a sentence; under a column-wide figure each
-// keeps its whole text where that fits in one line, else the part before its
-// colon, which names the case ("Q limits by Box's scaled chi-square").
-QString ShortNote(const FigureStyle& style, const std::string& note) {
-  const QString text = QString::fromStdString(note);
-  const double width = style.mm(85) - style.pt(8);
-  if (QFontMetricsF(style.noteFont()).horizontalAdvance(text) <= width) return text;
-  const qsizetype colon = text.indexOf(QLatin1Char(':'));
-  return colon > 0 ? text.left(colon) : text;
-}
 
 }  // namespace
 
@@ -216,8 +204,13 @@ void DrawInfluenceFigure(FigurePlot& plot, const PcaResult& result, const Figure
   plot.addNote(QStringLiteral("T\u00B2 and Q with %1 component%2")
                    .arg(components)
                    .arg(components == 1 ? "" : "s"));
+  // The engine breaks a long note into lines; none is cut.
   for (const std::string& note : limits.notes)
-    plot.addNote(ShortNote(style, note));
+    plot.addNote(QString::fromStdString(note));
+  if (applied) {
+    for (const std::string& note : applied->table.limits.notes)
+      plot.addNote(QStringLiteral("New samples: ") + QString::fromStdString(note));
+  }
 
   plot.setObstacles(pointX, pointY);
   plot.setLabels(std::move(labels), kMaxLabels);
