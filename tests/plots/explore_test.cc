@@ -20,33 +20,6 @@ namespace vantor {
 
 namespace {
 
-// `n` samples, each its own Sample value, on a spiral, with many points close
-// together in the middle.
-PcaResult ManySamples(int n) {
-  PcaResult r;
-  r.NumVars = 2;
-  r.TotalVariance = 2;
-  r.NumSamples = n;
-  r.VarNames = {"", "a", "b"};
-  r.FactorNames = {"", "F1", "F2"};
-  r.Eigenvalues = {0, 1.5, 0.5};
-  r.Means = {0, 0, 0};
-  r.StdDevs = {0, 1, 1};
-  r.Eigenvectors = {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  r.EigenvectorsSD = r.Eigenvectors;
-  SizeMatrix(r.Scores, 2, n);
-  for (TStrVector* v : {&r.FileNames, &r.Ions, &r.Samples, &r.Comments})
-    SizeStrVector(*v, n);
-  for (int j = 1; j <= n; ++j) {
-    const double radius = 0.05 * j;
-    r.Scores[1][j] = radius * std::cos(j * 0.9) * 4;  // four times wider than tall
-    r.Scores[2][j] = radius * std::sin(j * 0.9);
-    r.Samples[j] = "sample-" + std::to_string(j);
-    r.FileNames[j] = "f" + std::to_string(j) + ".ita";
-  }
-  return r;
-}
-
 FigureChoice Scores(Descriptor colourBy = Descriptor::None) {
   FigureChoice c;
   c.kind = FigureKind::Scores;
@@ -213,7 +186,7 @@ TEST(ExploreFigures, ZoomPanAndResetMoveTheRanges) {
 }
 
 TEST(ExploreFigures, EqualScalesGiveAUnitTheSameLengthOnBothAxes) {
-  const PcaResult r = ManySamples(30);
+  const PcaResult r = SpiralResult(30);
   FigureChoice choice = Scores();
   choice.equalScales = true;
   for (QSize size : {QSize(800, 500), QSize(420, 600)}) {
@@ -242,7 +215,7 @@ TEST(ExploreFigures, EqualScalesGiveAUnitTheSameLengthOnBothAxes) {
 
 TEST(ExploreFigures, GroupsBeyondThePaletteTakeOtherShapesAndAllReachTheLegend) {
   const int n = 40;
-  const PcaResult r = ManySamples(n);
+  const PcaResult r = SpiralResult(n);
   Shown shown(r, Scores(Descriptor::Sample), {900, 500});
   QSet<QRgb> palette;
   for (int g = 0; g < kGroupColours; ++g)

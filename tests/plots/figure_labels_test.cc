@@ -10,37 +10,12 @@
 #include "analysis/compute/compute_pca.h"
 #include "analysis/compute/result_outliers.h"
 #include "figure_probe.h"
+#include "sample_result.h"
 #include "ui/plots/figures/figure_kinds.h"
 
 namespace vantor {
 
 namespace {
-
-// `n` samples on a spiral, dense in the middle, each with a name of its own.
-PcaResult Spiral(int n) {
-  PcaResult r;
-  r.NumVars = 2;
-  r.TotalVariance = 2;
-  r.NumSamples = n;
-  r.VarNames = {"", "a", "b"};
-  r.FactorNames = {"", "F1", "F2"};
-  r.Eigenvalues = {0, 1.5, 0.5};
-  r.Means = {0, 0, 0};
-  r.StdDevs = {0, 1, 1};
-  r.Eigenvectors = {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  r.EigenvectorsSD = r.Eigenvectors;
-  SizeMatrix(r.Scores, 2, n);
-  for (TStrVector* v : {&r.FileNames, &r.Ions, &r.Samples, &r.Comments})
-    SizeStrVector(*v, n);
-  for (int j = 1; j <= n; ++j) {
-    const double radius = 0.05 * j;
-    r.Scores[1][j] = radius * std::cos(j * 0.9) * 4;
-    r.Scores[2][j] = radius * std::sin(j * 0.9);
-    r.Samples[j] = "sample-" + std::to_string(j);
-    r.FileNames[j] = "f" + std::to_string(j) + ".ita";
-  }
-  return r;
-}
 
 // A method run of 200 samples of 12 variables on two latent factors, 24 of
 // them with a large residual of the same size off the model's plane: they
@@ -100,7 +75,7 @@ void ExpectClearLabels(FigurePlot& plot, const std::vector<QPointF>& points, con
 TEST(FigureLabels, SampleNamesOnCrowdedScoresNeverOverlap) {
   for (int n : {4, 40, 400}) {
     SCOPED_TRACE(n);
-    const PcaResult r = Spiral(n);
+    const PcaResult r = SpiralResult(n);
     FigurePlot plot{FigureStyle(4.0)};
     FigureChoice choice;
     choice.kind = FigureKind::Scores;

@@ -2,6 +2,9 @@
 // so the tests can name what each plot must show.
 #pragma once
 
+#include <cmath>
+#include <string>
+
 #include "analysis/compute/pca_result.h"
 
 namespace vantor {
@@ -51,6 +54,33 @@ inline PcaResult OneVariableResult() {
   r.Scores = {{0, 0, 0, 0}, {0, -1.5, 0.5, 1}};
   r.Eigenvectors = {{0, 0}, {0, 1}};
   r.EigenvectorsSD = {{0, 0}, {0, 2}};
+  return r;
+}
+
+// `n` samples, each its own Sample value, on a spiral, with many points close
+// together in the middle.
+inline PcaResult SpiralResult(int n) {
+  PcaResult r;
+  r.NumVars = 2;
+  r.TotalVariance = 2;
+  r.NumSamples = n;
+  r.VarNames = {"", "a", "b"};
+  r.FactorNames = {"", "F1", "F2"};
+  r.Eigenvalues = {0, 1.5, 0.5};
+  r.Means = {0, 0, 0};
+  r.StdDevs = {0, 1, 1};
+  r.Eigenvectors = {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  r.EigenvectorsSD = r.Eigenvectors;
+  SizeMatrix(r.Scores, 2, n);
+  for (TStrVector* v : {&r.FileNames, &r.Ions, &r.Samples, &r.Comments})
+    SizeStrVector(*v, n);
+  for (int j = 1; j <= n; ++j) {
+    const double radius = 0.05 * j;
+    r.Scores[1][j] = radius * std::cos(j * 0.9) * 4;  // four times wider than tall
+    r.Scores[2][j] = radius * std::sin(j * 0.9);
+    r.Samples[j] = "sample-" + std::to_string(j);
+    r.FileNames[j] = "f" + std::to_string(j) + ".ita";
+  }
   return r;
 }
 

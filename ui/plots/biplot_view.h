@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QSpinBox>
 
+#include "ui/plots/plane_controls.h"
 #include "ui/plots/plot_page.h"
 
 namespace vantor {
@@ -23,9 +24,7 @@ class BiplotView : public PlotPage {
   QString unavailable() const override;
 
  private:
-  QComboBox* xFactor_;
-  QComboBox* yFactor_;
-  QComboBox* colourBy_;
+  PlaneControls plane_;
   QSpinBox* labelCount_;
 };
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include "ui/plots/plane_controls.h"
 #include "ui/plots/plot_page.h"
 
 namespace vantor {
@@ -24,9 +25,7 @@ class ScoresView : public PlotPage {
   void fillControls() override;
 
  private:
-  QComboBox* xFactor_;
-  QComboBox* yFactor_;
-  QComboBox* colourBy_;
+  PlaneControls plane_;
   QCheckBox* labels_;
   QCheckBox* equal_;
   QPushButton* reset_;
