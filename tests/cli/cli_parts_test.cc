@@ -308,9 +308,11 @@ TEST(Options, PlotFileChoices) {
   EXPECT_EQ(defaults.Plot.ColourBy, PlotColour::None);
   EXPECT_EQ(defaults.Plot.Format, PlotFormat::Svg);
   EXPECT_EQ(defaults.Plot.WidthMm, 85.0);
+  EXPECT_FALSE(defaults.Plot.Titles);
 
   const Options chosen = Parse({"--plot-factors", "1,3", "--plot-colour=sample", "--plot-format",
-                                "pdf", "--plot-width", "180"});
+                                "pdf", "--plot-width", "180", "--plot-titles"});
+  EXPECT_TRUE(chosen.Plot.Titles);
   EXPECT_EQ(chosen.Plot.XFactor, 1);
   EXPECT_EQ(chosen.Plot.YFactor, 3);
   EXPECT_EQ(chosen.Plot.ColourBy, PlotColour::Sample);

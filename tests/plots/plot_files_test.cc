@@ -9,6 +9,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/run/classic_call_forms.h"
@@ -150,6 +151,30 @@ TEST(DrawPlotFiles, ChosenFormatWidthFactorsAndGroups) {
     PlotFileOptions options;
     options.YFactor = y;
     EXPECT_THROW(DrawPlotFiles(SampleResult(), options), Exception) << y;
+  }
+}
+
+// Journals put a figure's title in its caption: the files carry none unless
+// --plot-titles asks, and then each kind its own.
+TEST(DrawPlotFiles, TitlesOnlyWhenAsked) {
+  const struct {
+    const char* file;
+    const char* title;
+  } kinds[] = {{"scree.svg", "Scree plot"},
+               {"scores.svg", "Scores, F1 \u00D7 F2"},
+               {"loadings-F2.svg", "Loadings of F2"},
+               {"biplot.svg", "Biplot, F1 \u00D7 F2"}};
+  for (bool titles : {false, true}) {
+    PlotFileOptions options;
+    options.Titles = titles;
+    const auto files = DrawPlotFiles(SampleResult(), options);
+    for (const auto& kind : kinds) {
+      const auto file = std::find_if(files.begin(), files.end(),
+                                     [&](const auto& f) { return f.first == kind.file; });
+      ASSERT_NE(file, files.end()) << kind.file;
+      EXPECT_EQ(SvgTexts(file->second).contains(QString::fromUtf8(kind.title)), titles)
+          << kind.file << " " << titles;
+    }
   }
 }
 
