@@ -219,7 +219,7 @@ TEST(InfluenceFigure, TheSamplesBeyondA99LimitAreNamed) {
   }
 }
 
-TEST(InfluenceFigure, HoveringASampleGivesItsNamesT2AndQ) {
+TEST(InfluenceFigure, HoveringASampleGivesItsDescriptorsT2AndQ) {
   const PcaResult r = MethodSampleResult();
   const OutlierReport report = ComputeOutliers(r, 1);
   FigurePlot plot{FigureStyle(4.0)};
@@ -230,7 +230,7 @@ TEST(InfluenceFigure, HoveringASampleGivesItsNamesT2AndQ) {
   const QPointF at(plot.xAxis->coordToPixel(t2), plot.yAxis->coordToPixel(q));
   EXPECT_EQ(
       plot.tipAt(at + QPointF(2, -2), plot.style().pt(3)),
-      QStringLiteral("Filename: f16.ita\nSample: s16\nT\u00B2: %1\nQ: %2")
+      QStringLiteral("Filename: f16.ita\nIon: +\nSample: s16\nComment: C\nT\u00B2: %1\nQ: %2")
           .arg(QString::fromStdString(NumberText(t2)), QString::fromStdString(NumberText(q))));
 }
 

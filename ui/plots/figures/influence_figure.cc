@@ -5,6 +5,7 @@
 
 #include "analysis/output/result_tables.h"
 #include "ui/plots/figures/figure_kinds.h"
+#include "ui/plots/figures/sample_tips.h"
 #include "ui/text_decoding.h"
 
 namespace vantor {
@@ -23,13 +24,8 @@ double Finite(double v) {
   return std::isfinite(v) ? v : 0.0;
 }
 
-QString NumberWithMinus(double v) {
-  return QString::fromStdString(NumberText(v)).replace(QLatin1Char('-'), QChar(0x2212));
-}
-
-QString InfluenceTip(const std::string& fileName, const QString& sample, double t2, double q) {
-  return QStringLiteral("Filename: %1\nSample: %2\nT\u00B2: %3\nQ: %4")
-      .arg(DecodeBytes(fileName), sample, NumberWithMinus(t2), NumberWithMinus(q));
+QString InfluenceNumbers(double t2, double q) {
+  return QStringLiteral("\nT\u00B2: %1\nQ: %2").arg(TipNumber(t2), TipNumber(q));
 }
 
 // A sample's label: its Sample name, else its file name, else its number
@@ -214,19 +210,20 @@ void DrawInfluenceFigure(FigurePlot& plot, const PcaResult& result, const Figure
 
   plot.setObstacles(pointX, pointY);
   plot.setLabels(std::move(labels), kMaxLabels);
+  // A sample's descriptors (the further named ones too), then its T² and Q;
+  // the tips keep their own copy of the descriptors, not the result.
   plot.setTips(std::move(pointX), std::move(pointY),
-               [files = result.FileNames, samples = result.Samples, t2 = table.t2, q = table.q,
-                newNames, newT2, newQ](std::size_t i) {
+               [source = SampleTipSource(result, 1, 1), t2 = table.t2, q = table.q, newNames, newT2,
+                newQ](std::size_t i) {
                  const std::size_t own = static_cast<std::size_t>(t2.size());
                  if (i < own) {
                    const auto j = static_cast<Eigen::Index>(i);
-                   // A sample without a name is told by its number.
-                   const QString sample = samples[i + 1].empty() ? QStringLiteral("#%1").arg(i + 1)
-                                                                 : DecodeBytes(samples[i + 1]);
-                   return InfluenceTip(files[i + 1], sample, t2(j), q(j));
+                   return SampleDescriptors(*source, static_cast<int>(i + 1)) +
+                          InfluenceNumbers(t2(j), q(j));
                  }
                  const auto j = static_cast<Eigen::Index>(i - own);
-                 return InfluenceTip(newNames[i - own], QStringLiteral("(new)"), newT2(j), newQ(j));
+                 return QStringLiteral("New sample: %1").arg(DecodeBytes(newNames[i - own])) +
+                        InfluenceNumbers(newT2(j), newQ(j));
                });
 }
 
