@@ -4,8 +4,7 @@
 // title and legend entry of the laid-out figure and nothing shortened, its
 // fonts are all embedded (pdffonts), its page is the chosen width (pdfinfo);
 // the PNG records its resolution and has the pixels for it; the SVG declares
-// its width in mm. Needs poppler's tools; skips without them, and the real
-// table's cases skip where the shared data is absent.
+// its width in mm. Needs poppler's tools; skips without them.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -61,11 +60,12 @@ PcaResult Computed(const DataSet& data) {
   return computed.Result;
 }
 
-// The shared copy of the real table in its tabbed form: the plain .txt beside
-// it holds the same numbers but no descriptors, so it has no Comment to group by.
+// The real table in its tabbed form, as the tests keep it: the plain .txt of
+// the same spectra holds the same numbers but no descriptors, so it has no
+// Comment to group by.
 QString TofSimsPath() {
   return qEnvironmentVariable("VANTOR_SOURCE_DIR") +
-         QStringLiteral("/../shared/data/tofsims/tofsims_rupt_rupd.dat");
+         QStringLiteral("/tests/data/fixtures/tofsims_rupt_rupd.dat");
 }
 
 // 36 spectra of 300 peaks named by formula and mass, in three groups that
