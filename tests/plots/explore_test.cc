@@ -49,6 +49,16 @@ void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
   QApplication::sendEvent(widget, &event);
 }
 
+// Moves the pointer to `at` and waits for the tool tip to read `tip`: on a
+// real display the pointer's move comes back as an event of the window
+// system, a moment later. Gives the text shown at the end.
+QString HoverAndWait(QWidget* widget, QPoint at, const QString& tip) {
+  QTest::mouseMove(widget, at);
+  for (int waited = 0; QToolTip::text() != tip && waited < 2000; waited += 10)
+    QTest::qWait(10);
+  return QToolTip::text();
+}
+
 // A drag from `from` to `to` with `button` held.
 void Drag(QWidget* widget, Qt::MouseButton button, QPoint from, QPoint to) {
   Send(widget, QEvent::MouseButtonPress, from, button, button);
@@ -70,8 +80,7 @@ TEST(ExploreFigures, HoverOverASampleShowsItsName) {
       EXPECT_TRUE(tip.contains(QString::fromStdString(r.Samples[j]))) << tip.toStdString();
       // The pointer need not hit the pixel.
       EXPECT_EQ(shown.view.toolTipAt(at + QPoint(3, -2)), tip);
-      QTest::mouseMove(&shown.view, at);
-      EXPECT_EQ(QToolTip::text(), tip);
+      EXPECT_EQ(HoverAndWait(&shown.view, at, tip), tip);
       for (int k = 1; k <= r.NumSamples; ++k) {
         if (k != j) {
           EXPECT_FALSE(tip.contains(QString::fromStdString(r.Samples[k])));
@@ -116,8 +125,7 @@ TEST(ExploreFigures, HoverOverALoadingsStickShowsItsVariable) {
                 << tip.toStdString();
           }
         }
-        QTest::mouseMove(&shown.view, at);
-        EXPECT_EQ(QToolTip::text(), tip);
+        EXPECT_EQ(HoverAndWait(&shown.view, at, tip), tip);
       }
     }
   }
