@@ -259,6 +259,57 @@ TEST_P(ExportReadBack, FilesHoldTheWholeFigureAtTheirSize) {
   EXPECT_NEAR(declared.chopped(2).toDouble(), c.widthMm, 0.05);
 }
 
+// The printed sizes of what the file shows, measured on the figure as the
+// export lays it out (four units to the point): every text at 6 to 9 pt, the
+// markers of the samples about 1.5 mm, the grid light.
+TEST_P(ExportReadBack, TextsAndMarkersKeepTheirPrintedSizes) {
+  const ReadBackCase& c = GetParam();
+  const Computation* computed = TableOf(c.table);
+  if (!computed) GTEST_SKIP() << TofSimsPath().toStdString() << " is not there";
+  FigurePlot plot{FigureStyle(4.0)};
+  DrawFigure(plot, computed->result, ChoiceFor(c.kind, *computed));
+  const int width = static_cast<int>(std::lround(plot.style().mm(c.widthMm)));
+  plot.layOutAt(QSize(width, static_cast<int>(std::lround(width * kPictureAspect))));
+  const double unitsPerPoint = plot.style().unitsPerPoint();
+  auto points = [&](const QFont& font) { return font.pixelSize() / unitsPerPoint; };
+  std::vector<std::pair<QString, QFont>> fonts;
+  for (QCPAxis* axis : probe::ShownAxes(plot)) {
+    if (axis->tickLabels()) fonts.emplace_back(QStringLiteral("ticks"), axis->tickLabelFont());
+    if (!axis->label().isEmpty()) fonts.emplace_back(axis->label(), axis->labelFont());
+  }
+  for (int i = 0; i < plot.legend->elementCount(); ++i)
+    if (auto* item = plot.legend->item(i))
+      fonts.emplace_back(QStringLiteral("legend"), item->font());
+  for (QCPLayoutElement* element : plot.plotLayout()->elements(true))
+    if (auto* text = qobject_cast<QCPTextElement*>(element))
+      fonts.emplace_back(text->text(), text->font());
+  for (int i = 0; i < plot.itemCount(); ++i)
+    if (auto* text = qobject_cast<QCPItemText*>(plot.item(i)))
+      fonts.emplace_back(text->text(), text->font());
+  ASSERT_GE(fonts.size(), 3u);
+  for (const auto& [what, font] : fonts) {
+    EXPECT_GE(points(font), 6.0) << what.toStdString();
+    EXPECT_LE(points(font), 9.0) << what.toStdString();
+  }
+  // On the kinds that draw the samples, the series with the most points is
+  // the samples'.
+  const bool samples = c.kind == FigureKind::Scores || c.kind == FigureKind::Influence ||
+                       c.kind == FigureKind::Biplot;
+  QCPGraph* most = nullptr;
+  for (int i = 0; i < plot.graphCount(); ++i)
+    if (!most || plot.graph(i)->dataCount() > most->dataCount()) most = plot.graph(i);
+  ASSERT_NE(most, nullptr);
+  if (samples) {
+    const double mm = most->scatterStyle().size() / plot.style().mm(1);
+    EXPECT_NEAR(mm, 1.5, 0.3) << most->name().toStdString();
+  }
+  for (QCPAxis* axis : {plot.xAxis, plot.yAxis}) {
+    if (!axis->grid()->visible()) continue;
+    EXPECT_GE(axis->grid()->pen().color().lightness(), 200);
+    EXPECT_LE(axis->grid()->pen().widthF() / unitsPerPoint, 0.5);
+  }
+}
+
 std::vector<ReadBackCase> AllCases() {
   std::vector<ReadBackCase> cases;
   for (Table table : {Table::TofSims, Table::Wide})
