@@ -5,11 +5,16 @@
 
 namespace vantor {
 
+QStringList OpenDialogFilters() {
+  return {QStringLiteral("Data files (*.dat *.txt *.imzML)"), QStringLiteral("*.dat"),
+          QStringLiteral("*.txt"), QStringLiteral("*.imzML"), QStringLiteral("All files (*)")};
+}
+
 QString FileOpenDialog::Execute(QWidget* parent) {
-  QString selectedFilter = QStringLiteral("*.dat");
-  const QString chosen =
-      QFileDialog::getOpenFileName(parent, QString(), QStringLiteral("."),
-                                   QStringLiteral("*.dat;;*.txt;;*.imzML;;*.*"), &selectedFilter);
+  const QStringList filters = OpenDialogFilters();
+  QString selectedFilter = filters.front();
+  const QString chosen = QFileDialog::getOpenFileName(
+      parent, QString(), QStringLiteral("."), filters.join(QStringLiteral(";;")), &selectedFilter);
   if (chosen.isEmpty()) return chosen;
   return QFileInfo(chosen).absoluteFilePath();
 }

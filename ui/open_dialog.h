@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -15,11 +16,15 @@ class TOpenDialog {
   virtual QString Execute(QWidget* parent) = 0;
 };
 
-// The platform's dialog: filters "*.dat", "*.txt", "*.imzML" (imaging files)
-// and "*.*" (the first preselected), starting in the working directory, with the default title.
+// The platform's dialog, starting in the working directory, with the default
+// title and the filters of OpenDialogFilters, the first preselected.
 class FileOpenDialog : public TOpenDialog {
  public:
   QString Execute(QWidget* parent) override;
 };
+
+// "Data files (*.dat *.txt *.imzML)", which shows every file Read data reads at
+// once, then each of the three kinds alone and "All files (*)".
+QStringList OpenDialogFilters();
 
 }  // namespace vantor
