@@ -45,12 +45,17 @@ class FixedChoice : public TOpenDialog {
 // Nobody is there to press OK: errors and notices go to the terminal.
 class PrintedMessages : public MessageDisplay {
  public:
-  void ShowError(const QString& text) override {
+  void ShowError(const QString&, const QString& text) override {
     ++errors;
     std::fprintf(stderr, "error: %s\n", text.toLocal8Bit().constData());
   }
-  void ShowMessage(const QString& text) override {
+  void ShowMessage(const QString&, const QString& text) override {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  }
+  // Nobody answers: No, the box's default, so the read is measured as the file gave it.
+  bool AskYesNo(const QString&, const QString& question) override {
+    std::fprintf(stderr, "%s\n", question.toLocal8Bit().constData());
+    return false;
   }
   int errors = 0;
 };

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStringList>
 #include <QTextDocument>
 #include <exception>
 #include <string>
@@ -42,6 +43,31 @@ EInvalidSetting SDLimitError(const std::string& text, char separator) {
 }
 
 const QString kTitle = QStringLiteral("Principal component analysis");
+
+// The notes of a read as the user reads them, one sentence a line; empty when
+// there is nothing to tell.
+QString NotesText(const ReadNotes& notes) {
+  QStringList text;
+  for (const std::string& line : notes.Describe())
+    text << DecodeBytes(line);
+  return text.join(QLatin1Char('\n'));
+}
+
+// The question after a read whose unreadable values all read with the other
+// separator. It names the file and the box, so the user knows what a Yes
+// changes and where to change it back.
+QString SeparatorQuestion(const QString& fileName, const ReadNotes& notes) {
+  const QString used = QStringLiteral("'%1'").arg(QLatin1Char(notes.separator));
+  const QString other = QStringLiteral("'%1'").arg(QLatin1Char(notes.otherSeparator));
+  return NotesText(notes) + QStringLiteral("\n\n") +
+         (notes.unreadableValues == 1 ? QStringLiteral("It reads")
+                                      : QStringLiteral("Every one reads")) +
+         QStringLiteral(
+             " with %1: \"%2\" looks written with %1 as its decimal separator, and "
+             "it was read with %3, the separator the \"Decimal separator\" box gave.\n"
+             "Read again with %1? Yes also sets the \"Decimal separator\" box to %1.")
+             .arg(other, fileName, used);
+}
 
 // The report's columns are separated by tabs: at a fixed pitch, with stops this
 // many characters apart, the headings stand above their columns.
@@ -188,17 +214,18 @@ SeparatorChoice TForm1::DecimalSeparatorChoice() const {
   return static_cast<SeparatorChoice>(cbDecimalSeparator->currentData().toInt());
 }
 
-// Runs one command; an error ends it and is shown, and the window goes on. The
+// Runs one command; an error ends it and is shown under the command's name, and
+// the window goes on. The
 // progress dialog keeps the user out while a step runs; a command started some
 // other way then (a timer, a shortcut) is not run, so no two overlap.
 template <class Command>
-void TForm1::RunCommand(Command command) {
+void TForm1::RunCommand(const QString& name, Command command) {
   if (commandRunning_) return;
   commandRunning_ = true;
   try {
     command();
   } catch (const std::exception& error) {
-    ShowCommandError(Messages(), error);
+    ShowCommandError(Messages(), MessageCaption(name), error);
   }
   commandRunning_ = false;
 }
@@ -217,16 +244,11 @@ void TForm1::ForgetResult() {
 }
 
 void TForm1::ButtonReadDataClick() {
-  RunCommand([this] {
+  RunCommand(QStringLiteral("Read data"), [this] {
     const QString chosen = OpenDialog1->Execute(this);
     if (chosen.isEmpty()) return;
-    // The read fills fresh arrays and replaces the data set only when it
-    // succeeded, and the path with it: a failed read leaves all as it was.
-    auto read = std::make_shared<DataSet>();
-    read->DataPath = QFile::encodeName(chosen).toStdString();
-    const std::string path = read->DataPath;
-    auto notes = std::make_shared<ReadNotes>();
-    std::function<void(const Progress&)> step;
+    const std::string path = QFile::encodeName(chosen).toStdString();
+    std::optional<ReadNotes> notes;
     if (IsImagingPath(path)) {
       // An image is read as its peak table: the peaks are asked for first, and
       // the dialog may show the automatic list, picked from the file, for editing.
@@ -241,43 +263,78 @@ void TForm1::ButtonReadDataClick() {
       const std::optional<PeakChoice> choice = AskPeaks(suggestion);
       if (!choice) return;
       LastPeakChoice = *choice;
-      step = [read, notes, path, choice = *choice,
-              reader = ImagingReader](const Progress& progress) {
+      notes = ReadInto(chosen, [path, choice = *choice, reader = ImagingReader](
+                                   DataSet& read, const Progress& progress) {
         ImagingTable table = reader(path, choice, progress);
-        *read = std::move(table.data);
-        read->DataPath = path;
-        *notes = std::move(table.notes);
-      };
+        read = std::move(table.data);
+        read.DataPath = path;
+        return std::move(table.notes);
+      });
     } else {
-      ReadOptions reading;
-      reading.decimalSeparator = SeparatorFor(DecimalSeparatorChoice());
-      step = [read, reading, notes, reader = Reader](const Progress& progress) {
-        ReadOptions withProgress = reading;
-        withProgress.progress = progress;
-        *notes = reader(*read, withProgress);
-      };
+      notes = ReadTabbed(chosen, SeparatorFor(DecimalSeparatorChoice()));
     }
-    const StepOutcome outcome = RunStep(QStringLiteral("Reading data\u2026"), step);
-    if (outcome.cancelled) return;
-    if (outcome.error) std::rethrow_exception(outcome.error);
-    data_ = std::move(read);
-    ShowDataInGrid();
-    // The report and the plots were of the data set just replaced.
-    ForgetResult();
-    setWindowTitle(QFileInfo(chosen).fileName() + QStringLiteral(" \u2014 ") + kTitle);
-    // What the read changed is told after the grid shows the data; the read stands.
-    const std::vector<std::string> lines = notes->Describe();
-    if (!lines.empty()) {
-      QStringList text;
-      for (const std::string& line : lines)
-        text << DecodeBytes(line);
-      Messages().ShowMessage(text.join(QLatin1Char('\n')));
+    if (!notes) return;
+    if (!notes->OtherSeparatorReadsAll()) {
+      TellReadNotes(*notes);
+      return;
     }
+    // Every unreadable value reads with the other separator: the file was most
+    // likely written under the other regional setting. The user decides, as a
+    // column of text that happens to hold commas is possible too.
+    const char other = notes->otherSeparator;
+    if (!Messages().AskYesNo(MessageCaption(QStringLiteral("Read data")),
+                             SeparatorQuestion(QFileInfo(chosen).fileName(), *notes)))
+      return;
+    // A cancelled or failed second read leaves the first one and the box as they were.
+    const std::optional<ReadNotes> again = ReadTabbed(chosen, other);
+    if (!again) return;
+    const SeparatorChoice choice = other == '.' ? SeparatorChoice::Dot : SeparatorChoice::Comma;
+    cbDecimalSeparator->setCurrentIndex(cbDecimalSeparator->findData(static_cast<int>(choice)));
+    SaveSeparatorChoice(choice);
+    TellReadNotes(*again);
   });
 }
 
+std::optional<ReadNotes> TForm1::ReadTabbed(const QString& chosen, char separator) {
+  ReadOptions reading;
+  reading.decimalSeparator = separator;
+  return ReadInto(chosen, [reading, reader = Reader](DataSet& read, const Progress& progress) {
+    ReadOptions withProgress = reading;
+    withProgress.progress = progress;
+    return reader(read, withProgress);
+  });
+}
+
+std::optional<ReadNotes> TForm1::ReadInto(
+    const QString& chosen, std::function<ReadNotes(DataSet&, const Progress&)> read) {
+  // The read fills fresh arrays and replaces the data set only when it
+  // succeeded, and the path with it: a failed read leaves all as it was.
+  auto fresh = std::make_shared<DataSet>();
+  fresh->DataPath = QFile::encodeName(chosen).toStdString();
+  auto notes = std::make_shared<ReadNotes>();
+  const StepOutcome outcome =
+      RunStep(QStringLiteral("Reading data\u2026"),
+              [fresh, notes, read = std::move(read)](const Progress& progress) {
+                *notes = read(*fresh, progress);
+              });
+  if (outcome.cancelled) return std::nullopt;
+  if (outcome.error) std::rethrow_exception(outcome.error);
+  data_ = std::move(fresh);
+  ShowDataInGrid();
+  // The report and the plots were of the data set just replaced.
+  ForgetResult();
+  setWindowTitle(QFileInfo(chosen).fileName() + QStringLiteral(" \u2014 ") + kTitle);
+  return *notes;
+}
+
+void TForm1::TellReadNotes(const ReadNotes& notes) {
+  // Told after the grid shows the data; the read stands.
+  const QString text = NotesText(notes);
+  if (!text.isEmpty()) Messages().ShowMessage(MessageCaption(QStringLiteral("Read data")), text);
+}
+
 void TForm1::Button1Click() {
-  RunCommand([this] {
+  RunCommand(QStringLiteral("Prepare data"), [this] {
     // A limit that does not read as a number prepares nothing: guessing one
     // could delete every variable.
     const std::string text = leSDLimit->text().toStdString();
@@ -300,7 +357,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::ButtonCalculateClick() {
-  RunCommand([this] {
+  RunCommand(QStringLiteral("Calculate"), [this] {
     CalculateRequest request;
     request.Pca.NormaliseSD = cbNormSD->isChecked();
     request.Pca.Analysis = MethodChoice.method;
@@ -351,7 +408,8 @@ void TForm1::ButtonCalculateClick() {
     if (computed.Outcome == PcaOutcome::NonConvergence) {
       // No report was written: whatever file stands at the path is not this
       // calculation's, so the view keeps what it shows.
-      Messages().ShowMessage(QString::fromLatin1(kNonConvergenceMessage));
+      Messages().ShowMessage(MessageCaption(QStringLiteral("Calculate")),
+                             QString::fromLatin1(kNonConvergenceMessage));
       return;
     }
     LastResult = std::move(computed.Result);
@@ -365,7 +423,7 @@ void TForm1::ButtonCalculateClick() {
 }
 
 void TForm1::ButtonPlotsClick() {
-  RunCommand([this] {
+  RunCommand(QStringLiteral("Plots"), [this] {
 #ifdef VANTOR_HAVE_PLOTS
     if (!LastResult) return;
     if (!Plots) {
@@ -379,13 +437,14 @@ void TForm1::ButtonPlotsClick() {
     Plots->raise();
     Plots->activateWindow();
 #else
-    Messages().ShowMessage(QStringLiteral("This build has no plots"));
+    Messages().ShowMessage(MessageCaption(QStringLiteral("Plots")),
+                           QStringLiteral("This build has no plots"));
 #endif
   });
 }
 
 void TForm1::ButtonMethodClick() {
-  RunCommand([this] {
+  RunCommand(QStringLiteral("Method"), [this] {
     AnalysisChoice choice = MethodChoice;
     if (!ChooseMethod(choice)) return;
     MethodChoice = std::move(choice);

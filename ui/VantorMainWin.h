@@ -18,6 +18,10 @@
 // that fails leaves the data set, its path and the grid as they were; a read that
 // succeeds empties the report view, closes the plots and names the file in the
 // title; a Calculate that writes no report leaves the report view as it was.
+// A tab-delimited read whose unreadable values would all read with the other
+// decimal separator ('.' or ',') asks whether to read the file again with it;
+// a Yes does so and sets the "Decimal separator" box to it, a No keeps the read.
+// Every box is titled by its command: "Vantor — Read data".
 //
 // The window opens at its classic client size, which is also its smallest; a
 // larger window gives the room to the grid and the report view (ui/window_layout.h).
@@ -148,8 +152,19 @@ class TForm1 : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Runs `command`, whose error is shown under the caption of `name` ("Read data").
   template <class Command>
-  void RunCommand(Command command);
+  void RunCommand(const QString& name, Command command);
+  // Reads the file of Read data with the decimal separator `separator` through
+  // Reader; nothing when the user cancelled.
+  std::optional<ReadNotes> ReadTabbed(const QString& chosen, char separator);
+  // Runs `read` on the worker into a fresh data set and adopts it, with the grid,
+  // the title and no report, when it succeeded; nothing when the user cancelled.
+  // An error is raised and leaves the window as it was.
+  std::optional<ReadNotes> ReadInto(const QString& chosen,
+                                    std::function<ReadNotes(DataSet&, const Progress&)> read);
+  // The notice of what a read changed, when there is any.
+  void TellReadNotes(const ReadNotes& notes);
   // Runs `step` on the worker behind the progress dialog labelled `label`.
   StepOutcome RunStep(const QString& label, std::function<void(const Progress&)> step);
   // Empties the report view and drops the last result and the plots of it.

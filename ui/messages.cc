@@ -8,18 +8,31 @@
 
 namespace vantor {
 
-void MessageBoxDisplay::ShowError(const QString& text) {
-  QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::applicationName(), text);
+void MessageBoxDisplay::ShowError(const QString& caption, const QString& text) {
+  QMessageBox::critical(QApplication::activeWindow(), caption, text);
 }
 
-void MessageBoxDisplay::ShowMessage(const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
+void MessageBoxDisplay::ShowMessage(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok,
                   QApplication::activeWindow());
   box.exec();
 }
 
-void ShowCommandError(MessageDisplay& display, const std::exception& error) {
-  display.ShowError(DecodeBytes(AsShown(error.what())));
+bool MessageBoxDisplay::AskYesNo(const QString& caption, const QString& question) {
+  return QMessageBox::question(QApplication::activeWindow(), caption, question,
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString MessageCaption(const QString& what) {
+  // The program's own name, not the application name, which is the executable's
+  // when nothing sets it.
+  return QStringLiteral("Vantor \u2014 ") + what;
+}
+
+void ShowCommandError(MessageDisplay& display, const QString& caption,
+                      const std::exception& error) {
+  display.ShowError(caption, DecodeBytes(AsShown(error.what())));
 }
 
 }  // namespace vantor

@@ -24,6 +24,11 @@ namespace vantor {
 
 namespace {
 
+// A refused choice keeps the dialog open; its box names the dialog.
+QString ErrorCaption() {
+  return MessageCaption(QStringLiteral("Method"));
+}
+
 // Typed in the regional notation, so shown in it too.
 QString RegionalNumber(double value) {
   QString text = QString::number(value, 'g', 15);
@@ -194,9 +199,11 @@ std::optional<AnalysisChoice> MethodDialog::ChoiceOfControls() {
     for (const QString& name : normVariables_->text().split(QLatin1Char(',')))
       if (!name.trimmed().isEmpty()) method.normVariables.push_back(name.trimmed().toStdString());
     if (method.normVariables.empty()) {
-      display_->ShowError(QStringLiteral(
-          "Name at least one variable to sum, separated by commas, or choose another "
-          "normalisation"));
+      display_->ShowError(
+          ErrorCaption(),
+          QStringLiteral(
+              "Name at least one variable to sum, separated by commas, or choose another "
+              "normalisation"));
       return std::nullopt;
     }
   }
@@ -207,7 +214,8 @@ std::optional<AnalysisChoice> MethodDialog::ChoiceOfControls() {
     if (transformLog_->isChecked()) {
       const std::optional<double> offset = ReadRegionalNumber(logOffset_);
       if (!offset || !(*offset > 0)) {
-        display_->ShowError(QStringLiteral("The log offset c must be a number greater than 0, "
+        display_->ShowError(ErrorCaption(),
+                            QStringLiteral("The log offset c must be a number greater than 0, "
                                            "not \"%1\"")
                                 .arg(logOffset_->text()));
         return std::nullopt;
@@ -221,6 +229,7 @@ std::optional<AnalysisChoice> MethodDialog::ChoiceOfControls() {
     const std::optional<double> limit = ReadRegionalNumber(sdLimit_);
     if (!limit || !(*limit >= 0)) {
       display_->ShowError(
+          ErrorCaption(),
           QStringLiteral("The S.D. limit must be a number of at least 0, not \"%1\"")
               .arg(sdLimit_->text()));
       return std::nullopt;
@@ -232,7 +241,7 @@ std::optional<AnalysisChoice> MethodDialog::ChoiceOfControls() {
   try {
     CheckMethod(method);
   } catch (const PreprocessError& e) {
-    display_->ShowError(QString::fromUtf8(e.what()));
+    display_->ShowError(ErrorCaption(), QString::fromUtf8(e.what()));
     return std::nullopt;
   }
   AnalysisChoice choice{method, {}};

@@ -27,6 +27,11 @@ namespace vantor {
 
 namespace {
 
+// A refused choice keeps the dialog open; its box names the dialog.
+QString ErrorCaption() {
+  return MessageCaption(QStringLiteral("Peaks"));
+}
+
 // The spin box needs a bound; this one lies far beyond any table the window shows.
 constexpr int kMostAutoPeaks = 100000;
 
@@ -178,6 +183,7 @@ std::optional<double> PeakChoiceDialog::Tolerance() {
   const std::optional<double> tolerance = ReadRegionalNumber(tolerance_->text());
   if (!tolerance || !(*tolerance > 0)) {
     display_->ShowError(
+        ErrorCaption(),
         QStringLiteral("The window half-width must be a number greater than 0, not \"%1\"")
             .arg(tolerance_->text()));
     return std::nullopt;
@@ -198,7 +204,7 @@ void PeakChoiceDialog::ShowAutoList() {
   try {
     autoList_->setPlainText(ListText(suggestion_.pickAuto(asked)));
   } catch (const std::exception& e) {
-    ShowCommandError(*display_, e);
+    ShowCommandError(*display_, ErrorCaption(), e);
   }
 }
 
@@ -216,11 +222,12 @@ std::optional<PeakChoice> PeakChoiceDialog::ChoiceOfControls() {
     choice.kind = PeakChoice::Kind::File;
     const QString file = peakFile_->text().trimmed();
     if (file.isEmpty()) {
-      display_->ShowError(QStringLiteral("Choose the file of the peak list"));
+      display_->ShowError(ErrorCaption(), QStringLiteral("Choose the file of the peak list"));
       return std::nullopt;
     }
     if (!QFileInfo(file).isFile()) {
-      display_->ShowError(QStringLiteral("The peak list %1 is not a file").arg(file));
+      display_->ShowError(ErrorCaption(),
+                          QStringLiteral("The peak list %1 is not a file").arg(file));
       return std::nullopt;
     }
   }
@@ -232,6 +239,7 @@ std::optional<PeakChoice> PeakChoiceDialog::ChoiceOfControls() {
       const std::optional<double> mz = ReadRegionalNumber(lines[i]);
       if (!mz || !(*mz > 0)) {
         display_->ShowError(
+            ErrorCaption(),
             QStringLiteral("Line %1 of the peak list must be an m/z greater than 0, not \"%2\"")
                 .arg(i + 1)
                 .arg(lines[i].trimmed()));

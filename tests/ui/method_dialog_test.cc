@@ -285,6 +285,7 @@ TEST(MethodDialog, RefusesWhatIsNoMethodAndStaysOpen) {
     ASSERT_EQ(driver.messages.errors.size(), 1);
     EXPECT_TRUE(driver.messages.errors[0].startsWith(QString::fromLatin1(c.message)))
         << driver.messages.errors[0].toStdString();
+    EXPECT_EQ(driver.messages.errorCaptions, QStringList{"Vantor \u2014 Method"});
     ExpectSameChoice(driver.dialog.chosen(), opened);
   }
 }

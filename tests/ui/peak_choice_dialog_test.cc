@@ -237,6 +237,7 @@ TEST(PeakChoiceDialog, RefusalsSayWhatIsWrongAndKeepTheDialogOpen) {
     driver.Ok();
     EXPECT_TRUE(driver.dialog.isVisible());
     EXPECT_EQ(driver.messages.errors, QStringList{c.message});
+    EXPECT_EQ(driver.messages.errorCaptions, QStringList{"Vantor \u2014 Peaks"});
     ExpectSameChoice(driver.dialog.chosen(), PeakChoice{});
   }
 }

@@ -8,10 +8,12 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 #include "analysis/output/report_path.h"
 #include "data/regional.h"
+#include "numeric/errors.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/text_decoding.h"
 
@@ -348,6 +350,70 @@ CalculateOutcome WritingNothing(const DataSet& data, const CalculateRequest& req
   static_cast<PcaComputation&>(computed) = ComputePca(data, request.Pca);
   computed.Result.ReportPath = ReportPathFor(data.DataPath);
   return computed;
+}
+
+// A box left on the screen says which command it is about.
+TEST_F(CommandTest, EveryCommandsBoxIsTitledByTheCommand) {
+  const std::string three = WriteFile("three.txt", kPlainFile);
+  // A line short of values is read, and noticed.
+  const std::string padded = WriteFile("padded.dat", TabbedFile({"A", "B"}, {{"1"}}));
+  struct Case {
+    const char* caption;
+    std::function<void()> run;
+  };
+  const Case errorCases[] = {
+      {"Vantor \u2014 Read data",
+       [&] { ReadData((workDir.path() + "/missing.dat").toStdString()); }},
+      {"Vantor \u2014 Prepare data",
+       [&] {
+         ReadData(three);
+         form->leSDLimit->setText("limit");
+         form->Button1->click();
+       }},
+      {"Vantor \u2014 Calculate",
+       [&] {
+         ReadData(three);
+         form->Calculation = [](const DataSet&, const CalculateRequest&) -> CalculateOutcome {
+           throw EInvalidSetting("no calculation");
+         };
+         form->ButtonCalculate->click();
+       }},
+      {"Vantor \u2014 Method",
+       [&] {
+         form->ChooseMethod = [](AnalysisChoice&) -> bool {
+           throw std::runtime_error("no method");
+         };
+         form->ButtonMethod->click();
+       }},
+  };
+  for (const Case& c : errorCases) {
+    SCOPED_TRACE(c.caption);
+    messages.errors.clear();
+    messages.errorCaptions.clear();
+    c.run();
+    EXPECT_EQ(messages.errors.size(), 1) << messages.errors.join("|").toStdString();
+    EXPECT_EQ(messages.errorCaptions, QStringList{c.caption});
+  }
+
+  const Case noticeCases[] = {
+      {"Vantor \u2014 Read data", [&] { ReadData(padded); }},
+      {"Vantor \u2014 Calculate",
+       [&] {
+         ReadData(three);
+         form->Calculation = &NotConverging;
+         form->ButtonCalculate->click();
+       }},
+  };
+  for (const Case& c : noticeCases) {
+    SCOPED_TRACE(c.caption);
+    messages.errors.clear();
+    messages.notices.clear();
+    messages.noticeCaptions.clear();
+    c.run();
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+    EXPECT_EQ(messages.notices.size(), 1) << messages.notices.join("|").toStdString();
+    EXPECT_EQ(messages.noticeCaptions, QStringList{c.caption});
+  }
 }
 
 TEST_F(CommandTest, NonConvergenceIsNoticedAndAnOlderReportIsNotShown) {

@@ -41,13 +41,30 @@ class ScriptedDialog : public TOpenDialog {
   }
 };
 
-// Keeps every message instead of showing it.
+// Keeps every message and its caption instead of showing it, and answers each
+// question with the next queued answer; none left is No, the box's default.
 class CapturedMessages : public MessageDisplay {
  public:
-  QStringList errors;
-  QStringList notices;
-  void ShowError(const QString& text) override { errors << text; }
-  void ShowMessage(const QString& text) override { notices << text; }
+  QStringList errors, errorCaptions;
+  QStringList notices, noticeCaptions;
+  QStringList questions, questionCaptions;
+  std::deque<bool> answers;
+  void ShowError(const QString& caption, const QString& text) override {
+    errorCaptions << caption;
+    errors << text;
+  }
+  void ShowMessage(const QString& caption, const QString& text) override {
+    noticeCaptions << caption;
+    notices << text;
+  }
+  bool AskYesNo(const QString& caption, const QString& question) override {
+    questionCaptions << caption;
+    questions << question;
+    if (answers.empty()) return false;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
 };
 
 class WindowTest : public ::testing::Test {

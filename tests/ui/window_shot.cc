@@ -28,14 +28,20 @@ class FixedChoice : public TOpenDialog {
 // A screenshot run has nobody to press OK: messages go to the terminal.
 class PrintedMessages : public MessageDisplay {
  public:
-  void ShowError(const QString& text) override { Print(text); }
-  void ShowMessage(const QString& text) override { Print(text); }
+  void ShowError(const QString& caption, const QString& text) override { Print(caption, text); }
+  void ShowMessage(const QString& caption, const QString& text) override { Print(caption, text); }
+  // Nobody answers: No, the box's default.
+  bool AskYesNo(const QString& caption, const QString& question) override {
+    Print(caption, question);
+    return false;
+  }
   int count = 0;
 
  private:
-  void Print(const QString& text) {
+  void Print(const QString& caption, const QString& text) {
     ++count;
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
+                 text.toLocal8Bit().constData());
   }
 };
 
