@@ -2,11 +2,17 @@
 // then exits: the whole-process figures of the window (peak memory, wall time
 // under /usr/bin/time -v) beside those of vantor-pca on the same file.
 //
-// Usage: window_run [--components K] DATA_FILE
+// Usage: window_run [--components K] [--report full|compact] [--sample-norm N]
+//                   [--transform T] [--scaling S] [--centre yes|no] [--eigen E]
+//                   DATA_FILE
 //
-// --components K keeps K factors, as vantor-pca's option does; the window has no
-// control for it, so it is set on the Calculate request through the window's
-// Calculation seam, the rest of the command running as the window runs it. The
+// The options are vantor-pca's, so that the two run the same analysis: K factors
+// kept, the report's layout, and a method run (any of the method options makes
+// one; without them the window's own choice stands, the classic path unless its
+// settings hold a method). The window has no control for K or the layout and its
+// method comes from its settings, so they are set on the Calculate request
+// through the window's Calculation seam, the rest of the command running as the
+// window runs it. The
 // report goes next to the data file, as the window writes it. Exit status 0 when
 // the report was written and shown, 1 when the window showed an error. It also
 // prints the longest time the window's event loop went without serving a 10 ms
@@ -22,8 +28,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "analysis/compute/method.h"
 #include "analysis/run/commands.h"
 #include "analysis/run/process_setup.h"
 #include "ui/VantorMainWin.h"
@@ -61,8 +70,55 @@ class PrintedMessages : public MessageDisplay {
 };
 
 int Usage(const char* program) {
-  std::fprintf(stderr, "usage: %s [--components K] DATA_FILE\n", program);
+  std::fprintf(stderr,
+               "usage: %s [--components K] [--report full|compact] [--sample-norm N]\n"
+               "       [--transform T] [--scaling S] [--centre yes|no] [--eigen E] DATA_FILE\n",
+               program);
   return 2;
+}
+
+// What the options ask of the Calculate request.
+struct RunChoice {
+  int components = 0;
+  ReportLayout report = ReportLayout::Automatic;
+  std::optional<Method> method;
+  std::optional<Decomposition::Solver> solver;
+};
+
+// The method and report options as vantor-pca reads them (analysis/compute/
+// method.h parses the words); false for an option it does not know or a bad value.
+bool ParseChoice(const char* option, const char* value, RunChoice& choice) {
+  const std::string_view o(option), v(value);
+  auto method = [&]() -> Method& {
+    if (!choice.method) choice.method.emplace();
+    return *choice.method;
+  };
+  try {
+    if (o == "--components") {
+      choice.components = std::atoi(value);
+      return choice.components > 0;
+    }
+    if (o == "--report") {
+      if (v != "full" && v != "compact") return false;
+      choice.report = v == "full" ? ReportLayout::Full : ReportLayout::Compact;
+    } else if (o == "--sample-norm") {
+      ParseNormalisation(v, method());
+    } else if (o == "--transform") {
+      ParseTransform(v, method());
+    } else if (o == "--scaling") {
+      method().scaling = ParseScaling(v);
+    } else if (o == "--centre") {
+      method().centre = ParseCentre(v);
+    } else if (o == "--eigen") {
+      choice.solver = ParseSolver(v);
+    } else {
+      return false;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s %s: %s\n", option, value, e.what());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -77,12 +133,12 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   UseCNumbers();
-  int components = 0;
+  RunChoice choice;
   const char* file = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--components") == 0 && i + 1 < argc) {
-      components = std::atoi(argv[++i]);
-      if (components <= 0) return Usage(argv[0]);
+    if (argv[i][0] == '-' && i + 1 < argc) {
+      if (!ParseChoice(argv[i], argv[i + 1], choice)) return Usage(argv[0]);
+      ++i;
     } else if (file == nullptr && argv[i][0] != '-') {
       file = argv[i];
     } else {
@@ -90,18 +146,20 @@ int main(int argc, char** argv) {
     }
   }
   if (file == nullptr) return Usage(argv[0]);
+  if (choice.method) CheckMethod(*choice.method);
 
   PrintedMessages messages;
   TForm1 form;
   form.SetMessageDisplay(&messages);
   form.OpenDialog1 = std::make_unique<FixedChoice>(QFileInfo(file).absoluteFilePath());
-  if (components > 0) {
-    form.Calculation = [components](const DataSet& data, const CalculateRequest& request) {
-      CalculateRequest asked = request;
-      asked.Pca.Components = components;
-      return RunCalculate(data, asked);
-    };
-  }
+  form.Calculation = [choice](const DataSet& data, const CalculateRequest& request) {
+    CalculateRequest asked = request;
+    if (choice.components > 0) asked.Pca.Components = choice.components;
+    if (choice.method) asked.Pca.Analysis = choice.method;
+    if (choice.solver) asked.Pca.Decompose.solver = *choice.solver;
+    if (choice.report != ReportLayout::Automatic) asked.Report = choice.report;
+    return RunCalculate(data, asked);
+  };
   form.show();
   QApplication::processEvents();
   QElapsedTimer sinceTick;
