@@ -431,6 +431,12 @@ void TForm1::ButtonPlotsClick() {
       Plots->setWindowFlag(Qt::Window);
       // Closing the main window ends the program even while the plots are open.
       Plots->setAttribute(Qt::WA_QuitOnClose, false);
+      // New samples to score are read as Read data reads, with its separator.
+      Plots->setDataReader([this](DataSet& data) {
+        ReadOptions reading;
+        reading.decimalSeparator = SeparatorFor(DecimalSeparatorChoice());
+        Reader(data, reading);
+      });
       Plots->setResult(*LastResult);
     }
     Plots->show();

@@ -1,27 +1,24 @@
 #include "analysis/models/applied_model.h"
 
-#include "data/imaging/sample_tics.h"
+#include "numeric/errors.h"
 
 namespace vantor {
 
-AppliedModel ApplyModelToResult(const SavedModel& model, const PcaResult& r) {
-  Eigen::MatrixXd data(r.NumSamples, r.NumVars);
-  std::vector<std::string> names(static_cast<std::size_t>(r.NumVars));
-  for (int v = 1; v <= r.NumVars; ++v) {
-    names[v - 1] = r.VarNames[v];
-    for (int j = 1; j <= r.NumSamples; ++j)
-      data(j - 1, v - 1) = r.Values[v][j];
-  }
-  AppliedModel applied;
-  for (int j = 1; j <= r.NumSamples; ++j)
-    applied.sampleNames.push_back(r.FileNames[j]);
-  applied.table = ScoreNewSamples(model, data, names, applied.sampleNames);
-  const Eigen::MatrixXd arranged = ArrangeColumns(MatchVariables(model, names), data);
-  applied.scores = ApplyPreprocessing(model.preprocessing, arranged, applied.sampleNames, {},
-                                      SampleTics(r.DescriptorColumns, r.NumSamples)) *
-                   model.eigenvectors;
-  applied.components = model.components.count;
-  return applied;
+DataSet SamplesOfResult(const PcaResult& r) {
+  if (r.NumSamples > 0 && r.NumVars > 0 && static_cast<int>(r.Values.size()) <= r.NumVars)
+    throw Exception("The calculation kept no table of its samples to score.");
+  DataSet data;
+  data.DataPath = r.DataPath;
+  data.NumSamples = r.NumSamples;
+  data.NumVars = r.NumVars;
+  data.Values = r.Values;
+  data.VarNames = r.VarNames;
+  data.FileNames = r.FileNames;
+  data.Ions = r.Ions;
+  data.Samples = r.Samples;
+  data.Comments = r.Comments;
+  data.DescriptorColumns = r.DescriptorColumns;
+  return data;
 }
 
 }  // namespace vantor

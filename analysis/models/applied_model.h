@@ -1,13 +1,13 @@
-// A saved model applied to the samples of a calculation result, so the window
-// can show them as new samples beside the result's own.
+// What the figures need to draw samples scored by a saved model beside a
+// result's own (AppliedModel), and the samples a calculation read as a data
+// set a saved model can score (SamplesOfResult).
 //
-// The raw table is the one the result keeps: its Values on its VarNames (for a
-// method run, the raw values of the variables the preprocessing kept). The
-// model matches them by name (model_file.h) and runs its own preprocessing, so
-// a model whose preprocessing needs a dropped variable (normalisation by the
-// total, or a sum naming it) cannot be applied to it: that is the
-// ModelMatchError of the match. Scores are given on every factor of the
-// model, T², Q and their limits on the model's A with the new-sample T² limits.
+// The table SamplesOfResult gives is the one the result keeps: its Values on
+// its VarNames (for a method run, the raw values of the variables the
+// preprocessing kept), with its descriptors. A model whose preprocessing needs
+// a dropped variable (normalisation by the total, or a sum naming it) cannot
+// score it: that is the ModelMatchError of ApplySavedModel's match. Exception
+// for a result that kept no table of its samples.
 #pragma once
 
 #include <Eigen/Core>
@@ -16,16 +16,17 @@
 
 #include "analysis/compute/pca_result.h"
 #include "analysis/models/model_file.h"
+#include "data/dataset.h"
 
 namespace vantor {
 
 struct AppliedModel {
-  OutlierTable table;      // rows: the result's samples in order; scores on A factors
-  Eigen::MatrixXd scores;  // samples x every eigenvector of the model
+  OutlierTable table;      // rows: the samples in order; T² and Q on A factors
+  Eigen::MatrixXd scores;  // samples x the factors scored
   int components = 0;      // the model's A
   std::vector<std::string> sampleNames;
 };
 
-AppliedModel ApplyModelToResult(const SavedModel& model, const PcaResult& result);
+DataSet SamplesOfResult(const PcaResult& result);
 
 }  // namespace vantor

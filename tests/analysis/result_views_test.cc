@@ -10,6 +10,8 @@
 #include "analysis/compute/result_outliers.h"
 #include "analysis/compute/sign_flip.h"
 #include "analysis/models/applied_model.h"
+#include "analysis/models/apply_model.h"
+#include "numeric/errors.h"
 
 namespace vantor {
 namespace {
@@ -74,7 +76,7 @@ TEST(FlipFactorSigns, NegatesTheChosenFactorsOnlyAndNamesThem) {
   EXPECT_THROW(FlipFactorSigns(r, std::vector<bool>(r.NumVars + 1)), std::invalid_argument);
 }
 
-TEST(ApplyModelToResult, OwnSamplesComeBackAsTheResultsOwn) {
+TEST(SamplesOfResult, OwnSamplesComeBackAsTheResultsOwn) {
   struct Case {
     const char* name;
     Method::Transform transform;
@@ -92,24 +94,26 @@ TEST(ApplyModelToResult, OwnSamplesComeBackAsTheResultsOwn) {
     ASSERT_EQ(r.NumVars, 5);  // the constant variable is dropped
     const OutlierReport own = ComputeOutliers(r, std::nullopt);
     const SavedModel model = ModelFromResult(r, own.Components);
-    const AppliedModel applied = ApplyModelToResult(model, r);
-    ASSERT_EQ(applied.scores.rows(), r.NumSamples);
-    ASSERT_EQ(applied.scores.cols(), r.NumFactors);
-    EXPECT_EQ(applied.components, own.Components.count);
+    const ApplyResult applied = ApplySavedModel(model, SamplesOfResult(r));
+    ASSERT_EQ(applied.Scores.rows(), r.NumSamples);
+    ASSERT_EQ(applied.Scores.cols(), r.NumFactors);
+    EXPECT_EQ(applied.Components.count, own.Components.count);
+    EXPECT_TRUE(applied.Ignored.empty());
     for (int j = 1; j <= r.NumSamples; ++j) {
       for (int f = 1; f <= r.NumFactors; ++f)
-        EXPECT_NEAR(applied.scores(j - 1, f - 1), r.Scores[f][j], 1e-9) << j << " F" << f;
-      EXPECT_NEAR(applied.table.t2(j - 1), own.Table.t2(j - 1), 1e-9);
-      EXPECT_NEAR(applied.table.q(j - 1), own.Table.q(j - 1), 1e-9);
-      EXPECT_EQ(applied.sampleNames[j - 1], r.FileNames[j]);
+        EXPECT_NEAR(applied.Scores(j - 1, f - 1), r.Scores[f][j], 1e-9) << j << " F" << f;
+      EXPECT_NEAR(applied.Outliers.t2(j - 1), own.Table.t2(j - 1), 1e-9);
+      EXPECT_NEAR(applied.Outliers.q(j - 1), own.Table.q(j - 1), 1e-9);
+      EXPECT_EQ(applied.FileNames[j], r.FileNames[j]);
+      EXPECT_EQ(applied.Comments[j], r.Comments[j]);
     }
     // New samples have their own, wider T² limits; Q's are the model's.
-    EXPECT_GT(applied.table.limits.t2At95, own.Table.limits.t2At95);
-    EXPECT_DOUBLE_EQ(applied.table.limits.qAt95, own.Table.limits.qAt95);
+    EXPECT_GT(applied.Outliers.limits.t2At95, own.Table.limits.t2At95);
+    EXPECT_DOUBLE_EQ(applied.Outliers.limits.qAt95, own.Table.limits.qAt95);
   }
 }
 
-TEST(ApplyModelToResult, AModelNeedingADroppedVariableIsRefused) {
+TEST(SamplesOfResult, AModelNeedingADroppedVariableCannotScoreThem) {
   // Normalising by the total sums every raw variable, the dropped one too,
   // and the result keeps only the raw values of the variables it kept.
   Method method;
@@ -117,11 +121,15 @@ TEST(ApplyModelToResult, AModelNeedingADroppedVariableIsRefused) {
   const PcaResult r = MethodResult(method);
   const SavedModel model = ModelFromResult(r, ComputeOutliers(r, 2).Components);
   try {
-    ApplyModelToResult(model, r);
+    ApplySavedModel(model, SamplesOfResult(r));
     FAIL() << "applied";
   } catch (const ModelMatchError& error) {
     EXPECT_NE(std::string(error.what()).find("constant"), std::string::npos) << error.what();
   }
+  // A result that kept no table (a compact block route) has nothing to give.
+  PcaResult compact = r;
+  compact.Values.clear();
+  EXPECT_THROW(SamplesOfResult(compact), Exception);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "analysis/compute/result_outliers.h"
 #include "analysis/models/applied_model.h"
+#include "analysis/models/apply_model.h"
 #include "analysis/output/result_tables.h"
 #include "method_result.h"
 #include "ui/plots/figures/figure_kinds.h"
@@ -237,7 +238,13 @@ TEST(InfluenceFigure, HoveringASampleGivesItsDescriptorsT2AndQ) {
 TEST(InfluenceFigure, AnAppliedModelsSamplesOnlyOnTheSameComponentCount) {
   const PcaResult r = MethodSampleResult();
   const OutlierReport two = ComputeOutliers(r, 2);
-  const AppliedModel applied = ApplyModelToResult(ModelFromResult(r, two.Components), r);
+  const ApplyResult scored =
+      ApplySavedModel(ModelFromResult(r, two.Components), SamplesOfResult(r));
+  AppliedModel applied;
+  applied.table = scored.Outliers;
+  applied.scores = scored.Scores;
+  applied.components = scored.Components.count;
+  applied.sampleNames.assign(scored.FileNames.begin() + 1, scored.FileNames.end());
   {
     FigurePlot plot{FigureStyle(4.0)};
     DrawFigure(plot, r, Influence(&two, &applied));

@@ -49,7 +49,8 @@ class ModelWindowTest : public ::testing::Test {
     });
     window.setOpenFileChooser([this](QWidget*, const QString& caption, const QString&) {
       captions << caption;
-      return openAnswer;
+      // No data file: the model scores the samples already read.
+      return caption == QStringLiteral("Data to score") ? QString() : openAnswer;
     });
     window.setMessageSink([this](QWidget*, const QString& text) { messages << text; });
   }
@@ -356,40 +357,31 @@ TEST_F(ModelWindowTest, ASavedModelAppliedToItsOwnDataCoincidesWithItsSamples) {
   EXPECT_EQ(scoreCounts(r, 1, 2), Times(n, 1));
   const OutlierReport own = ComputeOutliers(r, 2);
 
-  // The components are changed so that applying sets them back to the model's.
+  // The components are changed: the prediction keeps the model's, the
+  // calculation's choice stays the user's.
   child<QSpinBox>("componentsKept")->setValue(3);
   openAnswer = saveAnswer;
   child<QPushButton>("applyModel")->click();
   ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-  EXPECT_EQ(child<QSpinBox>("componentsKept")->value(), 2);
-  EXPECT_EQ(captions.last(), QStringLiteral("Apply model"));
-  ASSERT_NE(page(kScores)->choice().applied, nullptr);
-  EXPECT_NE(page(kInfluence)->choice().applied, nullptr);
+  EXPECT_EQ(captions.mid(captions.size() - 2),
+            (QStringList{QStringLiteral("Apply model"), QStringLiteral("Data to score")}));
+  EXPECT_EQ(child<QSpinBox>("componentsKept")->value(), 3);
+  ASSERT_NE(page(kInfluence)->choice().outliers, nullptr);
+  EXPECT_EQ(page(kInfluence)->choice().outliers->Components.count, 2);
 
-  // Each new sample stands on its own model sample, in both figures.
-  auto near = [](const std::vector<probe::PlotPoint>& shown, double x, double y) {
-    return static_cast<int>(
-        std::count_if(shown.begin(), shown.end(), [&](const probe::PlotPoint& p) {
-          return probe::Near(p.x, x, 1e-7) && probe::Near(p.y, y, 1e-7);
-        }));
-  };
-  std::vector<probe::PlotPoint> scores = points(kScores);
-  for (int j = 1; j <= n; ++j)
-    EXPECT_EQ(near(scores, r.Scores[1][j], r.Scores[2][j]), 2) << j;
-  const std::vector<probe::PlotPoint> influence = points(kInfluence);
-  for (int j = 0; j < n; ++j)
-    EXPECT_EQ(near(influence, own.Table.t2(j), own.Table.q(j)), 2) << j;
-  // The new samples' T² limit (an F limit, wider than the model samples' Beta one).
+  // The samples already read, scored anew, stand where the model's own stood;
+  // the model's own are not drawn beside them.
+  EXPECT_EQ(scoreCounts(r, 1, 2), Times(n, 1));
+  EXPECT_EQ(points(kScores).size(), static_cast<std::size_t>(n));
+  EXPECT_EQ(influenceCounts(own.Table), Times(n, 1));
+  // Judged as new samples: the F limit, wider than the model samples' Beta one.
   EXPECT_TRUE(probe::HasLineAt(*view(kInfluence), Qt::Vertical,
                                T2Limit(0.95, 2, n, SampleOrigin::New), 1e-9));
+  EXPECT_FALSE(probe::HasLineAt(*view(kInfluence), Qt::Vertical, own.Table.limits.t2At95, 1e-9));
+  // Nor can a sign be flipped on them.
+  EXPECT_FALSE(child<QToolButton>("flipSigns")->isEnabled());
 
-  // A flipped factor flips the new samples too.
-  flip(2, true);
-  scores = points(kScores);
-  for (int j = 1; j <= n; ++j)
-    EXPECT_EQ(near(scores, r.Scores[1][j], -r.Scores[2][j]), 2) << j;
-
-  // A file that is no model is refused with its reason; the applied one stays.
+  // A file that is no model is refused with its reason; the prediction stays.
   QFile junk(dir.filePath("junk.json"));
   ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
   junk.write("{ not json");
@@ -398,17 +390,17 @@ TEST_F(ModelWindowTest, ASavedModelAppliedToItsOwnDataCoincidesWithItsSamples) {
   child<QPushButton>("applyModel")->click();
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains(QStringLiteral("junk.json"))) << messages[0].toStdString();
-  EXPECT_EQ(near(points(kScores), r.Scores[1][1], -r.Scores[2][1]), 2);
+  EXPECT_EQ(page(kInfluence)->choice().outliers->Components.count, 2);
   // A new result forgets it.
   window.setResult(r);
-  EXPECT_EQ(page(kScores)->choice().applied, nullptr);
+  EXPECT_TRUE(page(kScores)->choice().samplesName.isEmpty());
   EXPECT_EQ(scoreCounts(r, 1, 2), Times(n, 1));
   EXPECT_EQ(influenceCounts(ComputeOutliers(r, std::nullopt).Table), Times(n, 1));
 }
 
 // "Apply model…" reads the file on the window's own thread: a FIFO, a device
 // or a file gone since it was chosen must be refused at once, by name, and the
-// applied model stays.
+// prediction stays.
 TEST_F(ModelWindowTest, ApplyingAFifoADeviceOrAVanishedFileSaysWhyAtOnce) {
   const PcaResult r = MethodSampleResult();
   window.setResult(r);
@@ -417,8 +409,7 @@ TEST_F(ModelWindowTest, ApplyingAFifoADeviceOrAVanishedFileSaysWhyAtOnce) {
   openAnswer = saveAnswer;
   child<QPushButton>("applyModel")->click();
   ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-  const AppliedModel* applied = page(kScores)->choice().applied;
-  ASSERT_NE(applied, nullptr);
+  ASSERT_FALSE(page(kScores)->choice().samplesName.isEmpty());
 
   const QString fifo = dir.filePath("pipe.json");
   ASSERT_EQ(::mkfifo(fifo.toStdString().c_str(), 0600), 0);
@@ -438,8 +429,8 @@ TEST_F(ModelWindowTest, ApplyingAFifoADeviceOrAVanishedFileSaysWhyAtOnce) {
     ASSERT_EQ(messages.size(), 1) << c.reason;
     EXPECT_EQ(messages[0], QStringLiteral("Cannot read model file \"%1\": %2")
                                .arg(c.path, QString::fromUtf8(c.reason)));
-    EXPECT_NE(page(kScores)->choice().applied, nullptr) << c.reason;
-    EXPECT_EQ(scoreCounts(r, 1, 2), Times(r.NumSamples, 2)) << c.reason;
+    EXPECT_FALSE(page(kScores)->choice().samplesName.isEmpty()) << c.reason;
+    EXPECT_EQ(scoreCounts(r, 1, 2), Times(r.NumSamples, 1)) << c.reason;
   }
 }
 

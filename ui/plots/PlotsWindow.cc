@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -13,7 +14,9 @@
 #include <QVBoxLayout>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
+#include "analysis/models/apply_model.h"
 #include "numeric/errors.h"
 #include "ui/plots/biplot_view.h"
 #include "ui/plots/export_size_bar.h"
@@ -29,6 +32,15 @@
 
 namespace vantor {
 
+namespace {
+
+// What a view's controls were set to, so that it can be given back as it was.
+struct ViewState {
+  std::vector<int> boxes, spins;
+};
+
+}  // namespace
+
 struct PlotsWindow::Private {
   std::shared_ptr<const PcaResult> result = std::make_shared<PcaResult>();
   QTabWidget* tabs = nullptr;
@@ -41,21 +53,56 @@ struct PlotsWindow::Private {
   QCheckBox* modelRegion = nullptr;
   QCheckBox* groupEllipses = nullptr;
   std::vector<QPushButton*> exports;
+  QPushButton* exportT2Q = nullptr;
+  QWidget* predictionBar = nullptr;
+  QLabel* predictionCaption = nullptr;
+  // The calculation's views as they were when a prediction took their place.
+  std::vector<ViewState> calculationViews;
   ExportSizeBar* size = nullptr;
   QString suggested;  // the file the dialog offers, set before each export
   SaveFileChooser chooser = [this](QWidget* parent, const QString& caption, const QString& filter) {
     return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
   };
 
+  // The chooser offered `name` in the report's folder.
+  QString choose(const QString& name, const QString& caption, const QString& filter) {
+    const QFileInfo report(QString::fromStdString(result->ReportPath));
+    suggested = result->ReportPath.empty() ? name : report.dir().filePath(name);
+    return chooser(tabs->window(), caption, filter);
+  }
+
+  // Never over a file the shown numbers were read from: the calculation's
+  // data, and in a prediction the data scored and the model.
+  void write(const QString& path, const QByteArray& bytes, OutputRole role) const {
+    std::vector<std::pair<std::string, std::string>> inputs;
+    if (!result->DataPath.empty()) inputs.emplace_back(result->DataPath, "data file");
+    if (const Prediction* p = model->prediction()) {
+      if (!p->dataPath.isEmpty()) inputs.emplace_back(p->dataPath.toStdString(), "data file");
+      inputs.emplace_back(p->modelPath.toStdString(), "model file");
+    }
+    WriteExportFile(path, bytes, role, inputs);
+  }
+
   PlotPage* currentPage() const { return static_cast<PlotPage*>(tabs->currentWidget()); }
 
+  std::vector<PlotPage*> pages() const { return {scree, scores, loadings, influence, biplot}; }
+
   // What every tab's figure takes from the window: T² and Q for the components
-  // kept, the applied model, the ellipses chosen, and the note of flipped signs.
+  // kept, the ellipses chosen, and the note of flipped signs; in a prediction,
+  // the new samples' T² and Q against the model's limits and their name.
   void complete(FigureChoice& choice) const {
+    if (const Prediction* p = model->prediction()) {
+      choice.outliers = p->outliers ? &*p->outliers : nullptr;
+      choice.outliersUnavailable = p->unavailable;
+      // The model's T² region belongs to the model's own samples, not these.
+      choice.modelEllipse = false;
+      choice.groupEllipses = groupEllipses->isChecked();
+      choice.samplesName = p->samplesName();
+      return;
+    }
     const auto& outliers = model->outliers();
     choice.outliers = outliers ? &*outliers : nullptr;
     choice.outliersUnavailable = model->unavailable();
-    choice.applied = model->applied();
     choice.modelEllipse = modelRegion->isChecked() && outliers.has_value();
     choice.groupEllipses = groupEllipses->isChecked();
     // Scree and influence do not depend on a factor's sign.
@@ -65,6 +112,7 @@ struct PlotsWindow::Private {
   }
 
   void showOutliers() {
+    if (model->prediction()) return;
     // The model's ellipse is a T² region: without T² it has no meaning either.
     modelRegion->setEnabled(model->outliers().has_value());
     modelRegion->setToolTip(model->unavailable());
@@ -72,23 +120,57 @@ struct PlotsWindow::Private {
     scores->redraw();
   }
 
-  // A view given the sign-flipped copy keeps the factors and counts it showed.
-  template <typename View>
-  void showSigns(View* view) {
-    std::vector<int> boxes, spins;
-    for (QComboBox* box : view->template findChildren<QComboBox*>())
-      boxes.push_back(box->currentIndex());
-    for (QSpinBox* spin : view->template findChildren<QSpinBox*>())
-      spins.push_back(spin->value());
-    view->setResult(model->shown());
+  static ViewState Capture(const PlotPage* view) {
+    ViewState state;
+    for (QComboBox* box : view->findChildren<QComboBox*>())
+      state.boxes.push_back(box->currentIndex());
+    for (QSpinBox* spin : view->findChildren<QSpinBox*>())
+      state.spins.push_back(spin->value());
+    return state;
+  }
+  static void Restore(PlotPage* view, const ViewState& state) {
     std::size_t i = 0;
-    for (QComboBox* box : view->template findChildren<QComboBox*>()) {
-      if (i < boxes.size() && boxes[i] < box->count()) box->setCurrentIndex(boxes[i]);
+    for (QComboBox* box : view->findChildren<QComboBox*>()) {
+      if (i < state.boxes.size() && state.boxes[i] < box->count())
+        box->setCurrentIndex(state.boxes[i]);
       ++i;
     }
     i = 0;
-    for (QSpinBox* spin : view->template findChildren<QSpinBox*>())
-      if (i < spins.size()) spin->setValue(spins[i++]);
+    for (QSpinBox* spin : view->findChildren<QSpinBox*>())
+      if (i < state.spins.size()) spin->setValue(state.spins[i++]);
+  }
+
+  // A view given the sign-flipped copy keeps the factors and counts it showed.
+  void showSigns(PlotPage* view) {
+    const ViewState state = Capture(view);
+    view->setResult(model->shown());
+    Restore(view, state);
+  }
+
+  // The calculation's views, or the prediction in their place: never both.
+  void showPrediction() {
+    const Prediction* p = model->prediction();
+    predictionBar->setVisible(p != nullptr);
+    if (p) {
+      predictionCaption->setText(p->caption());
+      if (calculationViews.empty()) {
+        for (PlotPage* page : pages())
+          calculationViews.push_back(Capture(page));
+      }
+      modelRegion->setEnabled(false);
+      for (PlotPage* page : pages())
+        page->setResult(p->result);
+    } else {
+      scree->setResult(result);
+      for (PlotPage* page : std::initializer_list<PlotPage*>{scores, loadings, influence, biplot})
+        page->setResult(model->shown());
+      const std::vector<PlotPage*> all = pages();
+      for (std::size_t i = 0; i < calculationViews.size() && i < all.size(); ++i)
+        Restore(all[i], calculationViews[i]);
+      calculationViews.clear();
+      showOutliers();
+    }
+    exportT2Q->setEnabled(p && p->outliers);
   }
 };
 
@@ -119,6 +201,11 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window), d(new P
   d->tabs->addTab(d->biplot, QStringLiteral("Biplot"));
 
   d->model = new ModelControls(this);
+  // The model's file is offered as the exports' are, with a name of its own.
+  d->model->setSaveFileChooser(
+      [this](QWidget* parent, const QString& caption, const QString& filter) {
+        return d->chooser(parent, caption, filter);
+      });
   d->modelRegion = new QCheckBox(QStringLiteral("T\u00B2 95 % ellipse"));
   d->modelRegion->setObjectName(QStringLiteral("modelEllipse"));
   d->modelRegion->setChecked(true);
@@ -132,6 +219,9 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window), d(new P
   for (QCheckBox* box : {d->modelRegion, d->groupEllipses})
     connect(box, &QCheckBox::toggled, this, [this] { d->scores->redraw(); });
   connect(d->model, &ModelControls::outliersChanged, this, [this] { d->showOutliers(); });
+  connect(d->model, &ModelControls::predictionChanged, this, [this] { d->showPrediction(); });
+  connect(d->model, &ModelControls::suggesting, this,
+          [this](const QString& path) { d->suggested = path; });
   connect(d->model, &ModelControls::signsChanged, this, [this] {
     d->showSigns(d->scores);
     d->showSigns(d->loadings);
@@ -170,11 +260,12 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window), d(new P
       const QString view = i < 3    ? d->currentPage()->viewName()
                            : i == 4 ? d->loadings->viewName()
                                     : QString::fromLatin1(kViews[i]);
-      const QFileInfo report(QString::fromStdString(d->result->ReportPath));
-      const QString name = SuggestedFileName(*d->result, view, QString::fromLatin1(e.suffix));
-      d->suggested = d->result->ReportPath.empty() ? name : report.dir().filePath(name);
+      // A prediction's files are of its own samples and model, named after its data.
+      const Prediction* p = d->model->prediction();
+      const PcaResult& shown = p ? *p->result : *d->model->shown();
       const QString chosen =
-          d->chooser(this, QString::fromUtf8(e.dialogCaption), QString::fromUtf8(e.filter));
+          d->choose(SuggestedFileName(shown, view, QString::fromLatin1(e.suffix)),
+                    QString::fromUtf8(e.dialogCaption), QString::fromUtf8(e.filter));
       if (chosen.isEmpty()) return;
       const QString path = WithDefaultSuffix(chosen, QString::fromLatin1(e.suffix));
       try {
@@ -191,27 +282,59 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window), d(new P
                         .bytes;
           } break;
           case 3:
-            bytes = QByteArray::fromStdString(ScoresTable(*d->model->shown()));
+            // As --apply --tables writes the new samples' scores.
+            bytes =
+                QByteArray::fromStdString(p ? AppliedScoresTable(p->scored) : ScoresTable(shown));
             break;
           case 4:
-            bytes =
-                QByteArray::fromStdString(LoadingsTable(*d->model->shown(), d->loadings->factor()));
+            bytes = QByteArray::fromStdString(LoadingsTable(shown, d->loadings->factor()));
             break;
           case 5:
-            bytes = QByteArray::fromStdString(AllLoadingsTable(*d->model->shown()));
+            bytes = QByteArray::fromStdString(AllLoadingsTable(shown));
             break;
           default:
-            bytes = QByteArray::fromStdString(EigenvaluesTable(*d->result));
+            bytes = QByteArray::fromStdString(EigenvaluesTable(p ? shown : *d->result));
         }
-        WriteExportFile(path, bytes, i < 3 ? OutputRole::Plot : OutputRole::Table, *d->result);
+        d->write(path, bytes, i < 3 ? OutputRole::Plot : OutputRole::Table);
       } catch (const Exception& error) {
         QMessageBox::critical(this, windowTitle(), QString::fromStdString(error.what()));
       }
     });
   }
+  d->exportT2Q = AddButton(row, QStringLiteral("Save T\u00B2 and Q\u2026"), "exportT2Q");
+  d->exportT2Q->setToolTip(
+      QStringLiteral("The new samples' T\u00B2 and Q against the model's limits, as t2q.tsv"));
+  connect(d->exportT2Q, &QPushButton::clicked, this, [this] {
+    const Prediction* p = d->model->prediction();
+    if (!p || !p->outliers) return;
+    const QString chosen = d->choose(
+        SuggestedFileName(*p->result, QStringLiteral("t2q-applied"), QStringLiteral("tsv")),
+        QStringLiteral("Save T\u00B2 and Q"), QStringLiteral("Tab-separated text (*.txt *.tsv)"));
+    if (chosen.isEmpty()) return;
+    try {
+      d->write(WithDefaultSuffix(chosen, QStringLiteral("tsv")),
+               QByteArray::fromStdString(AppliedOutlierTable(p->scored)), OutputRole::Table);
+    } catch (const Exception& error) {
+      QMessageBox::critical(this, windowTitle(), QString::fromStdString(error.what()));
+    }
+  });
+
+  d->predictionBar = new QWidget(this);
+  d->predictionBar->setObjectName(QStringLiteral("predictionBar"));
+  auto* bar = new QHBoxLayout(d->predictionBar);
+  bar->setContentsMargins(0, 0, 0, 0);
+  d->predictionCaption = new QLabel(d->predictionBar);
+  d->predictionCaption->setObjectName(QStringLiteral("predictionCaption"));
+  bar->addWidget(d->predictionCaption, 1);
+  auto* back = new QPushButton(QStringLiteral("Back to the calculation"), d->predictionBar);
+  back->setObjectName(QStringLiteral("backToCalculation"));
+  bar->addWidget(back);
+  connect(back, &QPushButton::clicked, this, [this] { d->model->endPrediction(); });
+  d->predictionBar->hide();
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(d->model);
+  layout->addWidget(d->predictionBar);
   layout->addWidget(d->tabs, 1);
   layout->addLayout(row);
   resize(960, 640);
@@ -229,7 +352,8 @@ void PlotsWindow::setResult(const PcaResult& result) {
   d->scores->setResult(d->model->shown());
   d->loadings->setResult(d->model->shown());
   d->biplot->setResult(d->model->shown());
-  d->showOutliers();
+  d->calculationViews.clear();
+  d->showPrediction();
   for (QPushButton* button : d->exports)
     button->setEnabled(HasPlots(*d->result));
 }
@@ -239,8 +363,11 @@ QString PlotsWindow::suggestedFileName() const {
 }
 
 void PlotsWindow::setSaveFileChooser(SaveFileChooser chooser) {
-  d->model->setSaveFileChooser(chooser);
   d->chooser = std::move(chooser);
+}
+
+void PlotsWindow::setDataReader(std::function<void(DataSet& data)> reader) {
+  d->model->setDataReader(std::move(reader));
 }
 
 void PlotsWindow::setOpenFileChooser(SaveFileChooser chooser) {

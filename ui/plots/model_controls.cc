@@ -1,5 +1,6 @@
 #include "ui/plots/model_controls.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -7,8 +8,11 @@
 #include <algorithm>
 
 #include "analysis/compute/sign_flip.h"
+#include "analysis/models/applied_model.h"
 #include "analysis/output/output_set.h"
+#include "data/readers.h"
 #include "numeric/errors.h"
+#include "ui/plots/file_names.h"
 #include "ui/plots/plot_numbers.h"
 #include "ui/text_decoding.h"
 
@@ -17,6 +21,7 @@ namespace vantor {
 namespace {
 
 constexpr const char* kModelFilter = "PCA model (*.json);;All files (*)";
+constexpr const char* kDataFilter = "Data files (*.txt *.tsv *.dat);;All files (*)";
 
 }  // namespace
 
@@ -32,7 +37,8 @@ ModelControls::ModelControls(QWidget* parent)
       }),
       message_([](QWidget* p, const QString& text) {
         QMessageBox::warning(p, QStringLiteral("Plots"), text);
-      }) {
+      }),
+      reader_([](DataSet& data) { ReadDataFile(data, ReadOptions{}); }) {
   components_ = new QSpinBox(this);
   components_->setObjectName(QStringLiteral("componentsKept"));
   rule_ = new QLabel(this);
@@ -72,8 +78,7 @@ ModelControls::ModelControls(QWidget* parent)
 void ModelControls::setResult(const PcaResult& result) {
   original_ = std::make_shared<const PcaResult>(result);
   flips_.assign(static_cast<std::size_t>(std::max(result.FactorRows(), 0)), false);
-  appliedOriginal_.reset();
-  appliedName_.clear();
+  prediction_.reset();
   ruleChoice_.reset();
   const auto reason = OutliersUnavailable(result);
   reason_ = reason ? QString::fromStdString(*reason) : QString();
@@ -87,9 +92,7 @@ void ModelControls::setResult(const PcaResult& result) {
     components_->setRange(0, 0);
   }
   filling_ = false;
-  components_->setEnabled(!reason);
-  save_->setEnabled(HasPlots(result));
-  apply_->setEnabled(HasPlots(result));
+  enableControls();
 
   flipMenu_->clear();
   for (int f = 1; f <= result.FactorRows(); ++f) {
@@ -102,7 +105,6 @@ void ModelControls::setResult(const PcaResult& result) {
       emit signsChanged();
     });
   }
-  flip_->setEnabled(result.NumVars > 0);
   recompute();
   reflip();
 }
@@ -129,12 +131,23 @@ void ModelControls::recompute() {
 void ModelControls::reflip() {
   shown_ = anyFlipped() ? std::make_shared<const PcaResult>(FlipFactorSigns(*original_, flips_))
                         : original_;
-  applied_ = appliedOriginal_;
-  if (!applied_) return;
-  for (std::size_t f = 0; f < flips_.size(); ++f) {
-    if (flips_[f] && static_cast<Eigen::Index>(f) < applied_->scores.cols())
-      applied_->scores.col(static_cast<Eigen::Index>(f)) *= -1;
-  }
+}
+
+void ModelControls::enableControls() {
+  // A prediction is the model's, not the result's: what would change the
+  // result waits until the window is back to it.
+  const bool own = !prediction_;
+  components_->setEnabled(own && reason_.isEmpty());
+  flip_->setEnabled(own && original_->NumVars > 0);
+  save_->setEnabled(own && HasPlots(*original_));
+  apply_->setEnabled(HasPlots(*original_));
+}
+
+void ModelControls::endPrediction() {
+  if (!prediction_) return;
+  prediction_.reset();
+  enableControls();
+  emit predictionChanged();
 }
 
 bool ModelControls::anyFlipped() const {
@@ -163,6 +176,11 @@ void ModelControls::saveModel() {
     message_(this, QString::fromStdString(error.what()));
     return;
   }
+  // Beside the data it was made from, named after them.
+  const QString name =
+      SuggestedFileName(*original_, QStringLiteral("model"), QStringLiteral("json"));
+  const QString data = QString::fromStdString(original_->DataPath);
+  emit suggesting(data.isEmpty() ? name : QFileInfo(data).dir().filePath(name));
   const QString path = saveChooser_(this, QStringLiteral("Save model"), kModelFilter);
   if (path.isEmpty()) return;
   try {
@@ -182,24 +200,41 @@ void ModelControls::saveModel() {
 void ModelControls::applyModel() {
   const QString path = openChooser_(this, QStringLiteral("Apply model"), kModelFilter);
   if (path.isEmpty()) return;
+  // The model is read first: a file that is no model stops before the data are asked for.
+  SavedModel model;
   try {
-    const SavedModel model = LoadModel(path.toStdString());
-    appliedOriginal_ = ApplyModelToResult(model, *original_);
+    model = LoadModel(path.toStdString());
   } catch (const std::exception& error) {
     message_(this, QString::fromStdString(error.what()));
     return;
   }
-  appliedName_ = QFileInfo(path).fileName();
-  reflip();
-  // The new samples are scored on the model's A; the plot compares like with like.
-  if (applied_->components >= components_->minimum() &&
-      applied_->components <= components_->maximum() && components_->isEnabled()) {
-    filling_ = true;
-    components_->setValue(applied_->components);
-    filling_ = false;
-    recompute();
+  // No file: the samples the calculation read.
+  const QString dataPath = openChooser_(this, QStringLiteral("Data to score"), kDataFilter);
+  try {
+    DataSet data;
+    if (dataPath.isEmpty()) {
+      data = SamplesOfResult(*original_);
+    } else {
+      data.DataPath = dataPath.toStdString();
+      try {
+        reader_(data);
+      } catch (const std::exception& error) {
+        // Not every reader's message names the file; the user must know which.
+        QString why = QString::fromStdString(error.what());
+        if (!why.contains(dataPath))
+          why = QStringLiteral("Cannot read data file \"%1\": %2").arg(dataPath, why);
+        message_(this, why);
+        return;
+      }
+    }
+    prediction_ = Predict(model, path, data);
+  } catch (const std::exception& error) {
+    // Whatever was shown stays as it was.
+    message_(this, QString::fromStdString(error.what()));
+    return;
   }
-  emit outliersChanged();
+  enableControls();
+  emit predictionChanged();
 }
 
 }  // namespace vantor

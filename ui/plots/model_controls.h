@@ -1,10 +1,12 @@
 // The plots window's controls that act on the model rather than on one plot:
 // "Components kept" (A for T² and Q, defaulting to the rule's count, the rule
 // shown beside it), the sign of each factor, and saving the model or applying a
-// saved one to the result's samples. It owns what these make of the result:
-// the outlier table (or why there is none), the sign-flipped copy the views
-// show, and the applied model with the same signs. File dialogs and messages
-// go through replaceable functions, so tests never meet a modal box.
+// saved one to new samples. It owns what these make of the result: the
+// outlier table (or why there is none), the sign-flipped copy the views show,
+// and the prediction of a saved model (prediction.h), which is never mixed
+// with the result: while one is shown the controls of the result rest, and
+// ending it gives the result back as it was. File dialogs, the data reader and
+// messages go through replaceable functions, so tests never meet a modal box.
 #pragma once
 
 #include <QLabel>
@@ -21,7 +23,8 @@
 
 #include "analysis/compute/pca_result.h"
 #include "analysis/compute/result_outliers.h"
-#include "analysis/models/applied_model.h"
+#include "data/dataset.h"
+#include "ui/plots/prediction.h"
 
 namespace vantor {
 
@@ -30,7 +33,7 @@ class ModelControls : public QWidget {
  public:
   explicit ModelControls(QWidget* parent = nullptr);
 
-  // A new result: the rule's A, no flipped signs, no applied model.
+  // A new result: the rule's A, no flipped signs, no prediction.
   void setResult(const PcaResult& result);
 
   const PcaResult& original() const { return *original_; }
@@ -38,9 +41,10 @@ class ModelControls : public QWidget {
   // The table for the chosen A, or nothing with the reason in unavailable().
   const std::optional<OutlierReport>& outliers() const { return outliers_; }
   const QString& unavailable() const { return reason_; }
-  // The applied model with the signs of the shown result, or null.
-  const AppliedModel* applied() const { return applied_ ? &*applied_ : nullptr; }
-  QString appliedName() const { return appliedName_; }
+  // The saved model's scoring of new samples the window shows, or null.
+  const Prediction* prediction() const { return prediction_ ? &*prediction_ : nullptr; }
+  // Back to the result's own views; nothing of the result changed meanwhile.
+  void endPrediction();
   bool anyFlipped() const;
   // The factors whose signs are flipped, "F1, F3" (the figures' note says
   // the rest); empty when none is.
@@ -50,12 +54,19 @@ class ModelControls : public QWidget {
       std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
   void setSaveFileChooser(FileChooser chooser) { saveChooser_ = std::move(chooser); }
   void setOpenFileChooser(FileChooser chooser) { openChooser_ = std::move(chooser); }
+  // Reads the data file at data.DataPath into `data` (data/readers.h).
+  using DataReader = std::function<void(DataSet& data)>;
+  void setDataReader(DataReader reader) { reader_ = std::move(reader); }
   using MessageSink = std::function<void(QWidget* parent, const QString& message)>;
   void setMessageSink(MessageSink sink) { message_ = std::move(sink); }
 
  signals:
   // A changed, or a model was applied: the outlier views redraw.
   void outliersChanged();
+  // A prediction began, replaced another or ended: every view redraws.
+  void predictionChanged();
+  // The file the save dialog of a model is about to offer.
+  void suggesting(const QString& path);
   // A factor's sign changed: every view of scores or loadings redraws.
   void signsChanged();
 
@@ -64,14 +75,14 @@ class ModelControls : public QWidget {
   void reflip();
   void saveModel();
   void applyModel();
+  void enableControls();
 
   std::shared_ptr<const PcaResult> original_, shown_;
   std::optional<OutlierReport> outliers_;
   std::optional<ComponentChoice> ruleChoice_;
   QString reason_;
   std::vector<bool> flips_;
-  std::optional<AppliedModel> appliedOriginal_, applied_;
-  QString appliedName_;
+  std::optional<Prediction> prediction_;
   QSpinBox* components_;
   QLabel* rule_;
   QToolButton* flip_;
@@ -81,6 +92,7 @@ class ModelControls : public QWidget {
   bool filling_ = false;
   FileChooser saveChooser_, openChooser_;
   MessageSink message_;
+  DataReader reader_;
 };
 
 }  // namespace vantor

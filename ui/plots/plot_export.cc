@@ -14,9 +14,14 @@ namespace vantor {
 
 void WriteExportFile(const QString& path, const QByteArray& bytes, OutputRole role,
                      const PcaResult& result) {
-  if (path.isEmpty()) throw EInOutError(kInvalidFilename);
   std::vector<std::pair<std::string, std::string>> inputs;
   if (!result.DataPath.empty()) inputs.emplace_back(result.DataPath, "data file");
+  WriteExportFile(path, bytes, role, inputs);
+}
+
+void WriteExportFile(const QString& path, const QByteArray& bytes, OutputRole role,
+                     const std::vector<std::pair<std::string, std::string>>& inputs) {
+  if (path.isEmpty()) throw EInOutError(kInvalidFilename);
   WriteOutputFile(QFile::encodeName(path).toStdString(),
                   std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), role,
                   inputs);

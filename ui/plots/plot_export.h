@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/compute/pca_result.h"
 #include "analysis/output/output_set.h"
@@ -20,6 +22,9 @@ namespace vantor {
 // replaced whole or left as it was, and keeps its mode. EInOutError on failure.
 void WriteExportFile(const QString& path, const QByteArray& bytes, OutputRole role,
                      const PcaResult& result);
+// The same with the files it must not replace named as (path, what it is).
+void WriteExportFile(const QString& path, const QByteArray& bytes, OutputRole role,
+                     const std::vector<std::pair<std::string, std::string>>& inputs);
 
 enum class PictureFormat { Png, Svg, Pdf };
 

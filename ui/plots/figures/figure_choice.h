@@ -41,6 +41,9 @@ struct FigureChoice {
   QString outliersUnavailable;
   // New samples scored by a saved model, drawn with the model's limits.
   const AppliedModel* applied = nullptr;
+  // Where the result's own samples are new samples scored by a model (the
+  // window's prediction): the data file's name, which keys their series.
+  QString samplesName;
   // A view's zoom and pan, which an export of that view keeps.
   std::optional<FigureRange> range;
 };

@@ -156,8 +156,14 @@ void DrawInfluenceFigure(FigurePlot& plot, const PcaResult& result, const Figure
   };
   for (int k = 0; k < 3; ++k) {
     if (x[k].isEmpty()) continue;
-    AddPoints(plot, QString::fromUtf8(classes[k].name), classes[k].colour, classes[k].shape,
-              classes[k].size, true, static_cast<std::size_t>(x[k].size()))
+    // New samples of a prediction are keyed by their data file.
+    QString name = QString::fromUtf8(classes[k].name);
+    if (!choice.samplesName.isEmpty()) {
+      name[0] = name[0].toLower();
+      name = QStringLiteral("%1: %2").arg(choice.samplesName, name);
+    }
+    AddPoints(plot, name, classes[k].colour, classes[k].shape, classes[k].size, true,
+              static_cast<std::size_t>(x[k].size()))
         ->setData(x[k], y[k]);
   }
 

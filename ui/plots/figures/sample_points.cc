@@ -12,9 +12,14 @@ constexpr double kMargin = 0.05;  // of the span, on each side
 
 std::vector<SampleGroup> DrawSampleGroups(FigurePlot& plot, const PcaResult& result,
                                           Descriptor colourBy, const std::vector<double>& x,
-                                          const std::vector<double>& y, bool nameUngrouped) {
+                                          const std::vector<double>& y, bool nameUngrouped,
+                                          const QString& samplesName) {
   std::vector<SampleGroup> groups = GroupSamples(result, colourBy);
   const bool grouped = colourBy != Descriptor::None;
+  if (!samplesName.isEmpty()) {
+    nameUngrouped = true;
+    if (!grouped && !groups.empty()) groups.front().name = samplesName;
+  }
   for (std::size_t g = 0; g < groups.size(); ++g) {
     QVector<double> keys, values;
     keys.reserve(static_cast<int>(groups[g].samples.size()));
@@ -34,7 +39,9 @@ std::vector<SampleGroup> DrawSampleGroups(FigurePlot& plot, const PcaResult& res
   }
   if (grouped) {
     const QStringList captions = DescriptorCaptions(result);
-    plot.setLegendTitle(captions.value(static_cast<int>(colourBy)));
+    const QString caption = captions.value(static_cast<int>(colourBy));
+    plot.setLegendTitle(
+        samplesName.isEmpty() ? caption : QStringLiteral("%1 (%2)").arg(caption, samplesName));
   }
   return groups;
 }

@@ -18,11 +18,14 @@ namespace vantor {
 
 // x[j - 1], y[j - 1] is sample j. Ungrouped, the one group "Samples" keeps its
 // legend entry only when `nameUngrouped` (beside other marked series it tells
-// them apart; alone it says nothing). The groups come back in the order drawn,
+// them apart; alone it says nothing). New samples scored by a model are keyed
+// by `samplesName` (their data file): the one group takes it as its name, the
+// groups' legend title says it. The groups come back in the order drawn,
 // group g in the colour and shape of style.groupMarker(g).
 std::vector<SampleGroup> DrawSampleGroups(FigurePlot& plot, const PcaResult& result,
                                           Descriptor colourBy, const std::vector<double>& x,
-                                          const std::vector<double>& y, bool nameUngrouped);
+                                          const std::vector<double>& y, bool nameUngrouped,
+                                          const QString& samplesName = QString());
 
 // Dashed lines through the origin under everything plotted; the horizontal one
 // only when `horizontal` (a sample-number axis has no zero).

@@ -85,7 +85,7 @@ void DrawScoresFigure(FigurePlot& plot, const PcaResult& result, const FigureCho
   PlaneBounds bounds;
   bounds.add(x, y);
   const std::vector<SampleGroup> groups =
-      DrawSampleGroups(plot, result, choice.colourBy, x, y, withApplied);
+      DrawSampleGroups(plot, result, choice.colourBy, x, y, withApplied, choice.samplesName);
 
   // The ellipses belong to a plane of two different factors.
   const bool plane = !single && xf != yf;
