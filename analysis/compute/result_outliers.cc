@@ -1,8 +1,11 @@
 #include "analysis/compute/result_outliers.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 #include "analysis/output/result_tables.h"
+#include "data/text_encoding.h"
 #include "numeric/errors.h"
 
 namespace vantor {
@@ -92,8 +95,25 @@ SavedModel ModelFromResult(const PcaResult& r, const ComponentChoice& components
     throw EInvalidSetting(
         "A model can be saved from a method run only; choose a method (for the classic model: "
         "unit-variance scaling)");
-  return MakeSavedModel(*r.Preprocessing, r.Decompose, r.RawNames, ResultEigenvalues(r),
-                        ResultEigenvectors(r), components);
+  SavedModel model = MakeSavedModel(*r.Preprocessing, r.Decompose, r.RawNames, ResultEigenvalues(r),
+                                    ResultEigenvectors(r), components);
+  // The samples themselves, so that a prediction can show them beside new ones.
+  const int kept = std::min(components.count, r.FactorRows());
+  std::optional<OutlierReport> own;
+  if (kept > 0 && kept == components.count && !OutliersUnavailable(r))
+    own = ComputeOutliers(r, kept);
+  for (int j = 1; j <= r.NumSamples && kept == components.count; ++j) {
+    ModelSample sample;
+    sample.name = BytesAsUtf8(r.FileNames[j]);
+    sample.scores.resize(kept);
+    for (int a = 1; a <= kept; ++a)
+      sample.scores(a - 1) = r.Scores[a][j];
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    sample.t2 = own ? own->Table.t2(j - 1) : none;
+    sample.q = own ? own->Table.q(j - 1) : none;
+    model.ownSamples.push_back(std::move(sample));
+  }
+  return model;
 }
 
 std::string OutlierTableText(const PcaResult& r, const OutlierReport& report) {

@@ -1,5 +1,5 @@
-// What the figures need to draw samples scored by a saved model beside a
-// result's own (AppliedModel), and the samples a calculation read as a data
+// What the figures need to draw samples of a saved model beside a result's
+// own (AppliedModel), and the samples a calculation read as a data
 // set a saved model can score (SamplesOfResult).
 //
 // The table SamplesOfResult gives is the one the result keeps: its Values on
@@ -25,6 +25,12 @@ struct AppliedModel {
   Eigen::MatrixXd scores;  // samples x the factors scored
   int components = 0;      // the model's A
   std::vector<std::string> sampleNames;
+  // How the figures key them, one and many: new samples beside a calculation,
+  // or a model's own beside the new samples of a prediction. Only new samples
+  // bring T² limits of their own; a model's own are judged by the figure's.
+  std::string name = "New samples";
+  std::string oneName = "New sample";
+  bool ownLimits = true;
 };
 
 DataSet SamplesOfResult(const PcaResult& result);

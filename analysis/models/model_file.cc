@@ -127,6 +127,8 @@ void CheckTexts(const SavedModel& m, const Checker& c) {
   c.Utf8(JsonField("components.rule"), m.components.rule);
   c.Utf8(JsonField("limits.model.notes"), m.modelLimits.notes);
   c.Utf8(JsonField("limits.newSamples.notes"), m.newSampleLimits.notes);
+  for (std::size_t i = 0; i < m.ownSamples.size(); ++i)
+    c.Utf8(JsonField("ownSamples").Item(i).Key("name"), m.ownSamples[i].name);
 }
 
 void CheckModel(const SavedModel& m, const ModelPlace& place) {
@@ -238,6 +240,19 @@ void CheckModel(const SavedModel& m, const ModelPlace& place) {
   if (m.sampleCount < 2 && (m.eigenvalues.array() > 0).any())
     c.Fail(JsonField("samples"), "\"samples\" is " + std::to_string(m.sampleCount) +
                                      " but \"eigenvalues\" has a value above 0");
+  const JsonField own("ownSamples");
+  if (!m.ownSamples.empty() && m.ownSamples.size() != static_cast<std::size_t>(m.sampleCount))
+    c.Fail(own, "\"ownSamples\" has " + std::to_string(m.ownSamples.size()) +
+                    " samples but \"samples\" is " + std::to_string(m.sampleCount));
+  for (std::size_t i = 0; i < m.ownSamples.size(); ++i) {
+    const ModelSample& sample = m.ownSamples[i];
+    const JsonField scores = own.Item(i).Key("scores");
+    if (sample.scores.size() != m.components.count)
+      c.Fail(scores, Quoted(scores.Text()) + " has " + std::to_string(sample.scores.size()) +
+                         " values but \"components.count\" is " +
+                         std::to_string(m.components.count));
+    c.Finite(scores, sample.scores);
+  }
 }
 
 // --- Writing -------------------------------------------------------------------
@@ -564,6 +579,13 @@ std::string ModelToJson(const SavedModel& model) {
   j["components"] = {{"count", model.components.count}, {"rule", model.components.rule}};
   j["limits"] = {{"model", LimitsJson(model.modelLimits)},
                  {"newSamples", LimitsJson(model.newSampleLimits)}};
+  Json own = Json::array();
+  for (const ModelSample& sample : model.ownSamples)
+    own.push_back({{"name", sample.name},
+                   {"scores", Numbers(sample.scores)},
+                   {"t2", NumberOrNull(sample.t2)},
+                   {"q", NumberOrNull(sample.q)}});
+  j["ownSamples"] = own;
   return j.dump(2) + "\n";
 }
 
@@ -614,7 +636,7 @@ SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessag
   if (version < kOldestModelVersion || version > kModelVersion)
     throw ModelFileError(place.At(versionField) + ": version " + std::to_string(version) +
                          " is not supported; this program reads versions " +
-                         std::to_string(kOldestModelVersion) + " and " +
+                         std::to_string(kOldestModelVersion) + " to " +
                          std::to_string(kModelVersion));
 
   SavedModel m;
@@ -689,6 +711,22 @@ SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessag
   const Json& limits = r.Object(j, "limits", JsonField());
   m.modelLimits = r.Limits(limits, lf.Key("model"));
   m.newSampleLimits = r.Limits(limits, lf.Key("newSamples"));
+  // Older versions kept no samples of their own.
+  if (version >= 3) {
+    const JsonField own("ownSamples");
+    const Json& samples = r.At(j, own);
+    if (!samples.is_array()) r.Fail(own, "must be an array");
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const JsonField item = own.Item(i);
+      const Json& s = r.Object(samples[i], item);
+      ModelSample sample;
+      sample.name = r.String(s, item.Key("name"));
+      sample.scores = r.Numbers(r.At(s, item.Key("scores")), item.Key("scores"));
+      sample.t2 = r.NumberOrNaN(r.At(s, item.Key("t2")), item.Key("t2"));
+      sample.q = r.NumberOrNaN(r.At(s, item.Key("q")), item.Key("q"));
+      m.ownSamples.push_back(std::move(sample));
+    }
+  }
   CheckModel(m, place);
   return m;
 }

@@ -1,11 +1,12 @@
 // A saved PCA model: everything needed to score new spectra, as a versioned JSON
-// text (format "vantor-pca-model", version 2; docs/MODEL_FORMAT.md gives every
+// text (format "vantor-pca-model", version 3; docs/MODEL_FORMAT.md gives every
 // field), and the matching of a new table's variables to the model's by name.
-// Version 1 files, which predate the choice of centring, still read, as centred.
+// Version 1 files, which predate the choice of centring, still read, as centred;
+// version 1 and 2 files, which predate the model's own samples, read without them.
 //
 // Numbers are written in the shortest form that reads back as the same double,
 // so a model read back scores exactly as the one written, and writing a model
-// that was read gives the same bytes (a version 1 file is written as version 2).
+// that was read gives the same bytes (an older file is written as version 3).
 // A NaN limit is written as null.
 // Names are text: a data file's name bytes are stored as the UTF-8 they stand
 // for (BytesAsUtf8, data/text_encoding.h), and a new table's names are matched
@@ -53,9 +54,17 @@ class ModelMatchError : public Exception {
 };
 
 inline constexpr const char* kModelFormat = "vantor-pca-model";
-inline constexpr int kModelVersion = 2;
+inline constexpr int kModelVersion = 3;
 inline constexpr int kOldestModelVersion = 1;
-static_assert(kModelVersion == kOldestModelVersion + 1, "the refusal names the two versions read");
+
+// One of the samples the model was built from, so that a prediction can show
+// them beside new ones: its name (UTF-8), its scores on the kept components,
+// and its T² and Q against the model's own limits (NaN for an uncentred model).
+struct ModelSample {
+  std::string name;
+  Eigen::VectorXd scores;
+  double t2 = 0, q = 0;
+};
 
 struct SavedModel {
   std::string source;                 // the file it was read from, for messages; not stored
@@ -71,6 +80,9 @@ struct SavedModel {
   ComponentChoice components;
   OutlierLimits modelLimits;      // for the model's own samples
   OutlierLimits newSampleLimits;  // for new samples
+  // Version 3: every one of the sampleCount samples, in order; empty for a
+  // model read from an older file or made without them.
+  std::vector<ModelSample> ownSamples;
 };
 
 // "vantor <version of this build>".

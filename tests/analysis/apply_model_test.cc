@@ -185,7 +185,8 @@ TEST(ApplySavedModel, AsAResultTheNewSamplesStandOnTheModelsFactors) {
 }
 
 // A file an earlier build wrote reads, and writes back byte for byte but for
-// what version 2 adds: its number and the centring version 1 always had.
+// what later versions add: the number, the centring version 1 always had, and
+// the list of the model's own samples, empty, as it kept none.
 TEST(ApplySavedModel, AVersion1FileOfAnEarlierBuildReadsAndWritesTheSameBytes) {
   const char* root = std::getenv("VANTOR_SOURCE_DIR");
   const std::string path =
@@ -196,11 +197,14 @@ TEST(ApplySavedModel, AVersion1FileOfAnEarlierBuildReadsAndWritesTheSameBytes) {
   const SavedModel model = LoadModel(path);
   EXPECT_EQ(model.program, "vantor 0.1.0");
   EXPECT_EQ(model.components.count, 3);
-  std::string asVersion2 = bytes;
-  asVersion2.replace(asVersion2.find("\"version\": 1"), 12, "\"version\": 2");
+  EXPECT_TRUE(model.ownSamples.empty());
+  std::string asVersion3 = bytes;
+  asVersion3.replace(asVersion3.find("\"version\": 1"), 12, "\"version\": 3");
   const std::string scaling = "\"scaling\": \"pareto\",\n";
-  asVersion2.insert(asVersion2.find(scaling) + scaling.size(), "    \"centre\": true,\n");
-  EXPECT_EQ(ModelToJson(model), asVersion2);
+  asVersion3.insert(asVersion3.find(scaling) + scaling.size(), "    \"centre\": true,\n");
+  ASSERT_TRUE(asVersion3.ends_with("  }\n}\n"));
+  asVersion3.replace(asVersion3.size() - 6, 6, "  },\n  \"ownSamples\": []\n}\n");
+  EXPECT_EQ(ModelToJson(model), asVersion3);
   const ApplyResult applied = ApplySavedModel(model, Example());
   EXPECT_EQ(applied.NumSamples, 40);
   EXPECT_TRUE(applied.Ignored.empty());

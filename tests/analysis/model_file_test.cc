@@ -175,16 +175,57 @@ TEST(SavedModel, TextSurvivesWriteReadWriteByteForByte) {
   }
 }
 
+// Version 3 keeps the model's own samples; a NaN T² or Q (an uncentred model)
+// is written as null. Version 2 files, which kept none, read without them.
+TEST(SavedModel, OwnSamplesSurviveByteForByteAndOlderFilesReadWithout) {
+  SavedModel model = Build(Counts(), kMethods[1].method);
+  const int kept = model.components.count;
+  ASSERT_GT(kept, 0);
+  for (int i = 0; i < model.sampleCount; ++i) {
+    ModelSample sample;
+    sample.name = "spot \xC2\xB5" + std::to_string(i);
+    sample.scores = VectorXd::LinSpaced(kept, 0.1 * i, -1.0 / 3 + i);
+    sample.t2 = i == 2 ? std::nan("") : 1.0 / (i + 3);
+    sample.q = 2.0 / 7 * i;
+    model.ownSamples.push_back(sample);
+  }
+  const std::string text = ModelToJson(model);
+  EXPECT_EQ(Json::parse(text)["ownSamples"][2]["t2"], nullptr);
+  const SavedModel back = ModelFromJson(text, "m.json");
+  ASSERT_EQ(back.ownSamples.size(), model.ownSamples.size());
+  for (std::size_t i = 0; i < back.ownSamples.size(); ++i) {
+    EXPECT_EQ(back.ownSamples[i].name, model.ownSamples[i].name);
+    EXPECT_EQ(back.ownSamples[i].scores, model.ownSamples[i].scores);
+    EXPECT_EQ(back.ownSamples[i].q, model.ownSamples[i].q);
+  }
+  EXPECT_TRUE(std::isnan(back.ownSamples[2].t2));
+  EXPECT_EQ(ModelToJson(back), text);
+  TempFolder folder;
+  SaveModel(back, folder.File("m.json"));
+  EXPECT_EQ(ReadAll(folder.File("m.json")), text);
+
+  Json j = Json::parse(text);
+  j["version"] = 2;
+  j.erase("ownSamples");
+  const SavedModel old = ModelFromJson(j.dump(2) + "\n", "old.json");
+  EXPECT_TRUE(old.ownSamples.empty());
+  EXPECT_EQ(old.eigenvalues, model.eigenvalues);
+  Json written = Json::parse(ModelToJson(old));
+  EXPECT_EQ(written["version"], 3);
+  EXPECT_EQ(written["ownSamples"], Json::array());
+}
+
 // Version 1 predates the choice of centring: its models are centred ones, and
-// they are written again as version 2. A version 2 file keeps what it says.
+// they are written again as the current version. A later file keeps what it says.
 TEST(SavedModel, VersionOneReadsAsCentredAndVersionTwoKeepsItsCentring) {
   const SavedModel centred = Build(Counts(), kMethods[1].method);
   Json j = Json::parse(ModelToJson(centred));
-  ASSERT_EQ(j["version"], 2);
+  ASSERT_EQ(j["version"], 3);
   ASSERT_EQ(j["method"]["centre"], true);
-  // A version 1 file is the same without the field.
+  // A version 1 file is the same without the field (nor the own samples of version 3).
   j["version"] = 1;
   j["method"].erase("centre");
+  j.erase("ownSamples");
   const std::string version1 = j.dump(2) + "\n";
   ASSERT_EQ(version1.find("centre\":"), std::string::npos);
   const SavedModel old = ModelFromJson(version1, "old.json");
@@ -292,7 +333,34 @@ TEST(SavedModel, BadFilesAreRefusedWithTheFileAndTheLine) {
   const auto at = [&](const char* rest) { return where + ", line @: " + rest; };
   std::string notUtf8 = Edited([](Json& j) { j["variables"][1] = "C-mark"; });
   notUtf8.replace(notUtf8.find("C-mark"), 6, "C\xB5");
+  // Version 3 keeps one entry per sample, each scored on the kept components.
+  const auto withOwn = [](std::size_t count, std::size_t scores) {
+    return [=](Json& j) {
+      Json own = Json::array();
+      for (std::size_t i = 0; i < count; ++i)
+        own.push_back({{"name", "s" + std::to_string(i + 1)},
+                       {"scores", std::vector<double>(scores, 0.5)},
+                       {"t2", 1.0},
+                       {"q", 0.25}});
+      j["ownSamples"] = own;
+    };
+  };
+  const std::size_t n = static_cast<std::size_t>(Build(Counts(), kMethods[0].method).sampleCount);
+  const std::size_t kept =
+      static_cast<std::size_t>(Build(Counts(), kMethods[0].method).components.count);
   const Case cases[] = {
+      {"too few own samples", Edited(withOwn(n - 1, kept)),
+       at(("\"ownSamples\" has " + std::to_string(n - 1) + " samples but \"samples\" is " +
+           std::to_string(n))
+              .c_str()),
+       "\"ownSamples\""},
+      {"an own sample's scores of another count", Edited(withOwn(n, kept + 1)),
+       at(("\"ownSamples[1].scores\" has " + std::to_string(kept + 1) +
+           " values but \"components.count\" is " + std::to_string(kept))
+              .c_str()),
+       "\"scores\""},
+      {"version 3 without own samples", Edited([](Json& j) { j.erase("ownSamples"); }),
+       where + ": field \"ownSamples\" is missing"},
       {"broken on line 3", "{\n  \"format\": \"vantor-pca-model\",\n  \"version\": 1,,\n}",
        where + " is not valid JSON: line 3, column 16: syntax error while parsing object key - "
                "unexpected ','; expected string literal"},
@@ -320,10 +388,10 @@ TEST(SavedModel, BadFilesAreRefusedWithTheFileAndTheLine) {
        "\"format\""},
       {"no format", Edited([](Json& j) { j.erase("format"); }),
        where + " is not a vantor-pca-model file: its \"format\" is missing"},
-      {"a later version", Edited([](Json& j) { j["version"] = 3; }),
-       at("version 3 is not supported; this program reads versions 1 and 2"), "\"version\": 3"},
+      {"a later version", Edited([](Json& j) { j["version"] = 4; }),
+       at("version 4 is not supported; this program reads versions 1 to 3"), "\"version\": 4"},
       {"version 0", Edited([](Json& j) { j["version"] = 0; }),
-       at("version 0 is not supported; this program reads versions 1 and 2"), "\"version\": 0"},
+       at("version 0 is not supported; this program reads versions 1 to 3"), "\"version\": 0"},
       {"a version beyond every integer",
        Edited([](Json& j) { j["version"] = std::uint64_t{18446744073709551615u}; }),
        at("field \"version\" must be a whole number"), "\"version\""},

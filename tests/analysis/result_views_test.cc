@@ -2,6 +2,7 @@
 // saved model applied to the result's own samples.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -111,6 +112,38 @@ TEST(SamplesOfResult, OwnSamplesComeBackAsTheResultsOwn) {
     EXPECT_GT(applied.Outliers.limits.t2At95, own.Table.limits.t2At95);
     EXPECT_DOUBLE_EQ(applied.Outliers.limits.qAt95, own.Table.limits.qAt95);
   }
+}
+
+// A saved model keeps its samples as the run computed them: their scores on
+// the kept components and their T² and Q against the model's own limits.
+TEST(ModelFromResult, KeepsEachSampleWithItsScoresT2AndQ) {
+  for (Method::Scaling scaling : {Method::Scaling::Pareto, Method::Scaling::Poisson}) {
+    Method method;
+    method.scaling = scaling;
+    const PcaResult r = MethodResult(method);
+    const OutlierReport two = ComputeOutliers(r, 2);
+    const SavedModel model = ModelFromResult(r, two.Components);
+    ASSERT_EQ(model.ownSamples.size(), static_cast<std::size_t>(r.NumSamples));
+    for (int j = 1; j <= r.NumSamples; ++j) {
+      const ModelSample& s = model.ownSamples[static_cast<std::size_t>(j - 1)];
+      EXPECT_EQ(s.name, r.FileNames[j]);
+      ASSERT_EQ(s.scores.size(), 2);
+      EXPECT_EQ(s.scores(0), r.Scores[1][j]);
+      EXPECT_EQ(s.scores(1), r.Scores[2][j]);
+      EXPECT_EQ(s.t2, two.Table.t2(j - 1));
+      EXPECT_EQ(s.q, two.Table.q(j - 1));
+    }
+  }
+  // Uncentred, T² and Q have no meaning: the scores are kept without them.
+  Method uncentred;
+  uncentred.scaling = Method::Scaling::Pareto;
+  uncentred.centre = false;
+  const PcaResult r = MethodResult(uncentred);
+  const SavedModel model = ModelFromResult(r, ResultComponents(r, 2));
+  ASSERT_EQ(model.ownSamples.size(), static_cast<std::size_t>(r.NumSamples));
+  EXPECT_EQ(model.ownSamples[0].scores(1), r.Scores[2][1]);
+  EXPECT_TRUE(std::isnan(model.ownSamples[0].t2));
+  EXPECT_TRUE(std::isnan(model.ownSamples[0].q));
 }
 
 TEST(SamplesOfResult, AModelNeedingADroppedVariableCannotScoreThem) {

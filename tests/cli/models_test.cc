@@ -284,7 +284,7 @@ TEST_F(ModelsTest, ABrokenModelStopsTheRunBeforeAnythingIsWritten) {
     std::string text;
   } cases[] = {
       {"cut short", good.substr(0, good.size() / 2)},
-      {"another version", replaced("\"version\": 2", "\"version\": 3")},
+      {"another version", replaced("\"version\": 3", "\"version\": 4")},
       {"not JSON", "spectra\n"},
       {"sizes that disagree", replaced("\"means\": [", "\"means\": [1, ")},
   };

@@ -369,11 +369,11 @@ TEST_F(ModelWindowTest, ASavedModelAppliedToItsOwnDataCoincidesWithItsSamples) {
   ASSERT_NE(page(kInfluence)->choice().outliers, nullptr);
   EXPECT_EQ(page(kInfluence)->choice().outliers->Components.count, 2);
 
-  // The samples already read, scored anew, stand where the model's own stood;
-  // the model's own are not drawn beside them.
-  EXPECT_EQ(scoreCounts(r, 1, 2), Times(n, 1));
-  EXPECT_EQ(points(kScores).size(), static_cast<std::size_t>(n));
-  EXPECT_EQ(influenceCounts(own.Table), Times(n, 1));
+  // The samples already read, scored anew, stand each on the model's own
+  // sample, which the saved model keeps, in both figures.
+  EXPECT_EQ(scoreCounts(r, 1, 2), Times(n, 2));
+  EXPECT_EQ(points(kScores).size(), static_cast<std::size_t>(2 * n));
+  EXPECT_EQ(influenceCounts(own.Table), Times(n, 2));
   // Judged as new samples: the F limit, wider than the model samples' Beta one.
   EXPECT_TRUE(probe::HasLineAt(*view(kInfluence), Qt::Vertical,
                                T2Limit(0.95, 2, n, SampleOrigin::New), 1e-9));
@@ -430,7 +430,7 @@ TEST_F(ModelWindowTest, ApplyingAFifoADeviceOrAVanishedFileSaysWhyAtOnce) {
     EXPECT_EQ(messages[0], QStringLiteral("Cannot read model file \"%1\": %2")
                                .arg(c.path, QString::fromUtf8(c.reason)));
     EXPECT_FALSE(page(kScores)->choice().samplesName.isEmpty()) << c.reason;
-    EXPECT_EQ(scoreCounts(r, 1, 2), Times(r.NumSamples, 1)) << c.reason;
+    EXPECT_EQ(scoreCounts(r, 1, 2), Times(r.NumSamples, 2)) << c.reason;
   }
 }
 

@@ -2,8 +2,9 @@
 // data file while a calculation is on screen, and the window shows that
 // prediction alone (the model's factors, loadings, eigenvalues and new-sample
 // limits), says what it shows, exports its T² and Q as --apply --tables does,
-// and gives the calculation back as it was. The figures are read back through
-// probe (figure_probe.h), on the repository's copy of a real table.
+// and gives the calculation back as it was. The model's own samples, which a
+// version 3 file keeps, stand beside the new ones. The figures are read back
+// through probe (figure_probe.h), on the repository's copy of a real table.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -74,8 +75,14 @@ class PredictWindowTest : public ::testing::Test {
     ReadDataFile(newData, '.');
 
     calc = Calculated(calcData, Method::Transform::None, Method::Scaling::Poisson);
-    // The model: another method, with a count of components of its own.
-    const PcaResult other = Calculated(calcData, Method::Transform::Sqrt, Method::Scaling::Pareto);
+    // The model: another method, with a count of components of its own, made
+    // from spectra that differ from the new ones, so that its own samples and
+    // the new stand apart.
+    DataSet modelData = calcData;
+    for (int v = 1; v <= modelData.NumVars; ++v)
+      for (int j = 1; j <= modelData.NumSamples; ++j)
+        modelData.Values[v][j] *= 1 + 0.05 * ((j + v) % 4);
+    const PcaResult other = Calculated(modelData, Method::Transform::Sqrt, Method::Scaling::Pareto);
     model = ModelFromResult(other, ComputeOutliers(other, 3).Components);
     modelPath = dir.filePath("pareto.json");
     SaveModel(model, modelPath.toStdString());
@@ -169,18 +176,35 @@ TEST_F(PredictWindowTest, AnotherMethodsModelScoresTheFileOnItsOwnFactorsAndLimi
   const int n = expected.NumSamples;
   ASSERT_EQ(n, calcData.NumSamples);
 
-  // The scores: each new sample once at its place on the model's factors, and
-  // nothing of the calculation's beside them.
+  // The scores: each new sample once at its place on the model's factors, the
+  // model's own samples beside them, and nothing of the calculation's.
   const FigureChoice scores = page(kScores)->choice();
-  EXPECT_EQ(scoreCounts(expected.Scores, scores.xFactor, scores.yFactor),
-            std::vector<int>(static_cast<std::size_t>(n), 1));
-  EXPECT_EQ(probe::PlanePoints(view(kScores)).size(), static_cast<std::size_t>(n));
+  const std::vector<int> once(static_cast<std::size_t>(n), 1);
+  EXPECT_EQ(scoreCounts(expected.Scores, scores.xFactor, scores.yFactor), once);
+  ASSERT_EQ(model.ownSamples.size(), static_cast<std::size_t>(n));
+  Eigen::MatrixXd ownScores(n, model.components.count);
+  OutlierTable ownTable;
+  ownTable.t2.resize(n);
+  ownTable.q.resize(n);
+  for (int j = 0; j < n; ++j) {
+    const ModelSample& sample = model.ownSamples[static_cast<std::size_t>(j)];
+    ownScores.row(j) = sample.scores.transpose();
+    ownTable.t2(j) = sample.t2;
+    ownTable.q(j) = sample.q;
+  }
+  EXPECT_EQ(scoreCounts(ownScores, scores.xFactor, scores.yFactor), once);
+  EXPECT_EQ(probe::PlanePoints(view(kScores)).size(), static_cast<std::size_t>(2 * n));
+  for (Tab tab : {kScores, kInfluence})
+    EXPECT_TRUE(probe::LegendTexts(view(tab)).contains(QStringLiteral("Model samples"))) << tab;
   EXPECT_TRUE(probe::PlottableNames(view(kScores)).contains(QStringLiteral("new.dat")));
 
   // The influence: T² and Q on the model's A against its new-sample limits.
   ASSERT_NE(page(kInfluence)->choice().outliers, nullptr);
   EXPECT_EQ(page(kInfluence)->choice().outliers->Components.count, 3);
-  EXPECT_EQ(influenceCounts(expected.Outliers), std::vector<int>(static_cast<std::size_t>(n), 1));
+  EXPECT_EQ(influenceCounts(expected.Outliers), once);
+  EXPECT_EQ(influenceCounts(ownTable), once);
+  // The model's own samples bring no limits: the lines are the new samples'.
+  EXPECT_FALSE(probe::PlottableNames(view(kInfluence)).join('\n').contains("New-sample"));
   const OutlierLimits& limits = expected.Outliers.limits;
   for (double at : {limits.t2At95, limits.t2At99})
     EXPECT_TRUE(probe::HasLineAt(view(kInfluence), Qt::Vertical, at, 1e-9)) << at;
@@ -192,7 +216,7 @@ TEST_F(PredictWindowTest, AnotherMethodsModelScoresTheFileOnItsOwnFactorsAndLimi
   for (double at : {own.qAt95, own.qAt99})
     EXPECT_FALSE(probe::HasLineAt(view(kInfluence), Qt::Horizontal, at, 1e-6)) << at;
   for (const QString& name : probe::LegendTexts(view(kInfluence))) {
-    if (!name.contains(QStringLiteral("limits"))) {
+    if (!name.contains(QStringLiteral("limits")) && name != QStringLiteral("Model samples")) {
       EXPECT_TRUE(name.startsWith(QStringLiteral("new.dat: "))) << name.toStdString();
     }
   }
@@ -226,6 +250,22 @@ TEST_F(PredictWindowTest, AnotherMethodsModelScoresTheFileOnItsOwnFactorsAndLimi
   EXPECT_TRUE(child<QSpinBox>("componentsKept")->isEnabled());
   EXPECT_TRUE(child<QToolButton>("flipSigns")->isEnabled());
   EXPECT_TRUE(child<QPushButton>("saveModel")->isEnabled());
+}
+
+// A model of an older file keeps no samples of its own: the new ones stand alone.
+TEST_F(PredictWindowTest, AModelWithoutItsOwnSamplesShowsTheNewOnesAlone) {
+  SavedModel older = model;
+  older.ownSamples.clear();
+  const QString olderPath = dir.filePath("older.json");
+  SaveModel(older, olderPath.toStdString());
+  apply(olderPath, newPath);
+  ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  const int n = calcData.NumSamples;
+  EXPECT_EQ(probe::PlanePoints(view(kScores)).size(), static_cast<std::size_t>(n));
+  for (Tab tab : {kScores, kInfluence})
+    EXPECT_FALSE(probe::LegendTexts(view(tab)).contains(QStringLiteral("Model samples"))) << tab;
+  const OutlierTable table = ApplySavedModel(older, newData).Outliers;
+  EXPECT_EQ(influenceCounts(table), std::vector<int>(static_cast<std::size_t>(n), 1));
 }
 
 TEST_F(PredictWindowTest, NoDataFileScoresTheSamplesAlreadyRead) {

@@ -89,7 +89,8 @@ struct PlotsWindow::Private {
 
   // What every tab's figure takes from the window: T² and Q for the components
   // kept, the ellipses chosen, and the note of flipped signs; in a prediction,
-  // the new samples' T² and Q against the model's limits and their name.
+  // the new samples' T² and Q against the model's limits and their name, and
+  // the model's own samples beside them.
   void complete(FigureChoice& choice) const {
     if (const Prediction* p = model->prediction()) {
       choice.outliers = p->outliers ? &*p->outliers : nullptr;
@@ -98,6 +99,7 @@ struct PlotsWindow::Private {
       choice.modelEllipse = false;
       choice.groupEllipses = groupEllipses->isChecked();
       choice.samplesName = p->samplesName();
+      choice.applied = p->modelSamples ? &*p->modelSamples : nullptr;
       return;
     }
     const auto& outliers = model->outliers();

@@ -3,8 +3,9 @@
 // calculation read) scored on the model's factors with its preprocessing
 // (ApplySavedModel), and the same samples as a result of their own on those
 // factors, with T² and Q against the model's limits for new samples
-// (AppliedAsResult). Nothing in it is the calculation's, so a window that
-// shows it shows one model only. Predict throws what the match, the
+// (AppliedAsResult), with the model's own samples where its file keeps them
+// (version 3) to draw beside the new ones. Nothing in it is the calculation's,
+// so a window that shows it shows one model only. Predict throws what the match, the
 // preprocessing or the model's reading throw (ModelMatchError names the
 // variables the data lack); it changes nothing it is given.
 #pragma once
@@ -15,6 +16,7 @@
 
 #include "analysis/compute/pca_result.h"
 #include "analysis/compute/result_outliers.h"
+#include "analysis/models/applied_model.h"
 #include "analysis/models/apply_model.h"
 #include "analysis/models/model_file.h"
 #include "data/dataset.h"
@@ -26,6 +28,9 @@ struct Prediction {
   std::shared_ptr<const PcaResult> result;  // the new samples on the model's factors
   std::optional<OutlierReport> outliers;    // null for an uncentred model, with the reason
   QString unavailable;
+  // "Model samples": their scores on the kept components, T² and Q; none
+  // for a model of an older file.
+  std::optional<AppliedModel> modelSamples;
   QString modelPath;
   QString dataPath;  // the file scored; the calculation's data file (or empty) for its samples
   // How the window's line names it: "New samples of <data> on the model <model>".

@@ -179,6 +179,7 @@ void DrawInfluenceFigure(FigurePlot& plot, const PcaResult& result, const Figure
   std::vector<double> pointX(table.t2.data(), table.t2.data() + n);
   std::vector<double> pointY(table.q.data(), table.q.data() + n);
   std::vector<std::string> newNames;
+  QString kind;
   Eigen::VectorXd newT2, newQ;
   if (applied) {
     const OutlierTable& fresh = applied->table;
@@ -186,16 +187,19 @@ void DrawInfluenceFigure(FigurePlot& plot, const PcaResult& result, const Figure
     const int m = static_cast<int>(fresh.t2.size());
     QVector<double> fx(fresh.t2.data(), fresh.t2.data() + m);
     QVector<double> fy(fresh.q.data(), fresh.q.data() + m);
-    AddPoints(plot, QStringLiteral("New samples"), colour, QCPScatterStyle::ssCircle, size * 1.7,
-              false, static_cast<std::size_t>(m))
+    AddPoints(plot, QString::fromStdString(applied->name), colour, QCPScatterStyle::ssCircle,
+              size * 1.7, false, static_cast<std::size_t>(m))
         ->setData(fx, fy);
-    LimitLines fresher(plot, QStringLiteral("New-sample T\u00B2 limits"),
-                       style.pen(colour, 0.6, Qt::DotLine), xMax, yMax);
-    fresher.t2(fresh.limits.t2At95);
-    fresher.t2(fresh.limits.t2At99);
+    if (applied->ownLimits) {
+      LimitLines fresher(plot, QStringLiteral("New-sample T\u00B2 limits"),
+                         style.pen(colour, 0.6, Qt::DotLine), xMax, yMax);
+      fresher.t2(fresh.limits.t2At95);
+      fresher.t2(fresh.limits.t2At99);
+    }
     pointX.insert(pointX.end(), fx.begin(), fx.end());
     pointY.insert(pointY.end(), fy.begin(), fy.end());
     newNames = applied->sampleNames;
+    kind = QString::fromStdString(applied->oneName);
     newT2 = fresh.t2;
     newQ = fresh.q;
   } else if (choice.applied) {
@@ -209,7 +213,7 @@ void DrawInfluenceFigure(FigurePlot& plot, const PcaResult& result, const Figure
   // The engine breaks a long note into lines; none is cut.
   for (const std::string& note : limits.notes)
     plot.addNote(QString::fromStdString(note));
-  if (applied) {
+  if (applied && applied->ownLimits) {
     for (const std::string& note : applied->table.limits.notes)
       plot.addNote(QStringLiteral("New samples: ") + QString::fromStdString(note));
   }
@@ -219,8 +223,8 @@ void DrawInfluenceFigure(FigurePlot& plot, const PcaResult& result, const Figure
   // A sample's descriptors (the further named ones too), then its T² and Q;
   // the tips keep their own copy of the descriptors, not the result.
   plot.setTips(std::move(pointX), std::move(pointY),
-               [source = SampleTipSource(result, 1, 1), t2 = table.t2, q = table.q, newNames, newT2,
-                newQ](std::size_t i) {
+               [source = SampleTipSource(result, 1, 1), t2 = table.t2, q = table.q, newNames, kind,
+                newT2, newQ](std::size_t i) {
                  const std::size_t own = static_cast<std::size_t>(t2.size());
                  if (i < own) {
                    const auto j = static_cast<Eigen::Index>(i);
@@ -228,7 +232,7 @@ void DrawInfluenceFigure(FigurePlot& plot, const PcaResult& result, const Figure
                           InfluenceNumbers(t2(j), q(j));
                  }
                  const auto j = static_cast<Eigen::Index>(i - own);
-                 return QStringLiteral("New sample: %1").arg(DecodeBytes(newNames[i - own])) +
+                 return QStringLiteral("%1: %2").arg(kind, DecodeBytes(newNames[i - own])) +
                         InfluenceNumbers(newT2(j), newQ(j));
                });
 }

@@ -18,7 +18,6 @@ namespace {
 // so that samples of equal score stay apart.
 constexpr const char* kSampleNumberTitle = "Sample number";
 constexpr const char* kHotellingName = "Hotelling T\u00B2 95 %";
-constexpr const char* kNewSamplesName = "New samples";
 constexpr const char* kGroupEllipsesNote =
     "Dashed ellipses: 95 % concentration of each group (\u03C7\u00B2, 2 d.f.)";
 
@@ -52,10 +51,9 @@ QCPCurve* Outline(FigurePlot& plot, const Ellipse& e, const QPen& pen, PlaneBoun
   return curve;
 }
 
-QString NewSampleTip(const std::string& name, const QString& xName, double x, const QString& yName,
-                     double y, bool single) {
-  QString text =
-      QStringLiteral("New sample: %1\n%2: %3").arg(DecodeBytes(name), xName, TipNumber(x));
+QString NewSampleTip(const QString& kind, const std::string& name, const QString& xName, double x,
+                     const QString& yName, double y, bool single) {
+  QString text = QStringLiteral("%1: %2\n%3: %4").arg(kind, DecodeBytes(name), xName, TipNumber(x));
   if (!single) text += QStringLiteral("\n%1: %2").arg(yName, TipNumber(y));
   return text;
 }
@@ -123,7 +121,7 @@ void DrawScoresFigure(FigurePlot& plot, const PcaResult& result, const FigureCho
       newY.push_back(single ? static_cast<double>(n + 1 + j) : applied->scores(j, yf - 1));
     }
     QCPGraph* fresh = plot.addGraph(plot.xAxis, plot.yAxis);
-    fresh->setName(QString::fromLatin1(kNewSamplesName));
+    fresh->setName(QString::fromStdString(applied->name));
     fresh->setLineStyle(QCPGraph::lsNone);
     const QColor ink(40, 40, 40);
     fresh->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCrossCircle,
@@ -155,17 +153,21 @@ void DrawScoresFigure(FigurePlot& plot, const PcaResult& result, const FigureCho
   // Texts made on demand from what they need, so the figure keeps no result.
   std::shared_ptr<const PcaResult> source = SampleTipSource(result, xf, yf);
   std::vector<std::string> newNames;
-  if (withApplied) newNames = applied->sampleNames;
+  QString kind;
+  if (withApplied) {
+    newNames = applied->sampleNames;
+    kind = QString::fromStdString(applied->oneName);
+  }
   const QString xName = FactorName(result, xf);
   const QString yName = FactorName(result, yf);
   plot.setTips(std::move(allX), std::move(allY),
-               [source, newNames = std::move(newNames), newX = std::move(newX),
+               [source, kind, newNames = std::move(newNames), newX = std::move(newX),
                 newY = std::move(newY), xf, yf, xName, yName, single](std::size_t i) {
                  const auto own = static_cast<std::size_t>(source->NumSamples);
                  if (i < own) return SampleTip(*source, static_cast<int>(i) + 1, xf, yf);
                  const std::size_t k = i - own;
                  const std::string name = k < newNames.size() ? newNames[k] : std::string();
-                 return NewSampleTip(name, xName, newX[k], yName, newY[k], single);
+                 return NewSampleTip(kind, name, xName, newX[k], yName, newY[k], single);
                });
 }
 
