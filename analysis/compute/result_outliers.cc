@@ -98,6 +98,7 @@ SavedModel ModelFromResult(const PcaResult& r, const ComponentChoice& components
   SavedModel model = MakeSavedModel(*r.Preprocessing, r.Decompose, r.RawNames, ResultEigenvalues(r),
                                     ResultEigenvectors(r), components);
   // The samples themselves, so that a prediction can show them beside new ones.
+  if (r.NumSamples > kMaxModelSamples) return model;
   const int kept = std::min(components.count, r.FactorRows());
   std::optional<OutlierReport> own;
   if (kept > 0 && kept == components.count && !OutliersUnavailable(r))

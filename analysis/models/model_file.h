@@ -85,6 +85,11 @@ struct SavedModel {
   std::vector<ModelSample> ownSamples;
 };
 
+// A model of more samples keeps none of them: an image of millions of pixels
+// would make a file of hundreds of MB that the reader's limits (ModelFileLimit,
+// ModelValueLimit) might refuse; a prediction then shows the new samples alone.
+inline constexpr int kMaxModelSamples = 100000;
+
 // "vantor <version of this build>".
 std::string ProgramVersion();
 

@@ -17,18 +17,18 @@
 namespace vantor {
 namespace {
 
-// 12 samples of 5 positive variables and a constant one (which the variable
+// `n` samples of 5 positive variables and a constant one (which the variable
 // filter drops), with the descriptors a data file gives.
-DataSet RandomData(unsigned seed) {
+DataSet RandomData(unsigned seed, int n = 12) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> value(1, 100);
   DataSet d;
-  d.NumSamples = 12;
+  d.NumSamples = n;
   d.NumVars = 6;
-  SizeMatrix(d.Values, 6, 12);
+  SizeMatrix(d.Values, 6, n);
   d.VarNames = {"", "H", "C", "CH3", "constant", "Na", "K"};
-  d.FileNames = d.Ions = d.Samples = d.Comments = TStrVector(13);
-  for (int j = 1; j <= 12; ++j) {
+  d.FileNames = d.Ions = d.Samples = d.Comments = TStrVector(static_cast<std::size_t>(n) + 1);
+  for (int j = 1; j <= n; ++j) {
     d.FileNames[j] = "s" + std::to_string(j) + ".ita";
     for (int v = 1; v <= 6; ++v)
       d.Values[v][j] = v == 4 ? 0.0 : value(random);
@@ -36,10 +36,10 @@ DataSet RandomData(unsigned seed) {
   return d;
 }
 
-PcaResult MethodResult(const Method& method) {
+PcaResult MethodResult(const Method& method, int samples = 12) {
   PcaOptions options;
   options.Analysis = method;
-  PcaComputation run = ComputePca(RandomData(7), options);
+  PcaComputation run = ComputePca(RandomData(7, samples), options);
   EXPECT_EQ(run.Outcome, PcaOutcome::Converged);
   return run.Result;
 }
@@ -144,6 +144,20 @@ TEST(ModelFromResult, KeepsEachSampleWithItsScoresT2AndQ) {
   EXPECT_EQ(model.ownSamples[0].scores(1), r.Scores[2][1]);
   EXPECT_TRUE(std::isnan(model.ownSamples[0].t2));
   EXPECT_TRUE(std::isnan(model.ownSamples[0].q));
+}
+
+// An image of millions of pixels keeps a small model file that reads back
+// within the model reader's limits: beyond kMaxModelSamples the samples are
+// left out, and a prediction shows the new samples alone.
+TEST(ModelFromResult, ManySamplesAreLeftOutOfTheModel) {
+  Method method;
+  method.scaling = Method::Scaling::Unit;
+  for (int n : {kMaxModelSamples, kMaxModelSamples + 1}) {
+    const PcaResult r = MethodResult(method, n);
+    const SavedModel model = ModelFromResult(r, ComputeOutliers(r, 2).Components);
+    EXPECT_EQ(model.sampleCount, n);
+    EXPECT_EQ(model.ownSamples.size(), n <= kMaxModelSamples ? static_cast<std::size_t>(n) : 0u);
+  }
 }
 
 TEST(SamplesOfResult, AModelNeedingADroppedVariableCannotScoreThem) {
