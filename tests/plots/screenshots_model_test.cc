@@ -1,16 +1,19 @@
-// Pictures of the influence plot, the scores with their ellipses and the
-// biplot for the documentation, written like screenshots_test.cc: only when
-// VANTOR_PLOTS_SCREENSHOTS names the folder (docs/), from VANTOR_PLOTS_DATA
-// (default examples/ions.dat), calculated as the window's Calculate does.
+// Pictures of the influence plot, the scores with their ellipses, the biplot
+// and a prediction (a saved model scoring the data) for the documentation, written like
+// screenshots_test.cc: only when VANTOR_PLOTS_SCREENSHOTS names the folder (docs/), from
+// VANTOR_PLOTS_DATA (default examples/ions.dat), calculated as the window's Calculate does.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "analysis/compute/result_outliers.h"
+#include "analysis/models/model_file.h"
 #include "analysis/run/commands.h"
 #include "data/readers.h"
 #include "ui/plots/PlotsWindow.h"
@@ -54,6 +57,47 @@ TEST(Screenshots, InfluenceEllipsesAndBiplotOfARealResult) {
     const QString path = QDir(out).filePath(QStringLiteral("plots-%1.png").arg(shot.name));
     ASSERT_TRUE(window.grab().save(path)) << path.toStdString();
   }
+}
+
+// A model saved from a Pareto run of the data, applied to the same file: the
+// prediction as the window shows it, the new samples beside the model's own.
+TEST(Screenshots, APredictionOfASavedModel) {
+  const QString out = qEnvironmentVariable("VANTOR_PLOTS_SCREENSHOTS");
+  if (out.isEmpty()) GTEST_SKIP() << "set VANTOR_PLOTS_SCREENSHOTS to the output folder";
+  QString data = qEnvironmentVariable("VANTOR_PLOTS_DATA");
+  if (data.isEmpty()) data = qEnvironmentVariable("VANTOR_SOURCE_DIR") + "/examples/ions.dat";
+
+  DataSet set;
+  set.DataPath = data.toStdString();
+  ReadDataFile(set, '.');
+  QTemporaryDir dir;
+  CalculateRequest request;
+  request.ReportPath = dir.filePath("shot.out").toStdString();
+  Method method;
+  method.scaling = Method::Scaling::Pareto;
+  request.Pca.Analysis = method;
+  PcaComputation computed = RunCalculate(set, request);
+  ASSERT_EQ(computed.Outcome, PcaOutcome::Converged);
+  const QString modelPath = dir.filePath("pareto-model.json");
+  SaveModel(ModelFromResult(computed.Result, ComputeOutliers(computed.Result, 2).Components),
+            modelPath.toStdString());
+
+  PlotsWindow window;
+  window.setOpenFileChooser([&](QWidget*, const QString& caption, const QString&) {
+    return caption == QLatin1String("Apply model") ? modelPath : data;
+  });
+  window.setMessageSink([](QWidget*, const QString& text) { ADD_FAILURE() << text.toStdString(); });
+  window.setResult(computed.Result);
+  window.resize(1100, 700);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.findChild<QPushButton*>("applyModel")->click();
+  auto* tabs = window.findChild<QTabWidget*>("plotTabs");
+  tabs->setCurrentIndex(1);
+  QCoreApplication::sendPostedEvents();
+  tabs->currentWidget()->findChild<FigureView*>()->replot();
+  const QString path = QDir(out).filePath(QStringLiteral("plots-predict.png"));
+  ASSERT_TRUE(window.grab().save(path)) << path.toStdString();
 }
 
 }  // namespace vantor
