@@ -27,6 +27,7 @@
 #include "ui/method_settings.h"
 #include "ui/report_document.h"
 #include "ui/report_loading.h"
+#include "ui/report_pager.h"
 #include "ui/text_decoding.h"
 
 #ifdef VANTOR_HAVE_PLOTS
@@ -99,7 +100,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     return box;
   };
 
-  RichEdit2 = new QPlainTextEdit(this);
+  auto* reportView = new ReportView(this);
+  RichEdit2 = reportView;
+  ReportPages = new ReportPager(reportView);
+  ReportPages->setFont(font);  // the window's, not the report's fixed one
+  ReportPagingThreshold = kReportPagingThreshold;
   layout_.Add(RichEdit2, {24, 240, 497, 241}, LayoutAnchor::LowerPane);
   const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   RichEdit2->setFont(fixed);
@@ -235,6 +240,7 @@ StepOutcome TForm1::RunStep(const QString& label, std::function<void(const Progr
 }
 
 void TForm1::ForgetResult() {
+  ReportPages->Clear();
   RichEdit2->clear();
   LastResult.reset();
   ButtonPlots->setEnabled(false);
@@ -374,25 +380,36 @@ void TForm1::ButtonCalculateClick() {
     // worker as well, so the window goes on painting meanwhile (megabytes of
     // report text); a failure to read it is raised after the result is kept, as
     // the calculation itself succeeded.
+    // A report too large to hold is scanned there instead, once, for where its
+    // lines and sections start, and its first page read.
     struct ReportText {
       ReportViewText view;
+      std::optional<ReportIndex> index;
+      ReportPage page;
       std::exception_ptr error;
     };
     auto report = std::make_shared<ReportText>();
-    const StepOutcome outcome = RunStep(
-        QStringLiteral("Calculating\u2026"),
-        [data, result, report, request, calculation = Calculation](const Progress& progress) {
-          CalculateRequest withProgress = request;
-          withProgress.progress = progress;
-          *result = calculation(*data, withProgress);
-          if ((*result)->Outcome != PcaOutcome::Converged) return;
-          try {
-            report->view =
-                BuildReportDocument(DecodeLines(LoadReportBytes((*result)->Result.ReportPath)));
-          } catch (...) {
-            report->error = std::current_exception();
-          }
-        });
+    const StepOutcome outcome =
+        RunStep(QStringLiteral("Calculating\u2026"),
+                [data, result, report, request, calculation = Calculation,
+                 threshold = ReportPagingThreshold](const Progress& progress) {
+                  CalculateRequest withProgress = request;
+                  withProgress.progress = progress;
+                  *result = calculation(*data, withProgress);
+                  if ((*result)->Outcome != PcaOutcome::Converged) return;
+                  try {
+                    const std::string& path = (*result)->Result.ReportPath;
+                    const auto size = static_cast<std::size_t>(OpenedReport(path).info().st_size);
+                    if (size > threshold) {
+                      report->index = IndexReport(path);
+                      report->page = ReadReportPage(*report->index, 0);
+                    } else {
+                      report->view = BuildReportDocument(DecodeLines(LoadReportBytes(path)));
+                    }
+                  } catch (...) {
+                    report->error = std::current_exception();
+                  }
+                });
     if (outcome.cancelled) return;
     // The data set keeps what Calculate did, its preparation and its report path;
     // the grid goes on showing the data set as it was read or prepared.
@@ -418,7 +435,12 @@ void TForm1::ButtonCalculateClick() {
     if (Plots) Plots->setResult(*LastResult);
 #endif
     if (report->error) std::rethrow_exception(report->error);
-    ShowReportDocument(RichEdit2, std::move(report->view));
+    if (report->index) {
+      ReportPages->Show(std::move(*report->index), std::move(report->page));
+    } else {
+      ReportPages->Clear();
+      ShowReportDocument(RichEdit2, std::move(report->view));
+    }
   });
 }
 

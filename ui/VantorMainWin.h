@@ -28,6 +28,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +57,7 @@ class QPushButton;
 
 namespace vantor {
 class PlotsWindow;
+class ReportPager;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -64,6 +66,11 @@ class TForm1 : public QWidget {
   ~TForm1() override;
 
   QPlainTextEdit* RichEdit2;
+  // The page bar of RichEdit2, shown over its text for a report larger than
+  // ReportPagingThreshold bytes, which is paged from the file instead of held
+  // (ui/report_pager.h); a smaller report is shown whole.
+  ReportPager* ReportPages;
+  std::size_t ReportPagingThreshold;
   QPushButton* ButtonReadData;
   QPushButton* ButtonCalculate;
   std::unique_ptr<TOpenDialog> OpenDialog1;
