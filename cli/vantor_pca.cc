@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "analysis/compute/result_outliers.h"
+#include "analysis/models/applied_model.h"
 #include "analysis/models/applied_result.h"
 #include "analysis/models/apply_model.h"
 #include "analysis/models/model_file.h"
@@ -182,6 +184,9 @@ int RunApply(const Options& options, char separator) {
     plot.Applied = true;
     plot.AppliedOutliers = figures.outliers ? &*figures.outliers : nullptr;
     plot.AppliedUnavailable = figures.outliersUnavailable;
+    const std::optional<AppliedModel> own = ModelSamplesOf(model);
+    plot.ModelSamples = own ? &*own : nullptr;
+    plot.SamplesName = std::filesystem::path(data.DataPath).filename().string();
     for (const auto& [name, bytes] : DrawPlotFilesByModule(figures.result, plot))
       outputs.Write(where.plots->PathOf(name), bytes);
   }

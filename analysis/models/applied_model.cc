@@ -21,4 +21,26 @@ DataSet SamplesOfResult(const PcaResult& r) {
   return data;
 }
 
+std::optional<AppliedModel> ModelSamplesOf(const SavedModel& model) {
+  if (model.ownSamples.empty()) return std::nullopt;
+  const int kept = model.components.count;
+  const auto n = static_cast<Eigen::Index>(model.ownSamples.size());
+  AppliedModel own;
+  own.name = "Model samples";
+  own.oneName = "Model sample";
+  own.ownLimits = false;
+  own.components = kept;
+  own.scores.resize(n, kept);
+  own.table.t2.resize(n);
+  own.table.q.resize(n);
+  for (Eigen::Index j = 0; j < n; ++j) {
+    const ModelSample& sample = model.ownSamples[static_cast<std::size_t>(j)];
+    own.scores.row(j) = sample.scores.transpose();
+    own.table.t2(j) = sample.t2;
+    own.table.q(j) = sample.q;
+    own.sampleNames.push_back(sample.name);
+  }
+  return own;
+}
+
 }  // namespace vantor

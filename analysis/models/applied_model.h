@@ -1,6 +1,7 @@
 // What the figures need to draw samples of a saved model beside a result's
 // own (AppliedModel), and the samples a calculation read as a data
-// set a saved model can score (SamplesOfResult).
+// set a saved model can score (SamplesOfResult), and a model's own samples
+// in the same form (ModelSamplesOf).
 //
 // The table SamplesOfResult gives is the one the result keeps: its Values on
 // its VarNames (for a method run, the raw values of the variables the
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <Eigen/Core>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,5 +36,10 @@ struct AppliedModel {
 };
 
 DataSet SamplesOfResult(const PcaResult& result);
+
+// The samples a model was built from (a version 3 file keeps them), keyed
+// "Model samples" and judged by the figure's own limits, to draw beside the
+// new samples of a prediction; nothing for a model that keeps none.
+std::optional<AppliedModel> ModelSamplesOf(const SavedModel& model);
 
 }  // namespace vantor

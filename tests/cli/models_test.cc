@@ -202,6 +202,10 @@ TEST_F(ModelsTest, AnAppliedModelDrawsEveryPlotOfTheNewSamples) {
     EXPECT_NE(svg.find("</svg>"), std::string::npos) << name;
     EXPECT_EQ(svg.find("Nothing to plot"), std::string::npos) << name;
   }
+  // The new samples are named by their file, and the model's own stand beside them.
+  const std::string scores = ReadBytes(scratch_.File("new") / "scores.svg");
+  EXPECT_NE(scores.find("Model samples"), std::string::npos);
+  EXPECT_NE(scores.find("ex.dat"), std::string::npos);
 }
 
 TEST_F(ModelsTest, VariablesAreMatchedByName) {

@@ -10,6 +10,7 @@
 namespace vantor {
 
 struct OutlierReport;
+struct AppliedModel;
 
 // Numbered as the plots' Descriptor (ui/plots/descriptor_groups.h).
 enum class PlotColour { None = 0, Ion = 1, Sample = 2, Comment = 3 };
@@ -35,6 +36,10 @@ struct PlotFileOptions {
   bool Applied = false;
   const OutlierReport* AppliedOutliers = nullptr;
   std::string AppliedUnavailable;
+  // And beside them the model's own samples, when its file keeps them; the
+  // new samples' series are named by their data file.
+  const AppliedModel* ModelSamples = nullptr;
+  std::string SamplesName;
 };
 
 // Loadings are drawn for at most this many of the first factors.

@@ -76,6 +76,8 @@ std::vector<std::pair<std::string, QByteArray>> DrawPlotFiles(const PcaResult& r
     base.outliers = options.AppliedOutliers;
     base.outliersUnavailable = QString::fromStdString(options.AppliedUnavailable);
     base.modelEllipse = false;
+    base.applied = options.ModelSamples;
+    base.samplesName = QString::fromStdString(options.SamplesName);
   } else if (!unavailable) {
     outliers = ComputeOutliers(
         result, options.Components > 0 ? std::optional<int>(options.Components) : std::nullopt);
