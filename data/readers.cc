@@ -395,6 +395,9 @@ void ReadPlain(TextCursor& cursor, Fresh& out, const ReadOptions& options, ReadN
     return line;
   };
 
+  // Asked before the values as the tabbed read asks: a table of fewer samples
+  // than a report's worth of lines would otherwise not ask at all.
+  progress.Check(ProgressStage::Reading, 0.0);
   std::size_t released = cursor.Position();
   const int linesPerProgress = LinesPerProgress(numVars, options.tuning);
   for (int j = 1; j <= numSamples; ++j) {
