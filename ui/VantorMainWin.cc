@@ -381,7 +381,9 @@ void TForm1::ButtonCalculateClick() {
     // report text); a failure to read it is raised after the result is kept, as
     // the calculation itself succeeded.
     // A report too large to hold is scanned there instead, once, for where its
-    // lines and sections start, and its first page read.
+    // lines and sections start, and its first page read. A Cancel during the
+    // scan comes after the report was put in place: the calculation stands, and
+    // the view shows the report's first page of lines only, without the bar.
     struct ReportText {
       ReportViewText view;
       std::optional<ReportIndex> index;
@@ -389,27 +391,33 @@ void TForm1::ButtonCalculateClick() {
       std::exception_ptr error;
     };
     auto report = std::make_shared<ReportText>();
-    const StepOutcome outcome =
-        RunStep(QStringLiteral("Calculating\u2026"),
-                [data, result, report, request, calculation = Calculation,
-                 threshold = ReportPagingThreshold](const Progress& progress) {
-                  CalculateRequest withProgress = request;
-                  withProgress.progress = progress;
-                  *result = calculation(*data, withProgress);
-                  if ((*result)->Outcome != PcaOutcome::Converged) return;
-                  try {
-                    const std::string& path = (*result)->Result.ReportPath;
-                    const auto size = static_cast<std::size_t>(OpenedReport(path).info().st_size);
-                    if (size > threshold) {
-                      report->index = IndexReport(path);
-                      report->page = ReadReportPage(*report->index, 0);
-                    } else {
-                      report->view = BuildReportDocument(DecodeLines(LoadReportBytes(path)));
-                    }
-                  } catch (...) {
-                    report->error = std::current_exception();
-                  }
-                });
+    const StepOutcome outcome = RunStep(
+        QStringLiteral("Calculating\u2026"),
+        [data, result, report, request, calculation = Calculation, indexer = ReportIndexer,
+         threshold = ReportPagingThreshold](const Progress& progress) {
+          CalculateRequest withProgress = request;
+          withProgress.progress = progress;
+          *result = calculation(*data, withProgress);
+          if ((*result)->Outcome != PcaOutcome::Converged) return;
+          try {
+            const std::string& path = (*result)->Result.ReportPath;
+            const auto size = static_cast<std::size_t>(OpenedReport(path).info().st_size);
+            if (size > threshold) {
+              try {
+                report->index = indexer(path, progress);
+                report->page = ReadReportPage(*report->index, 0);
+              } catch (const ECancelled&) {
+                report->index.reset();
+                report->view =
+                    BuildReportDocument(DecodeLines(ReadReportHead(path, kReportPageBytes)));
+              }
+            } else {
+              report->view = BuildReportDocument(DecodeLines(LoadReportBytes(path)));
+            }
+          } catch (...) {
+            report->error = std::current_exception();
+          }
+        });
     if (outcome.cancelled) return;
     // The data set keeps what Calculate did, its preparation and its report path;
     // the grid goes on showing the data set as it was read or prepared.

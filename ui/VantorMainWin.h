@@ -44,6 +44,7 @@
 #include "ui/messages.h"
 #include "ui/open_dialog.h"
 #include "ui/peak_choice_dialog.h"
+#include "ui/report_index.h"
 #include "ui/separator_setting.h"
 #include "ui/window_layout.h"
 
@@ -112,6 +113,11 @@ class TForm1 : public QWidget {
   // It runs on the worker thread.
   std::function<CalculateOutcome(const DataSet&, const CalculateRequest&)> Calculation =
       RunCalculate;
+  // The scan of a report too large to hold (ui/report_index.h); IndexReport
+  // unless a test puts another in its place (one that stops at a chosen point to
+  // be cancelled). It runs on the worker thread.
+  std::function<ReportIndex(const std::string&, const Progress&)> ReportIndexer =
+      [](const std::string& path, const Progress& progress) { return IndexReport(path, progress); };
   // The Prepare data step; RunPrepare unless a test puts another in its place (one
   // that stops at a chosen point to be cancelled). It runs on the worker thread.
   std::function<PreparedData(DataSet, const PrepareChoice&, const std::string&, const Progress&)>

@@ -101,7 +101,14 @@ StepOutcome BackgroundRunner::Run(QWidget* parent, const QString& label,
   QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&dialog, cancel, state] {
     if (state->cancelRequested.exchange(true)) return;
     cancel->setEnabled(false);
-    dialog.setLabelText(QStringLiteral("Cancelling\u2026"));
+    // A decomposition asks nothing while it runs, so the step stops only once it
+    // is through; saying so tells the user why the dialog stays.
+    const int shown = state->shown.load();
+    const bool decomposing = shown >= 0 &&
+                             shown / 1000 == static_cast<int>(ProgressStage::Decomposition) &&
+                             shown % 1000 < 100;
+    dialog.setLabelText(decomposing ? QString::fromUtf8(kFinishingDecomposition)
+                                    : QStringLiteral("Cancelling\u2026"));
   });
 
   const Progress progress{[state, context = &dialog, bar](ProgressStage stage, double done) {

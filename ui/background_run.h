@@ -6,9 +6,10 @@
 // moves the dialog's bar (the stage in the label, the share of it done in the
 // bar, passed to the window thread as a queued call) and returns false once the
 // user pressed Cancel, upon which the core's next Check throws ECancelled. Cancel
-// therefore stops the step itself: the dialog stays, saying it is cancelling,
-// and the window keeps serving its events until the step has unwound; Run
-// returns only when the step has ended, so a cancelled step leaves no work
+// therefore stops the step itself: the dialog stays, saying it is cancelling
+// (or, when the step last reported a decomposition under way, which asks nothing
+// until it is through, kFinishingDecomposition), and the window keeps serving its events until the
+// step has unwound; Run returns only when the step has ended, so a cancelled step leaves no work
 // behind and the next one starts at once. The step's own end decides the
 // outcome: ECancelled is a cancel, and a step that finished although Cancel came
 // late (past its last Check, a report already in place) counts as finished, so
@@ -27,6 +28,9 @@
 class QWidget;
 
 namespace vantor {
+
+// The dialog's label after a Cancel that came during a decomposition.
+inline constexpr const char* kFinishingDecomposition = "finishing the decomposition\u2026";
 
 struct StepOutcome {
   bool cancelled = false;    // the step ended by ECancelled

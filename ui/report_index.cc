@@ -32,7 +32,7 @@ bool SameFile(const ReportIndex& index, const struct stat& info) {
 
 }  // namespace
 
-ReportIndex IndexReport(const std::string& path) {
+ReportIndex IndexReport(const std::string& path, const Progress& progress) {
   const OpenedReport file(path);
   ReportIndex index;
   index.path = path;
@@ -63,6 +63,7 @@ ReportIndex IndexReport(const std::string& path) {
   // Only what was there when the scan began: a writer appending meanwhile makes
   // the file another, which the first page read tells.
   while (offset < index.size) {
+    progress.Check(ProgressStage::Reading, static_cast<double>(offset) / index.size);
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::int64_t>(kChunk, index.size - offset));
     const std::size_t got = file.ReadAt(chunk.data(), wanted, offset);
@@ -84,6 +85,18 @@ ReportIndex IndexReport(const std::string& path) {
   if (lineStart < offset) endLine(offset);
   index.lines = line;
   return index;
+}
+
+std::string ReadReportHead(const std::string& path, std::size_t maxBytes) {
+  const OpenedReport file(path);
+  const std::size_t size = static_cast<std::size_t>(file.info().st_size);
+  std::string head(std::min(size, maxBytes), '\0');
+  head.resize(file.ReadAt(head.data(), head.size(), 0));
+  if (head.size() < size) {
+    const std::size_t lastEnd = head.rfind('\n');
+    if (lastEnd != std::string::npos) head.resize(lastEnd + 1);
+  }
+  return head;
 }
 
 std::string ReadReportLines(const ReportIndex& index, std::int64_t first, std::int64_t count,

@@ -7,7 +7,9 @@
 // most that much before it whatever the report's lines are like; for a 1 GB
 // report that is some tens of thousands of offsets. A page read checks that the
 // file is still the one indexed (device, inode, size, modification time) and
-// raises EReportChanged when it is not or cannot be opened any more.
+// raises EReportChanged when it is not or cannot be opened any more. The scan
+// asks its Progress between blocks of the file (as Reading), so a Cancel stops
+// it within a block; ReadReportHead then gives what a view cut short can show.
 #pragma once
 
 #include <sys/types.h>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "data/progress.h"
 #include "numeric/errors.h"
 
 namespace vantor {
@@ -57,8 +60,14 @@ struct ReportIndex {
   timespec modified{};
 };
 
-// Scans the regular file at `path` once. Raises EFOpenError as LoadReportBytes does.
-ReportIndex IndexReport(const std::string& path);
+// Scans the regular file at `path` once. Raises EFOpenError as LoadReportBytes
+// does, and ECancelled when `progress` asks to stop.
+ReportIndex IndexReport(const std::string& path, const Progress& progress = {});
+
+// The report's bytes up to the last line end within `maxBytes` (the whole file
+// when it is no longer; the first line cut there when it alone is longer).
+// Raises EFOpenError.
+std::string ReadReportHead(const std::string& path, std::size_t maxBytes);
 
 // The bytes of lines [first, first + count) of the indexed file, each ended by
 // its '\n' but the last, and each cut after kReportPageLineBytes bytes (at a

@@ -21,6 +21,7 @@
 #include "analysis/output/atomic_file.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/background_run.h"
+#include "ui/report_pager.h"
 #include "ui/text_decoding.h"
 
 namespace vantor {
@@ -534,6 +535,153 @@ TEST_F(CancelTest, CancelledPrepareAndCalculateLeaveTheShownDataAsItWas) {
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   EXPECT_EQ(form->StringGrid1->gridModel()->GridColumnCount(), 3);
   EXPECT_NEAR(form->StringGrid1->gridModel()->FullText(2, 3).toDouble(), std::log10(80.0), 1e-12);
+}
+
+// Cancel pressed the first time each stage of a step is reported, with an
+// earlier report next to the data file. Up to the report being put in place the
+// step ends as cancelled and leaves the window, the data set and that report as
+// they were, and no temporary file; a Cancel while the paged view scans the new
+// report comes after it was put in place and counts as finished, the view then
+// showing the report's head. Either way the same command then runs to its end.
+// While a decomposition, which asks nothing as it runs, is under way the dialog
+// says it is finishing it instead of cancelling.
+TEST_F(CancelTest, CancelAtEachStageEndsTheStepAndTheWindowGoesOn) {
+  const std::string older = "an older report\r\n";
+  enum class Where { Reader, Calculation, Indexer };
+  struct Case {
+    const char* what;
+    std::string file;
+    std::optional<Method> method;
+    Where where;
+    std::function<bool(ProgressStage, double)> at;
+    bool paged;     // the report is larger than the window holds
+    bool finishes;  // the Cancel comes after the report was put in place
+  };
+  auto first = [](ProgressStage wanted) {
+    return [wanted](ProgressStage stage, double) { return stage == wanted; };
+  };
+  const Case cases[] = {
+      {"reading", kThreeVariables, std::nullopt, Where::Reader, first(ProgressStage::Reading),
+       false, false},
+      {"statistics", kThreeVariables, std::nullopt, Where::Calculation,
+       first(ProgressStage::Statistics), false, false},
+      {"decomposition, classic", kThreeVariables, std::nullopt, Where::Calculation,
+       first(ProgressStage::Decomposition), false, false},
+      {"decomposition, method run", PlainTable(200, 40), Method{}, Where::Calculation,
+       first(ProgressStage::Decomposition), false, false},
+      {"writing", kThreeVariables, std::nullopt, Where::Calculation, first(ProgressStage::Writing),
+       false, false},
+      {"writing, partway through the report", PlainTable(200, 40), Method{}, Where::Calculation,
+       [](ProgressStage stage, double done) { return stage == ProgressStage::Writing && done > 0; },
+       false, false},
+      {"writing, paged", kThreeVariables, std::nullopt, Where::Calculation,
+       first(ProgressStage::Writing), true, false},
+      {"loading the paged view", kThreeVariables, std::nullopt, Where::Indexer,
+       first(ProgressStage::Reading), true, true},
+      {"loading the paged view, method run", PlainTable(200, 40), Method{}, Where::Indexer,
+       first(ProgressStage::Reading), true, true},
+  };
+  const auto reader = form->Reader;
+  const auto indexer = form->ReportIndexer;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form->Reader = reader;
+    form->Calculation = RunCalculate;
+    form->ReportIndexer = indexer;
+    form->MethodChoice = {c.method, {}};
+    form->ReportPagingThreshold = c.paged ? 0 : kReportPagingThreshold;
+    const std::string dataPath = WriteFile("table.txt", c.file);
+    ReadData(dataPath);
+    form->ButtonCalculate->click();
+    ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+    ASSERT_EQ(form->ReportPages->Paging(), c.paged);
+    const std::string reportPath = form->LoadedData().ReportPath;
+    std::ofstream(reportPath, std::ios::binary | std::ios::trunc) << older;
+    const WindowState before = WindowState::Of(*form);
+    messages.notices.clear();
+
+    CancelPoint point;
+    point.at = c.at;
+    switch (c.where) {
+      case Where::Reader:
+        form->Reader = [&point](DataSet& data, const ReadOptions& options) {
+          ReadOptions stopped = options;
+          stopped.progress = point.Around(options.progress);
+          return ReadDataFile(data, stopped);
+        };
+        break;
+      case Where::Calculation:
+        form->Calculation = [&point](const DataSet& data, const CalculateRequest& request) {
+          CalculateRequest stopped = request;
+          stopped.progress = point.Around(request.progress);
+          return RunCalculate(data, stopped);
+        };
+        break;
+      case Where::Indexer:
+        form->ReportIndexer = [&point, indexer](const std::string& path, const Progress& progress) {
+          return indexer(path, point.Around(progress));
+        };
+        break;
+    }
+    QString labelAfterCancel;
+    WhenReady(
+        form.get(), [&point] { return point.reached.load(); },
+        [&] {
+          SeenWhileRunning seenHere;
+          NoteAndCancel(form.get(), seenHere);
+          if (QProgressDialog* dialog = DialogOf(form.get()))
+            labelAfterCancel = dialog->labelText();
+          point.release = true;
+        });
+    if (c.where == Where::Reader)
+      ReadData(dataPath);
+    else
+      form->ButtonCalculate->click();
+    ASSERT_TRUE(point.reached);
+    EXPECT_EQ(DialogOf(form.get()), nullptr);
+    EXPECT_EQ(labelAfterCancel,
+              QString::fromUtf8(c.at(ProgressStage::Decomposition, 0.0) ? kFinishingDecomposition
+                                                                        : "Cancelling\u2026"));
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+    EXPECT_TRUE(messages.notices.isEmpty()) << messages.notices.join("|").toStdString();
+    EXPECT_TRUE(PartialFileSizes().empty());
+    const std::string onDisk = ReadBytes(reportPath);
+    if (c.finishes) {
+      EXPECT_NE(onDisk, older);
+      EXPECT_FALSE(form->ReportPages->Paging());
+      EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(onDisk));
+      EXPECT_TRUE(form->ButtonPlots->isEnabled());
+      EXPECT_EQ(form->LoadedData().ReportPath, reportPath);
+    } else {
+      EXPECT_EQ(onDisk, older);
+      ExpectSame(before, WindowState::Of(*form));
+      EXPECT_EQ(form->ReportPages->Paging(), c.paged);
+    }
+
+    // The window answers: the same command, undisturbed, runs to its end.
+    form->Reader = reader;
+    form->Calculation = RunCalculate;
+    form->ReportIndexer = indexer;
+    if (c.where == Where::Reader) {
+      ReadData(dataPath);
+      EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+      EXPECT_EQ(form->LoadedData().DataPath, dataPath);
+      EXPECT_EQ(form->StringGrid1->gridModel()->GridColumnCount(), before.data.NumVars + 1);
+      EXPECT_TRUE(form->RichEdit2->toPlainText().isEmpty());
+      EXPECT_EQ(ReadBytes(reportPath), older);
+    } else {
+      form->ButtonCalculate->click();
+      EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+      const std::string written = ReadBytes(reportPath);
+      EXPECT_NE(written, older);
+      EXPECT_EQ(form->ReportPages->Paging(), c.paged);
+      if (!c.paged) {
+        EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(written));
+      }
+      EXPECT_TRUE(PartialFileSizes().empty());
+    }
+    messages.notices.clear();
+  }
 }
 
 TEST_F(CancelTest, ANormalRunClosesTheDialogAndRestoresTheCursor) {

@@ -118,6 +118,34 @@ TEST_F(ReportIndexTest, AReportReplacedOrRemovedIsToldNotRead) {
   EXPECT_THROW(IndexReport(dir.path().toStdString()), EFOpenError);
 }
 
+// The scan asks between blocks of the file, so a Cancel stops it within one
+// block of a report of many; the head shown instead ends at a line end.
+TEST_F(ReportIndexTest, TheScanStopsWhenAskedAndTheHeadEndsAtALineEnd) {
+  const NumberedReport report(300000, "\r\n", true);
+  ASSERT_GT(report.bytes.size(), std::size_t{3} << 20);
+  const std::string path = Write(report.bytes);
+  std::vector<double> asked;
+  const Progress stopAtSecond{[&asked](ProgressStage stage, double done) {
+    EXPECT_EQ(stage, ProgressStage::Reading);
+    asked.push_back(done);
+    return asked.size() < 2;
+  }};
+  EXPECT_THROW(IndexReport(path, stopAtSecond), ECancelled);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0], 0.0);
+  EXPECT_GT(asked[1], 0.0);
+  EXPECT_LT(asked[1], 1.0);
+
+  const std::string head = ReadReportHead(path, 1000);
+  ASSERT_FALSE(head.empty());
+  EXPECT_LE(head.size(), 1000u);
+  EXPECT_EQ(head, report.bytes.substr(0, head.size()));
+  EXPECT_EQ(head.back(), '\n');
+  EXPECT_NE(report.bytes.substr(head.size(), 4), "\r\n");  // the next line starts there
+  EXPECT_GT(head.size(), 1000u - 30);                      // no more than one line short
+  EXPECT_EQ(ReadReportHead(Write("short\r\nlast"), 1000), "short\r\nlast");
+}
+
 }  // namespace
 
 }  // namespace vantor
