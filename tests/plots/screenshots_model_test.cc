@@ -15,25 +15,17 @@
 #include "analysis/compute/result_outliers.h"
 #include "analysis/models/model_file.h"
 #include "analysis/run/commands.h"
-#include "data/readers.h"
+#include "screenshot_run.h"
 #include "ui/plots/PlotsWindow.h"
 #include "ui/plots/figures/figure_view.h"
 
 namespace vantor {
 
 TEST(Screenshots, InfluenceEllipsesAndBiplotOfARealResult) {
-  const QString out = qEnvironmentVariable("VANTOR_PLOTS_SCREENSHOTS");
+  const QString out = ScreenshotFolder();
   if (out.isEmpty()) GTEST_SKIP() << "set VANTOR_PLOTS_SCREENSHOTS to the output folder";
-  QString data = qEnvironmentVariable("VANTOR_PLOTS_DATA");
-  if (data.isEmpty()) data = qEnvironmentVariable("VANTOR_SOURCE_DIR") + "/examples/ions.dat";
-
-  DataSet set;
-  set.DataPath = data.toStdString();
-  ReadDataFile(set, '.');
-  QTemporaryDir dir;
-  CalculateRequest request;
-  request.ReportPath = dir.filePath("shot.out").toStdString();
-  PcaComputation computed = RunCalculate(set, request);
+  const QString data = ScreenshotData();
+  const CalculateOutcome computed = ScreenshotRun(data);
   ASSERT_EQ(computed.Outcome, PcaOutcome::Converged);
 
   PlotsWindow window;
@@ -62,22 +54,14 @@ TEST(Screenshots, InfluenceEllipsesAndBiplotOfARealResult) {
 // A model saved from a Pareto run of the data, applied to the same file: the
 // prediction as the window shows it, the new samples beside the model's own.
 TEST(Screenshots, APredictionOfASavedModel) {
-  const QString out = qEnvironmentVariable("VANTOR_PLOTS_SCREENSHOTS");
+  const QString out = ScreenshotFolder();
   if (out.isEmpty()) GTEST_SKIP() << "set VANTOR_PLOTS_SCREENSHOTS to the output folder";
-  QString data = qEnvironmentVariable("VANTOR_PLOTS_DATA");
-  if (data.isEmpty()) data = qEnvironmentVariable("VANTOR_SOURCE_DIR") + "/examples/ions.dat";
-
-  DataSet set;
-  set.DataPath = data.toStdString();
-  ReadDataFile(set, '.');
-  QTemporaryDir dir;
-  CalculateRequest request;
-  request.ReportPath = dir.filePath("shot.out").toStdString();
+  const QString data = ScreenshotData();
   Method method;
   method.scaling = Method::Scaling::Pareto;
-  request.Pca.Analysis = method;
-  PcaComputation computed = RunCalculate(set, request);
+  const CalculateOutcome computed = ScreenshotRun(data, method);
   ASSERT_EQ(computed.Outcome, PcaOutcome::Converged);
+  QTemporaryDir dir;
   const QString modelPath = dir.filePath("pareto-model.json");
   SaveModel(ModelFromResult(computed.Result, ComputeOutliers(computed.Result, 2).Components),
             modelPath.toStdString());

@@ -17,7 +17,7 @@
 
 #include "analysis/compute/prepare.h"
 #include "analysis/run/commands.h"
-#include "data/readers.h"
+#include "screenshot_run.h"
 #include "ui/plots/PlotsWindow.h"
 #include "ui/plots/figures/figure_view.h"
 #include "ui/plots/plot_files.h"
@@ -25,18 +25,10 @@
 namespace vantor {
 
 TEST(Screenshots, EachTabOfARealResult) {
-  const QString out = qEnvironmentVariable("VANTOR_PLOTS_SCREENSHOTS");
+  const QString out = ScreenshotFolder();
   if (out.isEmpty()) GTEST_SKIP() << "set VANTOR_PLOTS_SCREENSHOTS to the output folder";
-  QString data = qEnvironmentVariable("VANTOR_PLOTS_DATA");
-  if (data.isEmpty()) data = qEnvironmentVariable("VANTOR_SOURCE_DIR") + "/examples/ions.dat";
-
-  DataSet set;
-  set.DataPath = data.toStdString();
-  ReadDataFile(set, '.');
-  QTemporaryDir dir;
-  CalculateRequest request;
-  request.ReportPath = dir.filePath("shot.out").toStdString();
-  PcaComputation computed = RunCalculate(set, request);
+  const QString data = ScreenshotData();
+  const CalculateOutcome computed = ScreenshotRun(data);
   ASSERT_EQ(computed.Outcome, PcaOutcome::Converged);
   const PcaResult& result = computed.Result;
 
