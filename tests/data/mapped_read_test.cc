@@ -14,6 +14,7 @@
 
 #include "data/readers.h"
 #include "data/text_cursor.h"
+#include "earlier_data.h"
 #include "temp_files.h"
 #include "tests/support/error_checks.h"
 
@@ -108,17 +109,6 @@ TEST(MappedRead, ReleasedPagesReadTheSameAgain) {
   cursor.SkipPastLineEnd();
   EXPECT_EQ(cursor.Position(), text.find('\n') + 1);
   EXPECT_TRUE(cursor.Rest() == std::string_view(text).substr(text.find('\n') + 1));
-}
-
-DataSet Earlier() {
-  DataSet data;
-  data.NumVars = 1;
-  data.NumSamples = 1;
-  SizeMatrix(data.Values, 1, 1);
-  SizeStrVector(data.VarNames, 1);
-  data.VarNames[1] = "earlier";
-  data.Values[1][1] = 42;
-  return data;
 }
 
 // Another program cuts the file short while it is read: at the first progress

@@ -10,6 +10,7 @@
 #include "data/dataset.h"
 #include "data/file_errors.h"
 #include "data/readers.h"
+#include "earlier_data.h"
 #include "temp_files.h"
 #include "tests/support/error_checks.h"
 
@@ -20,17 +21,6 @@ const std::string kHeading =
     "Filename\tIon\tSample\tComment\tDate\tTime\tOperator\tSource\tPolarity\tPrimary\tReplicate"
     "\tScans\tNote";
 const std::string kFillers = "\t+\ts\tc\t\t\t\t\t\t\t\t\t";
-
-DataSet Earlier() {
-  DataSet data;
-  data.NumVars = 1;
-  data.NumSamples = 1;
-  SizeMatrix(data.Values, 1, 1);
-  SizeStrVector(data.VarNames, 1);
-  data.VarNames[1] = "earlier";
-  data.Values[1][1] = 42;
-  return data;
-}
 
 void ExpectKept(const DataSet& d) {
   EXPECT_EQ(d.NumVars, 1);

@@ -15,6 +15,7 @@
 #include "data/memory_budget.h"
 #include "data/read_notes.h"
 #include "data/readers.h"
+#include "earlier_data.h"
 #include "numeric/errors.h"
 #include "temp_files.h"
 #include "tests/support/error_checks.h"
@@ -32,17 +33,6 @@ const std::string kHeading =
 // A tabbed data line: four descriptors, nine filler fields, then the value fields.
 std::string DataLine(const std::string& values) {
   return "f\t+\ts\tc\td\tt\to\ts\tp\tb\t1\t1\tn" + (values.empty() ? "" : "\t" + values);
-}
-
-DataSet Earlier() {
-  DataSet data;
-  data.NumVars = 1;
-  data.NumSamples = 1;
-  SizeMatrix(data.Values, 1, 1);
-  SizeStrVector(data.VarNames, 1);
-  data.VarNames[1] = "earlier";
-  data.Values[1][1] = 42;
-  return data;
 }
 
 void ExpectKept(const DataSet& d) {
