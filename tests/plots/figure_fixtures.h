@@ -2,6 +2,8 @@
 // 85 mm column, the texts it shows, and made-up results of any size.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QStringList>
 #include <random>
 #include <string>
@@ -62,6 +64,20 @@ std::vector<T*> PlottablesOf(FigurePlot& plot) {
   for (int i = 0; i < plot.plottableCount(); ++i)
     if (auto* p = qobject_cast<T*>(plot.plottable(i))) found.push_back(p);
   return found;
+}
+
+// At least `atLeast` texts in the laid-out figure, none elided or in rich
+// text, and no tick label with a hyphen for a minus.
+inline void ExpectWholePlainTexts(FigurePlot& plot, int atLeast) {
+  const QStringList texts = FigureTexts(plot);
+  EXPECT_GT(texts.size(), atLeast);
+  for (const QString& text : texts) {
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('<'))) << text.toStdString();
+  }
+  for (QCPAxis* axis : {plot.xAxis, plot.yAxis})
+    for (const QString& tick : axis->tickVectorLabels())
+      EXPECT_FALSE(tick.contains(QLatin1Char('-'))) << tick.toStdString();
 }
 
 inline QCPGraph* GraphNamed(FigurePlot& plot, const QString& name) {

@@ -418,15 +418,7 @@ TEST(ScoresFigure, TextsAreWholeAndPlain) {
   choice.title = true;
   choice.signNote = QStringLiteral("F1");
   DrawLaidOut(plot, r, choice);
-  const QStringList texts = FigureTexts(plot);
-  EXPECT_GT(texts.size(), 20);
-  for (const QString& text : texts) {
-    EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QLatin1Char('<'))) << text.toStdString();
-  }
-  for (QCPAxis* axis : {plot.xAxis, plot.yAxis})
-    for (const QString& tick : axis->tickVectorLabels())
-      EXPECT_FALSE(tick.contains(QLatin1Char('-'))) << tick.toStdString();
+  ExpectWholePlainTexts(plot, 20);
 }
 
 }  // namespace vantor
