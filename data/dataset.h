@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/descriptor_columns.h"
+#include "data/image_geometry.h"
 #include "numeric/matrices.h"
 
 namespace vantor {
@@ -48,6 +49,9 @@ struct DataSet {
   // sample starts (its values for a plain file), so that a message can send the
   // user to it. Never part of an analysis or a report.
   TIntVector SampleLines;
+  // An imaging source's declared size and pixel size (a peak table binned
+  // from one); all 0 for a table read from a file.
+  ImageGeometry Image;
 };
 
 }  // namespace vantor

@@ -478,6 +478,7 @@ ReadNotes ReadInto(DataSet& data, TextCursor& cursor, const ReadOptions& options
   Commit(fresh, data.Values, data.VarNames, data.NumSamples, data.NumVars, data.FileNames,
          data.Ions, data.Samples, data.Comments, &data.SampleLines);
   data.DescriptorColumns.swap(fresh.DescriptorColumns);
+  data.Image = {};  // a file states no image size, whatever the data set held before
   return notes;
 }
 

@@ -34,7 +34,9 @@ PcaComputation ComputePca(const DataSet& data, const PcaOptions& options,
   if (plan.route != AnalysisRoute::Classic) {
     // Refused before the source lists millions of names for nothing.
     CheckTableSize(data.NumSamples, data.NumVars);
-    return RunPipeline(DataSetSource(data), plan, options, progress);
+    PcaComputation out = RunPipeline(DataSetSource(data), plan, options, progress);
+    if (out.Outcome == PcaOutcome::Converged) out.Result.Image = data.Image;
+    return out;
   }
   const int s = data.NumSamples;
   const int n = data.NumVars;
@@ -94,6 +96,7 @@ PcaComputation ComputePca(const DataSet& data, const PcaOptions& options,
   r.Samples = UsedPart(data.Samples, s);
   r.Comments = UsedPart(data.Comments, s);
   r.DescriptorColumns = FirstSamples(data.DescriptorColumns, s);
+  r.Image = data.Image;
   r.Values = UsedPart(values, n, s);
   out.Outcome = PcaOutcome::Converged;
   return out;

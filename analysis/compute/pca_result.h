@@ -10,6 +10,7 @@
 #include "analysis/compute/decomposition.h"
 #include "analysis/compute/preprocess.h"
 #include "data/descriptor_columns.h"
+#include "data/image_geometry.h"
 #include "numeric/matrices.h"
 
 namespace vantor {
@@ -34,6 +35,10 @@ struct PcaResult {
   // The further named descriptors of a tabbed file, each 1..NumSamples; for the
   // plots' grouping only (the report shows the four above).
   std::vector<DescriptorColumn> DescriptorColumns;
+  // The declared image size and pixel size of imaging data, as the data set
+  // had them (all 0 when unknown); the pixel positions are the descriptor
+  // columns headed x and y (analysis/compute/image_grid.h).
+  ImageGeometry Image;
   TVector Means, StdDevs, Eigenvalues;  // 1..NumVars
   TMatrix Values;                       // the prepared input, [variable][sample]
   TMatrix ScaledData;                   // [variable][sample]

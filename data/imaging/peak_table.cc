@@ -146,6 +146,8 @@ DataSet BuildPeakTable(const SpectrumSource& source, const PeakTableChoices& cho
   }
   data.DescriptorColumns = {std::move(xs), std::move(ys), std::move(tics)};
   data.SampleLines.assign(n + 1, 0);
+  const ImageShape shape = source.Shape();
+  data.Image = {shape.width, shape.height, shape.pixelSizeX, shape.pixelSizeY};
   if (n == 0) found.noSamples = true;
   notes = found;
   return data;

@@ -92,6 +92,14 @@ class PhantomImage final : public SpectrumSource {
     stateTic_ = true;
     wrong_ = std::move(wrong);
   }
+  // The image size and pixel size the source declares (the phantom's own size
+  // and none by default).
+  void Declare(int width, int height, double pixelSizeX, double pixelSizeY) {
+    shape_.width = width;
+    shape_.height = height;
+    shape_.pixelSizeX = pixelSizeX;
+    shape_.pixelSizeY = pixelSizeY;
+  }
   void PutAt(std::size_t index, int x, int y) {
     pixels_[index].x = x;
     pixels_[index].y = y;
@@ -100,9 +108,7 @@ class PhantomImage final : public SpectrumSource {
   const std::string& Name() const override { return name_; }
   std::int64_t Count() const override { return static_cast<std::int64_t>(pixels_.size()); }
   ImageShape Shape() const override {
-    ImageShape shape;
-    shape.width = kWidth;
-    shape.height = kHeight;
+    ImageShape shape = shape_;
     shape.continuous = continuous_;
     return shape;
   }
@@ -135,6 +141,7 @@ class PhantomImage final : public SpectrumSource {
   }
 
   bool continuous_;
+  ImageShape shape_{kWidth, kHeight, 0, 0, false};
   std::string name_ = "phantom.imzML";
   std::vector<Pixel> pixels_;
   bool stateTic_ = false;
