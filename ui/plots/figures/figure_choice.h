@@ -5,15 +5,50 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <optional>
 
+#include "analysis/compute/image_grid.h"
 #include "analysis/compute/result_outliers.h"
 #include "analysis/models/applied_model.h"
 #include "ui/plots/descriptor_groups.h"
 
 namespace vantor {
 
-enum class FigureKind { Scree, Scores, Loadings, Influence, Biplot };
+// The image kinds need a result whose samples carry pixel positions
+// (analysis/compute/image_grid.h): the scores of one factor on a diverging
+// map, their positive and negative parts as two panels, three factors as
+// red, green and blue, an input column (ion image), the TIC, T² and Q.
+enum class FigureKind {
+  Scree,
+  Scores,
+  Loadings,
+  Influence,
+  Biplot,
+  ImageScores,
+  ImageSplit,
+  ImageRgb,
+  ImageIon,
+  ImageTic,
+  ImageT2,
+  ImageQ
+};
+
+inline bool IsImageKind(FigureKind kind) {
+  return kind >= FigureKind::ImageScores;
+}
+
+// How an image figure shows its values. The factor of a score image is
+// FigureChoice::factor.
+struct ImageView {
+  std::array<int, 3> rgb{1, 2, 3};                // red, green, blue factors
+  int variable = 1;                               // ion image, 1-based
+  IntensityScale scale = IntensityScale::Linear;  // ion and TIC images
+  // The colours reach their ends at this percentile of the values (of |score|
+  // for the diverging map, at both ends of each RGB channel): beyond, clipped.
+  double clipPercentile = 100;
+  bool yUp = false;  // the flip: y growing upwards, against the instruments' y down
+};
 
 // The part of the data plane a view shows after zooming or panning.
 struct FigureRange {
@@ -24,7 +59,7 @@ struct FigureChoice {
   FigureKind kind = FigureKind::Scree;
   int xFactor = 1;                         // scores and biplot, 1-based
   int yFactor = 2;                         // ignored for a result with one factor
-  int factor = 1;                          // loadings
+  int factor = 1;                          // loadings and score images
   Descriptor colourBy = Descriptor::None;  // scores and biplot
   bool sampleLabels = false;               // scores: name each sample where room allows
   bool equalScales = false;                // scores and biplot
@@ -44,6 +79,7 @@ struct FigureChoice {
   // Where the result's own samples are new samples scored by a model (the
   // window's prediction): the data file's name, which keys their series.
   QString samplesName;
+  ImageView image;
   // A view's zoom and pan, which an export of that view keeps.
   std::optional<FigureRange> range;
 };

@@ -19,6 +19,20 @@ QString FigureTitle(const FigureChoice& choice, const QString& xName, const QStr
       return QStringLiteral("Influence, T\u00B2 against Q");
     case FigureKind::Biplot:
       return QStringLiteral("Biplot, %1 \u00D7 %2").arg(xName, yName);
+    case FigureKind::ImageScores:
+      return QStringLiteral("Score image of %1").arg(xName);
+    case FigureKind::ImageSplit:
+      return QStringLiteral("Positive and negative scores of %1").arg(xName);
+    case FigureKind::ImageRgb:
+      return QStringLiteral("Scores as red, green and blue");
+    case FigureKind::ImageIon:
+      return QStringLiteral("Ion image");
+    case FigureKind::ImageTic:
+      return QStringLiteral("TIC image");
+    case FigureKind::ImageT2:
+      return QStringLiteral("T\u00B2 image");
+    case FigureKind::ImageQ:
+      return QStringLiteral("Q image");
   }
   return {};
 }
@@ -80,12 +94,34 @@ void DrawFigure(FigurePlot& plot, const PcaResult& result, const FigureChoice& c
     case FigureKind::Influence:
       DrawInfluenceFigure(plot, result, choice);
       break;
+    case FigureKind::ImageScores:
+    case FigureKind::ImageSplit:
+      checkFactor(choice.factor);
+      DrawImageFigure(plot, result, choice);
+      break;
+    case FigureKind::ImageRgb:
+      for (int factor : choice.image.rgb)
+        checkFactor(factor);
+      DrawImageFigure(plot, result, choice);
+      break;
+    case FigureKind::ImageIon:
+      if (choice.image.variable < 1 || choice.image.variable > result.NumVars)
+        throw Exception("The calculation has no variable " + std::to_string(choice.image.variable) +
+                        " (it has " + std::to_string(result.NumVars) + ")");
+      DrawImageFigure(plot, result, choice);
+      break;
+    case FigureKind::ImageTic:
+    case FigureKind::ImageT2:
+    case FigureKind::ImageQ:
+      DrawImageFigure(plot, result, choice);
+      break;
   }
   if (choice.title) {
     const auto name = [&](int f) {
       return f >= 1 && f <= result.FactorRows() ? FactorName(result, f) : QString();
     };
-    const int x = choice.kind == FigureKind::Loadings ? choice.factor : choice.xFactor;
+    const int x = choice.kind == FigureKind::Loadings || IsImageKind(choice.kind) ? choice.factor
+                                                                                  : choice.xFactor;
     plot.setTitle(FigureTitle(choice, name(x), name(choice.yFactor)));
   }
   plot.addNote(choice.signNote.isEmpty() ? QString()

@@ -30,6 +30,35 @@ void Paint(FigurePlot& plot, QPaintDevice* device, QSize units, bool vector) {
   painter.end();
 }
 
+// Viewers smooth an image's few pixels into a blur unless the SVG says not
+// to, and Qt's SVG writer says at most the SVG 1.1 attribute, which only
+// some viewers read (Qt 6.4 writes image-rendering="optimizeSpeed" for an
+// unsmoothed image; earlier ones nothing). The figures draw no image but the
+// data's (image_items.h), so every <image> is one to keep sharp: the CSS
+// property the browsers read, and the attribute where Qt left it out.
+QByteArray MarkImagesPixelated(const QByteArray& svg) {
+  static const QByteArray kOpen("<image ");
+  QByteArray out;
+  out.reserve(svg.size() + 256);
+  qsizetype from = 0;
+  for (qsizetype at = svg.indexOf(kOpen); at >= 0; at = svg.indexOf(kOpen, from)) {
+    const qsizetype close = svg.indexOf('>', at);
+    if (close < 0) break;
+    QByteArray tag = svg.mid(at + kOpen.size(), close - at - kOpen.size());
+    out += svg.mid(from, at - from);
+    out += kOpen;
+    if (tag.contains(" style=\""))
+      tag.replace(" style=\"", " style=\"image-rendering:pixelated;");
+    else
+      out += "style=\"image-rendering:pixelated\" ";
+    if (!tag.contains("image-rendering=\"")) out += "image-rendering=\"optimizeSpeed\" ";
+    out += tag;
+    from = close;
+  }
+  out += svg.mid(from);
+  return out;
+}
+
 }  // namespace
 
 FigureFile ExportFigure(const PcaResult& result, const FigureChoice& choice, PictureFormat format,
@@ -38,6 +67,7 @@ FigureFile ExportFigure(const PcaResult& result, const FigureChoice& choice, Pic
   FigurePlot plot(style);
   DrawFigure(plot, result, choice);
   const int width = static_cast<int>(std::lround(style.mm(size.widthMm)));
+  plot.setRasterScale(format == PictureFormat::Png ? size.widthMm / 25.4 * size.dpi / width : 0);
   const int plotHeight = static_cast<int>(std::lround(width * kPictureAspect));
   plot.layOutAt(QSize(width, plotHeight));
   // The plot keeps its aspect; the legend and the notes add to the height.
@@ -75,6 +105,8 @@ FigureFile ExportFigure(const PcaResult& result, const FigureChoice& choice, Pic
       painter.setMode(QCPPainter::pmNonCosmetic);
       plot.toPainter(&painter, units.width(), units.height());
       painter.end();
+      buffer.close();
+      file.bytes = MarkImagesPixelated(file.bytes);
       break;
     }
     case PictureFormat::Png: {

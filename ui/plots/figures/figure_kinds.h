@@ -1,4 +1,4 @@
-// The five kinds of figure, each built once from the result and the user's
+// The kinds of figure, each built once from the result and the user's
 // choices into a cleared FigurePlot: the same code for the window and for the
 // files. Each sets its data, axes, legend entries, notes, labels and hover
 // texts; the plot lays them out (figure_plot.h). Exception for a factor the
@@ -23,6 +23,13 @@ void DrawLoadingsFigure(FigurePlot& plot, const PcaResult& result, const FigureC
 void DrawInfluenceFigure(FigurePlot& plot, const PcaResult& result, const FigureChoice& choice);
 // Scores and loadings arrows in one plane, grouped as the scores are.
 void DrawBiplotFigure(FigurePlot& plot, const PcaResult& result, const FigureChoice& choice);
+
+// The image kinds (image_figure.cc): the values on the grid of the samples'
+// pixel positions, with the stored pixels' aspect, y down unless flipped, a
+// colour scale (or the RGB legend), "no data" in the legend where a pixel has
+// no sample, a scale bar in µm where the pixel size is known; a figure saying
+// why where the samples have no positions or the values are not there.
+void DrawImageFigure(FigurePlot& plot, const PcaResult& result, const FigureChoice& choice);
 
 // Clears `plot` and draws the chosen kind; for a result with nothing to plot,
 // a figure saying so.

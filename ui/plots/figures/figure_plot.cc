@@ -50,6 +50,16 @@ FigurePlot::FigurePlot(const FigureStyle& style, QWidget* parent)
   for (QCPAxis* axis : {xAxis2, yAxis2})
     axis->grid()->setVisible(false);
   axisRect()->insetLayout()->take(legend);
+  // The axis rect stands in a row of its own, which an image figure widens
+  // with its second panel and colour scale.
+  QCPAxisRect* own = axisRect();
+  plotLayout()->take(own);
+  plotLayout()->simplify();
+  plotRow_ = new QCPLayoutGrid;
+  plotRow_->setColumnSpacing(0);
+  plotRow_->setMargins(QMargins(0, 0, 0, 0));
+  plotLayout()->addElement(0, 0, plotRow_);
+  plotRow_->addElement(0, 0, own);
   StyleLegend(legend, style_);
   clearFigure();
   connect(this, &QCustomPlot::beforeReplot, this, [this] { prepareFrame(); });
@@ -61,6 +71,19 @@ void FigurePlot::clearFigure() {
     removeItem(item);
   labelItems_.clear();
   clearItems();
+  for (const auto& [rect, width] : sideRects_)
+    plotRow_->remove(rect);
+  sideRects_.clear();
+  plotRow_->simplify();
+  imageAspect_ = 0;
+  // An image figure sets its axes apart from the image, ticks outwards, y
+  // down and pixel ticks: the next figure starts from the style again.
+  for (QCPAxis* axis : {xAxis, yAxis}) {
+    StyleAxis(axis, style_);
+    axis->setOffset(0);
+    axis->setRangeReversed(false);
+    axis->setTicker(QSharedPointer<QCPAxisTicker>(new MinusSignTicker));
+  }
   legend->clearItems();
   // The rows above and below the plot are made again for each figure.
   if (below_) {
@@ -179,6 +202,94 @@ void FigurePlot::restoreHomeRanges() {
   zoomed_ = false;
 }
 
+QCPAxisRect* FigurePlot::addSideRect(int width) {
+  auto* rect = new QCPAxisRect(this);
+  const int edge = static_cast<int>(style_.pt(2));
+  rect->setMinimumMargins(QMargins(edge, edge, edge, edge));
+  for (QCPAxis* axis : rect->axes()) {
+    StyleAxis(axis, style_);
+    axis->setTicker(QSharedPointer<QCPAxisTicker>(new MinusSignTicker));
+    axis->grid()->setVisible(false);
+  }
+  if (width > 0) {
+    rect->setMinimumSize(width, 0);
+    rect->setMaximumSize(width, QWIDGETSIZE_MAX);
+  }
+  plotRow_->addElement(0, plotRow_->columnCount(), rect);
+  plotRow_->setColumnStretchFactor(plotRow_->columnCount() - 1, width > 0 ? kSmallStretch : 1);
+  sideRects_.emplace_back(rect, width);
+  return rect;
+}
+
+std::vector<QCPAxisRect*> FigurePlot::imageRects() const {
+  std::vector<QCPAxisRect*> rects{axisRect()};
+  for (const auto& [rect, width] : sideRects_)
+    if (width == 0) rects.push_back(rect);
+  return rects;
+}
+
+void FigurePlot::fitImages() {
+  if (!(imageAspect_ > 0)) return;
+  const std::vector<QCPAxisRect*> images = imageRects();
+  QCPAxisRect* scale = nullptr;
+  for (const auto& [rect, width] : sideRects_)
+    if (width > 0) scale = rect;
+  const QMargins base = axisRect()->minimumMargins();  // as fitTicks left them
+  for (QCPAxisRect* rect : images)
+    rect->setMinimumMargins(base);
+  if (scale) scale->setMinimumMargins(QMargins(base.left(), 0, base.right(), 0));
+  updateLayout();
+  int scaleExtra = 0;
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    QCPAxisRect* rect = images[i];
+    const QRect area = rect->rect();
+    const double across = rect->axis(QCPAxis::atBottom)->range().size();
+    const double down = rect->axis(QCPAxis::atLeft)->range().size();
+    if (area.width() <= 0 || area.height() <= 0 || !(across > 0) || !(down > 0)) continue;
+    // The largest cell, in units, that fits both ways with the pixels' aspect.
+    const double cell = std::min(area.width() / across, area.height() / (down * imageAspect_));
+    double width = cell * across, height = cell * imageAspect_ * down;
+    if (rasterScale_ > 0) {
+      // Whole device pixels to a cell, and the rect half a device pixel over
+      // them, so that the image's blocks (image_items.h) meet its axes.
+      // Down, the blocks nearest the pixels' aspect: within half a device pixel.
+      double bx = std::floor(cell * rasterScale_);
+      auto byOf = [&](double b) { return std::max(1.0, std::round(b * imageAspect_)); };
+      while (bx > 1 && ((bx * across + 0.5) / rasterScale_ > area.width() ||
+                        (byOf(bx) * down + 0.5) / rasterScale_ > area.height()))
+        --bx;
+      const double by = byOf(bx);
+      if (bx >= 1 && by >= 1) {
+        width = (bx * across + 0.5) / rasterScale_;
+        height = (by * down + 0.5) / rasterScale_;
+      }
+    }
+    const int spareX = std::max(0, area.width() - static_cast<int>(std::ceil(width)));
+    const int spareY = std::max(0, area.height() - static_cast<int>(std::ceil(height)));
+    int left = spareX / 2, right = spareX - left;
+    // The colour scale stays beside the last image: what is spare on its
+    // right goes beyond the scale.
+    if (scale && i + 1 == images.size()) {
+      scaleExtra = right;
+      right = 0;
+    }
+    const QMargins now = rect->margins();
+    rect->setMinimumMargins(QMargins(now.left() + left, now.top() + spareY / 2, now.right() + right,
+                                     now.bottom() + spareY - spareY / 2));
+  }
+  if (scale) {
+    const QMargins own = scale->margins();
+    scale->setMinimumMargins(QMargins(base.left(), 0, own.right() + scaleExtra, 0));
+  }
+  updateLayout();
+  // A colour scale spans its image's height.
+  if (scale) {
+    const QMargins image = axisRect()->margins(), own = scale->minimumMargins();
+    scale->setMinimumMargins(QMargins(own.left(), image.top(), own.right(), image.bottom()));
+    updateLayout();
+  }
+}
+
 void FigurePlot::layOutAt(QSize size) {
   setViewport(QRect(QPoint(0, 0), size));
   prepareFrame();
@@ -215,6 +326,7 @@ void FigurePlot::prepareFrame() {
     updateLayout();
     if (axisRect()->rect() == before) break;
   }
+  fitImages();
   placeLabels();
   preparing_ = false;
 }

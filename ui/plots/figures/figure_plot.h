@@ -63,6 +63,22 @@ class FigurePlot : public QCustomPlot {
   bool zoomed() const { return zoomed_; }
   void setZoomed(bool zoomed) { zoomed_ = zoomed; }
 
+  // Image figures. An axis rect beside the plot's own, in its row (a second
+  // panel of the same width, or a colour scale of inner width `width`
+  // units); the figure removes it when cleared.
+  QCPAxisRect* addSideRect(int width = 0);
+  // The plot's rect and the side panels keep their ranges and shrink to them,
+  // centred, so that a y unit is `yPerX` times as long as an x unit: an image
+  // fills its rect with the pixels' true aspect. A colour scale keeps the top
+  // and bottom of the image beside it. 0 turns it off.
+  void setImageAspect(double yPerX) { imageAspect_ = yPerX; }
+  // Device pixels to a unit where the figure is drawn as pixels (a PNG, the
+  // screen), so that an image's rect holds whole blocks of them per cell; 0
+  // for a vector file, whose images the viewer scales.
+  void setRasterScale(double devicePixelsPerUnit) { rasterScale_ = devicePixelsPerUnit; }
+  // The axis rects that show images, the plot's own first.
+  std::vector<QCPAxisRect*> imageRects() const;
+
   // Lays the figure out at `size` units without drawing it (exports measure
   // the rows under the plot to find the figure's height).
   void layOutAt(QSize size);
@@ -81,12 +97,17 @@ class FigurePlot : public QCustomPlot {
   void wrapNotes();
   void keepEqualScales();
   void placeLabels();
+  void fitImages();
 
   FigureStyle style_;
   QCPTextElement* title_ = nullptr;
   QCPTextElement* legendTitle_ = nullptr;
   std::vector<std::pair<QCPTextElement*, QString>> notes_;  // and each one's whole text
   QCPLayoutGrid* below_ = nullptr;                          // legend title, legend, notes
+  QCPLayoutGrid* plotRow_ = nullptr;  // the axis rect and the side rects of an image figure
+  std::vector<std::pair<QCPAxisRect*, int>> sideRects_;  // and each one's fixed width, 0: none
+  double imageAspect_ = 0;
+  double rasterScale_ = 1;
   std::vector<double> obstacleX_, obstacleY_;
   std::vector<FigureLabel> labels_;
   std::size_t maxLabels_ = 0;
