@@ -179,6 +179,57 @@ double ParsePlotWidth(std::string_view text) {
   return value;
 }
 
+// Image plots (--image-factors, --image-map): factor numbers of at least 1,
+// comma-separated, none twice.
+std::vector<int> ParseFactorList(std::string_view text, const std::string& refusal) {
+  std::vector<int> factors;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', from);
+    const std::string_view digits =
+        text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
+    int value = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || value < 1)
+      throw UsageError(refusal);
+    factors.push_back(value);
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  return factors;
+}
+
+void ParseImageFactors(std::string_view text, PlotFileOptions& plot) {
+  std::vector<int> factors =
+      ParseFactorList(text, "--image-factors needs factor numbers such as 1,2,3, not \"" +
+                                std::string(text) + "\"");
+  for (std::size_t i = 0; i < factors.size(); ++i)
+    for (std::size_t k = 0; k < i; ++k)
+      if (factors[i] == factors[k])
+        throw UsageError("--image-factors names F" + std::to_string(factors[i]) + " twice");
+  plot.ImageFactors = std::move(factors);
+  plot.ImageFactorsGiven = true;
+}
+
+void ParseImageMap(std::string_view text, PlotFileOptions& plot) {
+  const std::string refusal =
+      "--image-map needs diverging, split or rgb:R,G,B (three factor numbers), not \"" +
+      std::string(text) + "\"";
+  plot.ImageMapGiven = true;
+  if (text == "diverging") {
+    plot.ImageMap = ImageMapStyle::Diverging;
+  } else if (text == "split") {
+    plot.ImageMap = ImageMapStyle::Split;
+  } else if (text.substr(0, 4) == "rgb:") {
+    const std::vector<int> factors = ParseFactorList(text.substr(4), refusal);
+    if (factors.size() != 3) throw UsageError(refusal);
+    plot.ImageMap = ImageMapStyle::Rgb;
+    std::copy(factors.begin(), factors.end(), plot.RgbFactors.begin());
+  } else {
+    throw UsageError(refusal);
+  }
+}
+
 // The imaging choices, made on the first of their options; --peaks itself is
 // checked once all are read.
 PeakChoice& PeaksOf(Options& o) {
@@ -300,6 +351,8 @@ const OptionRow kOptions[] = {
     {"--plot-width", true,
      [](Options& o, std::string_view v) { o.Plot.WidthMm = ParsePlotWidth(v); }},
     {"--plot-titles", false, [](Options& o, std::string_view) { o.Plot.Titles = true; }},
+    {"--image-factors", true, [](Options& o, std::string_view v) { ParseImageFactors(v, o.Plot); }},
+    {"--image-map", true, [](Options& o, std::string_view v) { ParseImageMap(v, o.Plot); }},
     {"--memory-limit", true,
      [](Options& o, std::string_view v) { o.MemoryLimit = ParseMemoryLimit(v); }},
     {"--peaks", true,
@@ -368,6 +421,10 @@ Options ParseOptions(int argc, const char* const* argv) {
   }
   if (!haveFile && !options.Help && !options.Version) throw UsageError("no data file given");
   if (haveFile) CheckImagingOptions(options);
+  if ((options.Plot.ImageFactorsGiven || options.Plot.ImageMapGiven) && !options.PlotsDir)
+    throw UsageError(
+        std::string(options.Plot.ImageFactorsGiven ? "--image-factors" : "--image-map") +
+        " chooses image plots of --plots DIR; give --plots too");
   if (options.ApplyModelPath) {
     // Applying a model runs no analysis: every choice of one is the model's.
     const std::pair<bool, const char*> refused[] = {
@@ -450,6 +507,14 @@ std::string UsageText() {
          "                          format of the plot files (default svg; png at 300 dpi)\n"
          "  --plot-width MM         width of the plot files, 20 to 500 mm (default 85)\n"
          "  --plot-titles           a title above each plot (journals put it in the caption)\n"
+         "  --image-factors LIST    for data with pixel positions (an imaging file or its\n"
+         "                          peak table), --plots also writes image-F1.svg ... for\n"
+         "                          these factors (default 1,2,3), image-T2.svg, image-Q.svg\n"
+         "                          and their loadings as spectrum-F1.svg ...\n"
+         "  --image-map diverging|split|rgb:R,G,B\n"
+         "                          the score images on a map centred on zero (default),\n"
+         "                          their positive and negative parts (image-F1-split.svg),\n"
+         "                          or three factors as one image-rgb-F1-F2-F3.svg\n"
          "  --tables DIR            also write eigenvalues.tsv, loadings.tsv, scores.tsv and\n"
          "                          t2q.tsv (T\xC2\xB2, Q and their flags) at full precision into\n"
          "                          the existing folder DIR\n"

@@ -34,6 +34,10 @@ void PlanOutputs(const Options& options, const RunOutputs& where, OutputSet& set
   if (where.plots) {
     for (const std::string& name : PlotFileNames(options.Plot.Format))
       set.Plan(where.plots->PathOf(name), OutputRole::Plot);
+    // Known to be written only once the data are read (they need pixel
+    // positions): checked now like the rest, left alone when not written.
+    for (const std::string& name : ImagePlotFileNames(options.Plot))
+      set.Plan(where.plots->PathOf(name), OutputRole::Plot);
   }
   if (options.SaveModelPath) set.Plan(*options.SaveModelPath, OutputRole::Model);
 }

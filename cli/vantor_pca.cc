@@ -181,6 +181,7 @@ int RunApply(const Options& options, char separator) {
     AppliedFigures figures = AppliedAsResult(model, applied);
     figures.result.DataPath = data.DataPath;
     figures.result.DescriptorColumns = data.DescriptorColumns;
+    figures.result.Image = data.Image;
     plot.Applied = true;
     plot.AppliedOutliers = figures.outliers ? &*figures.outliers : nullptr;
     plot.AppliedUnavailable = figures.outliersUnavailable;

@@ -89,6 +89,53 @@ TEST(ImagingOptions, PeakChoicesAndTheMethodAnImagingRunTakes) {
   }
 }
 
+TEST(ImagingOptions, ImagePlotChoicesAndTheirRefusals) {
+  const std::string plots = std::filesystem::temp_directory_path().string();
+  const Options none = Parse({"--peaks", "unit", "--plots", plots});
+  EXPECT_EQ(none.Plot.ImageFactors, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(none.Plot.ImageFactorsGiven);
+  EXPECT_FALSE(none.Plot.ImageMapGiven);
+  EXPECT_EQ(none.Plot.ImageMap, ImageMapStyle::Diverging);
+  const Options some =
+      Parse({"--peaks", "unit", "--plots", plots, "--image-factors", "4,2", "--image-map=split"});
+  EXPECT_EQ(some.Plot.ImageFactors, (std::vector<int>{4, 2}));
+  EXPECT_TRUE(some.Plot.ImageFactorsGiven);
+  EXPECT_EQ(some.Plot.ImageMap, ImageMapStyle::Split);
+  const Options rgb = Parse({"--plots", plots, "--image-map", "rgb:3,1,2"}, "peaks.txt");
+  EXPECT_EQ(rgb.Plot.ImageMap, ImageMapStyle::Rgb);
+  EXPECT_EQ(rgb.Plot.RgbFactors, (std::array<int, 3>{3, 1, 2}));
+  EXPECT_TRUE(rgb.Plot.ImageMapGiven);
+
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } refused[] = {
+      {{"--image-factors", "1,2"},
+       "--image-factors chooses image plots of --plots DIR; give --plots too"},
+      {{"--image-map", "split"},
+       "--image-map chooses image plots of --plots DIR; give --plots too"},
+      {{"--plots", plots, "--image-factors", "1,,2"},
+       "--image-factors needs factor numbers such as 1,2,3, not \"1,,2\""},
+      {{"--plots", plots, "--image-factors", "0"},
+       "--image-factors needs factor numbers such as 1,2,3, not \"0\""},
+      {{"--plots", plots, "--image-factors", "2,3,2"}, "--image-factors names F2 twice"},
+      {{"--plots", plots, "--image-map", "rgb:1,2"},
+       "--image-map needs diverging, split or rgb:R,G,B (three factor numbers), not \"rgb:1,2\""},
+      {{"--plots", plots, "--image-map", "viridis"},
+       "--image-map needs diverging, split or rgb:R,G,B (three factor numbers), not "
+       "\"viridis\""},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.message);
+    try {
+      Parse(r.args, "table.txt");
+      ADD_FAILURE() << "accepted";
+    } catch (const UsageError& e) {
+      EXPECT_EQ(std::string(e.what()), r.message);
+    }
+  }
+}
+
 PcaResult Analyse(const DataSet& data, const Method& method) {
   PcaOptions options;
   options.Analysis = method;

@@ -15,6 +15,7 @@
 #include "analysis/run/classic_call_forms.h"
 #include "data/file_errors.h"
 #include "figure_probe.h"
+#include "image_result.h"
 #include "numeric/errors.h"
 #include "sample_result.h"
 #include "ui/plots/descriptor_groups.h"
@@ -99,6 +100,100 @@ TEST(DrawPlotFiles, DrawsEveryKindWithUpToThreeLoadings) {
   // Nothing to plot is said, not left blank.
   for (const auto& [name, bytes] : DrawPlotFiles(PcaResult{}))
     EXPECT_TRUE(SvgTexts(bytes).contains(QString::fromLatin1(kNothingToPlot))) << name;
+}
+
+// Each file's name, as DrawPlotFiles gives them.
+std::vector<std::string> NamesOf(const std::vector<std::pair<std::string, QByteArray>>& files) {
+  std::vector<std::string> names;
+  for (const auto& file : files)
+    names.push_back(file.first);
+  return names;
+}
+
+TEST(DrawPlotFiles, AResultWithPixelPositionsAddsItsImagesAndSpectra) {
+  ImagePhantom phantom;
+  phantom.pixelSizeX = phantom.pixelSizeY = 20;
+  const PcaResult r = ImagePhantomResult(phantom);
+  const std::vector<std::string> usual = PlotFileNames(PlotFormat::Svg);
+  const struct {
+    std::vector<int> factors;
+    bool given;
+    ImageMapStyle map;
+    std::array<int, 3> rgb;
+    std::vector<std::string> images;
+  } cases[] = {
+      {{1, 2, 3},
+       false,
+       ImageMapStyle::Diverging,
+       {1, 2, 3},
+       {"image-F1.svg", "image-F2.svg", "image-F3.svg", "image-T2.svg", "image-Q.svg",
+        "spectrum-F1.svg", "spectrum-F2.svg", "spectrum-F3.svg"}},
+      {{2},
+       true,
+       ImageMapStyle::Split,
+       {1, 2, 3},
+       {"image-F2-split.svg", "image-T2.svg", "image-Q.svg", "spectrum-F2.svg"}},
+      {{1, 2, 3},
+       false,
+       ImageMapStyle::Rgb,
+       {3, 1, 3},
+       {"image-rgb-F3-F1-F3.svg", "image-T2.svg", "image-Q.svg", "spectrum-F3.svg",
+        "spectrum-F1.svg"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.images.front());
+    PlotFileOptions options;
+    options.ImageFactors = c.factors;
+    options.ImageFactorsGiven = c.given;
+    options.ImageMap = c.map;
+    options.RgbFactors = c.rgb;
+    const auto files = DrawPlotFiles(r, options);
+    std::vector<std::string> wanted = usual;
+    wanted.insert(wanted.end(), c.images.begin(), c.images.end());
+    EXPECT_EQ(NamesOf(files), wanted);
+    // What the command line plans before the read is what is drawn.
+    EXPECT_EQ(ImagePlotFileNames(options), c.images);
+    // The image files hold one image each; the spectra none.
+    for (const auto& [name, bytes] : files) {
+      const bool image = name.starts_with("image-");
+      const int split = name.find("-split") != std::string::npos ? 2 : 1;
+      if (name.starts_with("image-") || name.starts_with("spectrum-")) {
+        EXPECT_EQ(static_cast<int>(bytes.count("<image ")), image ? split : 0) << name;
+      }
+    }
+  }
+
+  // Asked for what the result lacks: refused, naming the option.
+  PlotFileOptions beyond;
+  beyond.ImageFactors = {1, 4};
+  beyond.ImageFactorsGiven = true;
+  PlotFileOptions rgb;
+  rgb.ImageMap = ImageMapStyle::Rgb;
+  rgb.RgbFactors = {1, 2, 5};
+  rgb.ImageMapGiven = true;
+  PcaResult table = r;
+  table.DescriptorColumns.clear();
+  const struct {
+    const PcaResult* result;
+    const PlotFileOptions* options;
+    const char* message;
+  } refused[] = {
+      {&r, &beyond, "--image-factors: the calculation has no factor F4 (it has 3)"},
+      {&r, &rgb, "--image-map: the calculation has no factor F5 (it has 3)"},
+      {&table, &beyond,
+       "--image-factors: the data carry no pixel positions (descriptor columns headed x and y); "
+       "image plots need an imaging file or its peak table"},
+  };
+  for (const auto& c : refused) {
+    try {
+      DrawPlotFiles(*c.result, *c.options);
+      ADD_FAILURE() << "no error, expected " << c.message;
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+  // Without positions and without asking, only the usual files.
+  EXPECT_EQ(NamesOf(DrawPlotFiles(table)), usual);
 }
 
 TEST(DrawPlotFiles, ChosenFormatWidthFactorsAndGroups) {

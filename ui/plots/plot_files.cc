@@ -1,9 +1,11 @@
 #include "ui/plots/plot_files.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "analysis/compute/image_grid.h"
 #include "analysis/compute/result_outliers.h"
 #include "numeric/errors.h"
 #include "ui/plots/descriptor_groups.h"
@@ -24,6 +26,66 @@ PictureFormat FormatOf(PlotFormat format) {
       break;
   }
   return PictureFormat::Svg;
+}
+
+void CheckImageFactor(const PcaResult& result, int factor, const char* option) {
+  if (factor < 1 || factor > result.FactorRows())
+    throw Exception(std::string(option) + ": the calculation has no factor F" +
+                    std::to_string(factor) + " (it has " + std::to_string(result.FactorRows()) +
+                    ")");
+}
+
+// The image files of ImagePlotFileNames, for a result with pixel positions.
+void DrawImageFiles(
+    const PcaResult& result, const PlotFileOptions& options, const FigureChoice& base,
+    const std::function<void(const FigureChoice&, const std::string&, const QString&)>& write) {
+  const bool rgb = options.ImageMap == ImageMapStyle::Rgb;
+  std::vector<int> factors;
+  if (rgb) {
+    for (int factor : options.RgbFactors)
+      CheckImageFactor(result, factor, "--image-map");
+    factors.assign(options.RgbFactors.begin(), options.RgbFactors.end());
+  } else {
+    for (int factor : options.ImageFactors) {
+      // The default names the first three: a result with fewer draws those it has.
+      if (!options.ImageFactorsGiven && factor > result.FactorRows()) continue;
+      CheckImageFactor(result, factor, "--image-factors");
+      factors.push_back(factor);
+    }
+  }
+  auto stem = [](const std::string& name) { return name.substr(0, name.rfind('.')); };
+  const std::vector<std::string> names = ImagePlotFileNames(options);
+  auto f = [](int factor) { return "F" + std::to_string(factor); };
+  FigureChoice choice = base;
+  if (rgb) {
+    choice.kind = FigureKind::ImageRgb;
+    choice.image.rgb = options.RgbFactors;
+    write(choice, stem(names[0]), QStringLiteral("Scores as red, green and blue"));
+  } else {
+    choice.kind =
+        options.ImageMap == ImageMapStyle::Split ? FigureKind::ImageSplit : FigureKind::ImageScores;
+    const std::string suffix = options.ImageMap == ImageMapStyle::Split ? "-split" : "";
+    for (int factor : factors) {
+      choice.factor = factor;
+      write(choice, "image-" + f(factor) + suffix,
+            QStringLiteral("Score image of %1").arg(QString::fromStdString(f(factor))));
+    }
+  }
+  choice = base;
+  choice.kind = FigureKind::ImageT2;
+  write(choice, "image-T2", QStringLiteral("T\u00B2 image"));
+  choice.kind = FigureKind::ImageQ;
+  write(choice, "image-Q", QStringLiteral("Q image"));
+  std::vector<int> spectra;
+  for (int factor : factors) {
+    if (std::find(spectra.begin(), spectra.end(), factor) != spectra.end()) continue;
+    spectra.push_back(factor);
+    choice = base;
+    choice.kind = FigureKind::Loadings;
+    choice.factor = factor;
+    write(choice, "spectrum-" + f(factor),
+          QStringLiteral("Loadings of %1 as a spectrum").arg(QString::fromStdString(f(factor))));
+  }
 }
 
 }  // namespace
@@ -96,6 +158,13 @@ std::vector<std::pair<std::string, QByteArray>> DrawPlotFiles(const PcaResult& r
   }
   write(kind(FigureKind::Influence), "influence", QStringLiteral("Influence"));
   write(kind(FigureKind::Biplot), "biplot", QStringLiteral("Biplot"));
+  if (HasPixelPositions(result)) {
+    DrawImageFiles(result, options, base, write);
+  } else if (options.ImageFactorsGiven || options.ImageMapGiven) {
+    throw Exception(std::string(options.ImageFactorsGiven ? "--image-factors" : "--image-map") +
+                    ": the data carry no pixel positions (descriptor columns headed x and y); "
+                    "image plots need an imaging file or its peak table");
+  }
   return files;
 }
 

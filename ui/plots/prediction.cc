@@ -22,6 +22,7 @@ Prediction Predict(const SavedModel& model, const QString& modelPath, const Data
   AppliedFigures figures = AppliedAsResult(model, p.scored);
   figures.result.DataPath = data.DataPath;
   figures.result.DescriptorColumns = data.DescriptorColumns;
+  figures.result.Image = data.Image;
   p.result = std::make_shared<const PcaResult>(std::move(figures.result));
   p.outliers = std::move(figures.outliers);
   p.unavailable = QString::fromStdString(figures.outliersUnavailable);
