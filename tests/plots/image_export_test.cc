@@ -43,11 +43,23 @@ QStringList Words(QString text) {
   return text.split(spaces, Qt::SkipEmptyParts);
 }
 
+// Pixels 10 x 15 µm: an image taller than the plot's shape.
 const PcaResult& Phantom() {
   static const PcaResult result = [] {
     ImagePhantom phantom;
     phantom.pixelSizeX = 10;
     phantom.pixelSizeY = 15;
+    return ImagePhantomResult(phantom);
+  }();
+  return result;
+}
+
+// Pixels 20 x 10 µm: one wider than it, whose empty band the export takes off.
+const PcaResult& WidePhantom() {
+  static const PcaResult result = [] {
+    ImagePhantom phantom;
+    phantom.pixelSizeX = 20;
+    phantom.pixelSizeY = 10;
     return ImagePhantomResult(phantom);
   }();
   return result;
@@ -198,61 +210,69 @@ TEST(ImageExport, TheSvgHoldsOneImageMarkedSharp) {
 }
 
 TEST(ImageExport, ThePngAt300DpiHasItsSizeAndEachDataPixelIsAnExactBlock) {
-  FigurePlot plot{FigureStyle(4.0)};
-  DrawFigure(plot, Phantom(), ScoreImage());
-  QImage cells;
-  for (int i = 0; i < plot.itemCount(); ++i)
-    if (auto* item = dynamic_cast<ImageItem*>(plot.item(i))) cells = item->image();
-  ASSERT_EQ(cells.size(), QSize(64, 48));
+  const struct {
+    const PcaResult* result;
+    double aspect;  // a y pixel's length over an x pixel's
+  } phantoms[] = {{&Phantom(), 1.5}, {&WidePhantom(), 0.5}};
+  for (const auto& phantom : phantoms) {
+    SCOPED_TRACE(phantom.aspect);
+    FigurePlot plot{FigureStyle(4.0)};
+    DrawFigure(plot, *phantom.result, ScoreImage());
+    QImage cells;
+    for (int i = 0; i < plot.itemCount(); ++i)
+      if (auto* item = dynamic_cast<ImageItem*>(plot.item(i))) cells = item->image();
+    ASSERT_EQ(cells.size(), QSize(64, 48));
 
-  for (double widthMm : {85.0, 180.0}) {
-    SCOPED_TRACE(widthMm);
-    const FigureFile png = ExportFigure(Phantom(), ScoreImage(), PictureFormat::Png,
-                                        PictureSize{widthMm, 300}, "Image");
-    QImage picture;
-    ASSERT_TRUE(picture.loadFromData(png.bytes, "PNG"));
-    EXPECT_EQ(picture.width(), qRound(widthMm / 25.4 * 300));
-    EXPECT_EQ(picture.height(), qRound(png.sizeMm.height() / 25.4 * 300));
-    picture = picture.convertToFormat(QImage::Format_RGB32);
-    if (qEnvironmentVariableIsSet("DEBUG_PNG"))
-      picture.save(QStringLiteral("/tmp/img/debug%1.png").arg(widthMm));
-    // Every row and column of cells stands somewhere in the picture as exact
-    // blocks of one size, the same across as down.
-    std::vector<int> blocks;
-    for (int row : {0, 11, 24, 47}) {
-      std::vector<QRgb> want(64);
-      for (int c = 0; c < 64; ++c)
-        want[static_cast<std::size_t>(c)] = cells.pixel(c, row);
-      int block = 0;
-      for (int y = 0; y < picture.height() && block == 0; ++y) {
-        std::vector<QRgb> line(static_cast<std::size_t>(picture.width()));
-        for (int x = 0; x < picture.width(); ++x)
-          line[static_cast<std::size_t>(x)] = picture.pixel(x, y);
-        block = BlockOf(want, line);
+    for (double widthMm : {85.0, 180.0}) {
+      SCOPED_TRACE(widthMm);
+      const FigureFile png = ExportFigure(*phantom.result, ScoreImage(), PictureFormat::Png,
+                                          PictureSize{widthMm, 300}, "Image");
+      QImage picture;
+      ASSERT_TRUE(picture.loadFromData(png.bytes, "PNG"));
+      EXPECT_EQ(picture.width(), qRound(widthMm / 25.4 * 300));
+      EXPECT_EQ(picture.height(), qRound(png.sizeMm.height() / 25.4 * 300));
+      picture = picture.convertToFormat(QImage::Format_RGB32);
+      if (qEnvironmentVariableIsSet("DEBUG_PNG"))
+        picture.save(QStringLiteral("/tmp/img/debug%1.png").arg(widthMm));
+      // Every row and column of cells stands somewhere in the picture as exact
+      // blocks of one size, the same across as down.
+      std::vector<int> blocks;
+      for (int row : {0, 11, 24, 47}) {
+        std::vector<QRgb> want(64);
+        for (int c = 0; c < 64; ++c)
+          want[static_cast<std::size_t>(c)] = cells.pixel(c, row);
+        int block = 0;
+        for (int y = 0; y < picture.height() && block == 0; ++y) {
+          std::vector<QRgb> line(static_cast<std::size_t>(picture.width()));
+          for (int x = 0; x < picture.width(); ++x)
+            line[static_cast<std::size_t>(x)] = picture.pixel(x, y);
+          block = BlockOf(want, line);
+        }
+        EXPECT_GT(block, 1) << "row " << row;
+        blocks.push_back(block);
       }
-      EXPECT_GT(block, 1) << "row " << row;
-      blocks.push_back(block);
-    }
-    // Not the columns under the scale bar, on the image's right.
-    for (int column : {0, 30, 45}) {
-      std::vector<QRgb> want(48);
-      for (int r = 0; r < 48; ++r)
-        want[static_cast<std::size_t>(r)] = cells.pixel(column, r);
-      int block = 0;
-      for (int x = 0; x < picture.width() && block == 0; ++x) {
-        std::vector<QRgb> line(static_cast<std::size_t>(picture.height()));
-        for (int y = 0; y < picture.height(); ++y)
-          line[static_cast<std::size_t>(y)] = picture.pixel(x, y);
-        block = BlockOf(want, line);
+      // Not the columns under the scale bar, on the image's right.
+      for (int column : {0, 30, 45}) {
+        std::vector<QRgb> want(48);
+        for (int r = 0; r < 48; ++r)
+          want[static_cast<std::size_t>(r)] = cells.pixel(column, r);
+        int block = 0;
+        for (int x = 0; x < picture.width() && block == 0; ++x) {
+          std::vector<QRgb> line(static_cast<std::size_t>(picture.height()));
+          for (int y = 0; y < picture.height(); ++y)
+            line[static_cast<std::size_t>(y)] = picture.pixel(x, y);
+          block = BlockOf(want, line);
+        }
+        EXPECT_GT(block, 1) << "column " << column;
+        blocks.push_back(block);
       }
-      EXPECT_GT(block, 1) << "column " << column;
-      blocks.push_back(block);
+      // One block size across and one down, in the ratio of the pixels' sizes
+      // to within the one device pixel whole blocks cost.
+      EXPECT_EQ(std::count(blocks.begin(), blocks.begin() + 4, blocks[0]), 4);
+      EXPECT_EQ(std::count(blocks.begin() + 4, blocks.end(), blocks[4]), 3);
+      EXPECT_NEAR(static_cast<double>(blocks[4]) / blocks[0], phantom.aspect,
+                  1.0 / std::min(blocks[0], blocks[4]));
     }
-    // One block size across and one down, in the ratio of the pixels' 10 x 15
-    // µm to within the one device pixel whole blocks cost.
-    EXPECT_EQ(std::count(blocks.begin(), blocks.begin() + 4, blocks[0]), 4);
-    EXPECT_EQ(std::count(blocks.begin() + 4, blocks.end(), blocks[4]), 3);
-    EXPECT_NEAR(static_cast<double>(blocks[4]) / blocks[0], 1.5, 1.5 / blocks[0]);
   }
 }
 

@@ -68,8 +68,13 @@ FigureFile ExportFigure(const PcaResult& result, const FigureChoice& choice, Pic
   DrawFigure(plot, result, choice);
   const int width = static_cast<int>(std::lround(style.mm(size.widthMm)));
   plot.setRasterScale(format == PictureFormat::Png ? size.widthMm / 25.4 * size.dpi / width : 0);
-  const int plotHeight = static_cast<int>(std::lround(width * kPictureAspect));
+  int plotHeight = static_cast<int>(std::lround(width * kPictureAspect));
   plot.layOutAt(QSize(width, plotHeight));
+  // An image wider than the plot's shape leaves no empty band above and below it.
+  if (plot.imageSpareHeight() > 0) {
+    plotHeight -= plot.imageSpareHeight();
+    plot.layOutAt(QSize(width, plotHeight));
+  }
   // The plot keeps its aspect; the legend and the notes add to the height.
   const QSize units(width, plotHeight + plot.rowsHeight());
   plot.layOutAt(units);

@@ -76,6 +76,7 @@ void FigurePlot::clearFigure() {
   sideRects_.clear();
   plotRow_->simplify();
   imageAspect_ = 0;
+  imageSpareHeight_ = 0;
   // An image figure sets its axes apart from the image, ticks outwards, y
   // down and pixel ticks: the next figure starts from the style again.
   for (QCPAxis* axis : {xAxis, yAxis}) {
@@ -235,8 +236,13 @@ void FigurePlot::fitImages() {
   for (const auto& [rect, width] : sideRects_)
     if (width > 0) scale = rect;
   const QMargins base = axisRect()->minimumMargins();  // as fitTicks left them
-  for (QCPAxisRect* rect : images)
+  for (QCPAxisRect* rect : images) {
     rect->setMinimumMargins(base);
+    // The panels beside the plot's own tick as it does.
+    rect->axis(QCPAxis::atBottom)->ticker()->setTickCount(xAxis->ticker()->tickCount());
+    rect->axis(QCPAxis::atLeft)->ticker()->setTickCount(yAxis->ticker()->tickCount());
+  }
+  imageSpareHeight_ = std::numeric_limits<int>::max();
   if (scale) scale->setMinimumMargins(QMargins(base.left(), 0, base.right(), 0));
   updateLayout();
   int scaleExtra = 0;
@@ -250,22 +256,28 @@ void FigurePlot::fitImages() {
     const double cell = std::min(area.width() / across, area.height() / (down * imageAspect_));
     double width = cell * across, height = cell * imageAspect_ * down;
     if (rasterScale_ > 0) {
-      // Whole device pixels to a cell, and the rect half a device pixel over
-      // them, so that the image's blocks (image_items.h) meet its axes.
+      // Whole device pixels to a cell, and the rect a device pixel over them
+      // (a PNG's height rounds to whole pixels: half a pixel either way), so
+      // that the image's blocks (image_items.h) meet its axes.
       // Down, the blocks nearest the pixels' aspect: within half a device pixel.
       double bx = std::floor(cell * rasterScale_);
       auto byOf = [&](double b) { return std::max(1.0, std::round(b * imageAspect_)); };
-      while (bx > 1 && ((bx * across + 0.5) / rasterScale_ > area.width() ||
-                        (byOf(bx) * down + 0.5) / rasterScale_ > area.height()))
+      while (bx > 1 && ((bx * across + 1) / rasterScale_ > area.width() ||
+                        (byOf(bx) * down + 1) / rasterScale_ > area.height()))
         --bx;
       const double by = byOf(bx);
       if (bx >= 1 && by >= 1) {
-        width = (bx * across + 0.5) / rasterScale_;
-        height = (by * down + 0.5) / rasterScale_;
+        width = (bx * across + 1) / rasterScale_;
+        height = (by * down + 1) / rasterScale_;
       }
     }
     const int spareX = std::max(0, area.width() - static_cast<int>(std::ceil(width)));
     const int spareY = std::max(0, area.height() - static_cast<int>(std::ceil(height)));
+    // What an export may take off: the band an image wider than the plot's
+    // shape leaves, not the part of a block that whole pixels leave.
+    imageSpareHeight_ = std::min(
+        imageSpareHeight_,
+        std::max(0, area.height() - static_cast<int>(std::ceil(cell * imageAspect_ * down)) - 1));
     int left = spareX / 2, right = spareX - left;
     // The colour scale stays beside the last image: what is spare on its
     // right goes beyond the scale.

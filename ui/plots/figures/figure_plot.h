@@ -76,6 +76,10 @@ class FigurePlot : public QCustomPlot {
   // screen), so that an image's rect holds whole blocks of them per cell; 0
   // for a vector file, whose images the viewer scales.
   void setRasterScale(double devicePixelsPerUnit) { rasterScale_ = devicePixelsPerUnit; }
+  // The height the image rects left unused at the last layout (an image wider
+  // than the plot's shape), which an export takes off the figure; 0 for
+  // figures of other kinds.
+  int imageSpareHeight() const { return imageAspect_ > 0 ? imageSpareHeight_ : 0; }
   // The axis rects that show images, the plot's own first.
   std::vector<QCPAxisRect*> imageRects() const;
 
@@ -108,6 +112,7 @@ class FigurePlot : public QCustomPlot {
   std::vector<std::pair<QCPAxisRect*, int>> sideRects_;  // and each one's fixed width, 0: none
   double imageAspect_ = 0;
   double rasterScale_ = 1;
+  int imageSpareHeight_ = 0;
   std::vector<double> obstacleX_, obstacleY_;
   std::vector<FigureLabel> labels_;
   std::size_t maxLabels_ = 0;

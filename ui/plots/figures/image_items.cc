@@ -114,14 +114,18 @@ void ScaleBarItem::draw(QCPPainter* painter) {
   const double thick = penPoints_ * unitsPerPoint_;
   const double textWidth = metrics.horizontalAdvance(label_);
   const double boxWidth = std::max(b - a, textWidth) + 2 * pad;
+  // The box keeps inside the image's rect, however narrow a panel is.
+  const QRect inside = rect_->rect();
   const double centre = (a + b) / 2;
-  const QRectF box(centre - boxWidth / 2, right.y() - thick / 2 - pad - metrics.height() - pad,
-                   boxWidth, metrics.height() + thick + 3 * pad);
+  const double shift = std::min(0.0, inside.right() - pad - (centre + boxWidth / 2));
+  const QRectF box(centre - boxWidth / 2 + shift,
+                   right.y() - thick / 2 - pad - metrics.height() - pad, boxWidth,
+                   metrics.height() + thick + 3 * pad);
   painter->save();
   painter->setPen(Qt::NoPen);
   painter->setBrush(QColor(255, 255, 255, 220));
   painter->drawRect(box);
-  painter->fillRect(QRectF(a, right.y() - thick / 2, b - a, thick), Qt::black);
+  painter->fillRect(QRectF(a + shift, right.y() - thick / 2, b - a, thick), Qt::black);
   painter->setFont(font_);
   painter->setPen(Qt::black);
   painter->drawText(QRectF(box.left(), box.top() + pad, box.width(), metrics.height()),
