@@ -207,3 +207,37 @@ TEST(ImageItems, RoundLengthsAndTheirTexts) {
 }
 
 }  // namespace vantor
+
+namespace vantor {
+
+// The maps' ends are their published anchors, the diverging one's centre is
+// its near-white, blue below and red above; viridis grows lighter all the
+// way, as a sequential map must for its order to read in grey.
+TEST(ColourMaps, AnchorsOrderAndLightness) {
+  const ColourTable& diverging = ColourTableOf(ColourMap::Diverging);
+  const ColourTable& sequential = ColourTableOf(ColourMap::Sequential);
+  EXPECT_EQ(diverging.front() & 0xffffff, 0x053061u);
+  EXPECT_EQ(diverging.back() & 0xffffff, 0x67001fu);
+  EXPECT_EQ(sequential.front() & 0xffffff, 0x440154u);
+  EXPECT_EQ(sequential.back() & 0xffffff, 0xfde725u);
+  const QColor centre = MapColour(ColourMap::Diverging, 0.5);
+  EXPECT_GE(centre.lightness(), 240);
+  EXPECT_GT(MapColour(ColourMap::Diverging, 0.25).blue(),
+            MapColour(ColourMap::Diverging, 0.25).red());
+  EXPECT_GT(MapColour(ColourMap::Diverging, 0.75).red(),
+            MapColour(ColourMap::Diverging, 0.75).blue());
+  auto luma = [](QRgb c) { return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c); };
+  for (std::size_t i = 1; i < sequential.size(); ++i)
+    EXPECT_GE(luma(sequential[i]), luma(sequential[i - 1])) << i;
+  // The diverging map darkens away from zero on both sides alike.
+  for (std::size_t i = 1; i < 128; ++i)
+    EXPECT_GE(luma(diverging[i]), luma(diverging[i - 1])) << i;
+  for (std::size_t i = 129; i < diverging.size(); ++i)
+    EXPECT_LE(luma(diverging[i]), luma(diverging[i - 1])) << i;
+  // No data is neither map's colour.
+  const QRgb none = NoDataColour().rgb();
+  for (const ColourTable* table : {&diverging, &sequential})
+    EXPECT_EQ(std::find(table->begin(), table->end(), none), table->end());
+}
+
+}  // namespace vantor

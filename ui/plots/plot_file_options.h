@@ -69,9 +69,10 @@ inline std::string PlotFileName(const std::string& stem, PlotFormat format) {
   return stem + "." + PlotFormatSuffix(format);
 }
 
-// Every file --plots may write, in the order written: scree, scores, the
-// loadings of F1 .. F<kLoadingsPlotFactors> (whichever of them a result has),
-// influence and biplot.
+// The files --plots may write for any result, in the order written: scree,
+// scores, the loadings of F1 .. F<kLoadingsPlotFactors> (whichever of them a
+// result has), influence and biplot; ImagePlotFileNames adds those of a
+// result with pixel positions.
 inline std::vector<std::string> PlotFileNames(PlotFormat format) {
   std::vector<std::string> names{PlotFileName("scree", format), PlotFileName("scores", format)};
   for (int f = 1; f <= kLoadingsPlotFactors; ++f)
