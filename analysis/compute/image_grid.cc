@@ -77,8 +77,13 @@ std::optional<ImageGrid> ImageGridOf(const std::vector<DescriptorColumn>& column
     grid.width = xHigh - xLow + 1;
     grid.height = yHigh - yLow + 1;
   }
-  grid.cells.assign(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height),
-                    kNoSample);
+  const std::size_t cells =
+      static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height);
+  if (cells > kMaxImageCells)
+    throw EDataFormat("Pixel positions: an image of " + std::to_string(grid.width) + " x " +
+                      std::to_string(grid.height) + " pixels is more than the " +
+                      std::to_string(kMaxImageCells) + " pixels an image may have");
+  grid.cells.assign(cells, kNoSample);
   for (int j = 1; j <= samples; ++j) {
     const std::optional<std::size_t> cell = grid.CellOf(x[j], y[j]);
     if (!cell)

@@ -8,7 +8,9 @@
 //   headed "x" and "y" (kPixelXHeading, kPixelYHeading; any letter case), as
 //   a peak table and its tabbed file have. Each position is a whole number
 //   of at least 1; anything else, two samples at one pixel or a position
-//   beyond the declared size is an EDataFormat naming the sample.
+//   beyond the declared size is an EDataFormat naming the sample; so is a grid
+//   of more than kMaxImageCells pixels (a sparse or mistyped position would
+//   otherwise ask for gigabytes of empty cells).
 // - The grid is the declared image size (PcaResult::Image) when it is known,
 //   with pixel 1,1 at column 0, row 0; otherwise the positions' extent, from
 //   the smallest x and y present to the largest. Row r holds y = yOrigin + r,
@@ -38,6 +40,7 @@
 namespace vantor {
 
 inline constexpr int kNoSample = 0;
+inline constexpr std::size_t kMaxImageCells = std::size_t{1} << 28;
 
 struct ImageGrid {
   int width = 0, height = 0;

@@ -179,6 +179,10 @@ TEST(ImageGrid, PositionsThatCannotBePlacedAreRefusedNamingTheSample) {
       {{{"1", "1"}, {"5", "2"}},
        {4, 4, 0, 0},
        "Pixel positions: sample 2 is at pixel 5,2, beyond the image size 4 x 4"},
+      {{{"1", "1"}, {"20000", "20000"}},
+       {},
+       "Pixel positions: an image of 20000 x 20000 pixels is more than the 268435456 pixels an "
+       "image may have"},
   };
   for (const auto& c : cases) {
     try {
