@@ -11,7 +11,7 @@
 // one; without them the window's own choice stands, the classic path unless its
 // settings hold a method). The window has no control for K or the layout and its
 // method comes from its settings, so they are set on the Calculate request
-// through the window's Calculation seam, the rest of the command running as the
+// through the Calculation of the window's services, the rest of the command running as the
 // window runs it. The
 // report goes next to the data file, as the window writes it. Exit status 0 when
 // the report was written and shown, 1 when the window showed an error. It also
@@ -19,6 +19,7 @@
 // timer during the two commands: the longest the window could not repaint.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -37,6 +38,8 @@
 #include "analysis/run/process_setup.h"
 #include "ui/VantorMainWin.h"
 #include "ui/messages.h"
+#include "ui/window_services.h"
+#include "ui/window_session.h"
 
 namespace vantor {
 
@@ -68,6 +71,16 @@ class PrintedMessages : public MessageDisplay {
   }
   int errors = 0;
 };
+
+// Clicks `button` and serves the window's events until the steps it started have ended.
+void RunToEnd(TForm1& form, QPushButton* button) {
+  button->click();
+  QEventLoop loop;
+  QObject::connect(&form.Session(), &WindowSession::stepEnded, &loop, [&] {
+    if (!form.Session().Busy()) loop.quit();
+  });
+  if (form.Session().Busy()) loop.exec();
+}
 
 int Usage(const char* program) {
   std::fprintf(stderr,
@@ -148,11 +161,11 @@ int main(int argc, char** argv) {
   if (file == nullptr) return Usage(argv[0]);
   if (choice.method) CheckMethod(*choice.method);
 
-  PrintedMessages messages;
-  TForm1 form;
-  form.SetMessageDisplay(&messages);
-  form.OpenDialog1 = std::make_unique<FixedChoice>(QFileInfo(file).absoluteFilePath());
-  form.Calculation = [choice](const DataSet& data, const CalculateRequest& request) {
+  auto messages = std::make_shared<PrintedMessages>();
+  WindowServices services = DefaultWindowServices();
+  services.Messages = messages;
+  services.OpenDialog = std::make_shared<FixedChoice>(QFileInfo(file).absoluteFilePath());
+  services.Calculation = [choice](const DataSet& data, const CalculateRequest& request) {
     CalculateRequest asked = request;
     if (choice.components > 0) asked.Pca.Components = choice.components;
     if (choice.method) asked.Pca.Analysis = choice.method;
@@ -160,6 +173,7 @@ int main(int argc, char** argv) {
     if (choice.report != ReportLayout::Automatic) asked.Report = choice.report;
     return RunCalculate(data, asked);
   };
+  TForm1 form(services);
   form.show();
   QApplication::processEvents();
   QElapsedTimer sinceTick;
@@ -169,8 +183,8 @@ int main(int argc, char** argv) {
                    [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
   ticks.start(10);
   sinceTick.start();
-  form.ButtonReadData->click();
-  if (messages.errors == 0) form.ButtonCalculate->click();
+  RunToEnd(form, form.ButtonReadData);
+  if (messages->errors == 0) RunToEnd(form, form.ButtonCalculate);
   QApplication::processEvents();
   longestPause = std::max(longestPause, sinceTick.elapsed());
   ticks.stop();
@@ -179,5 +193,5 @@ int main(int argc, char** argv) {
               form.LoadedData().NumVars, form.LoadedData().ReportPath.c_str(),
               shown ? "shown" : "not shown");
   std::printf("longest pause of the event loop: %lld ms\n", static_cast<long long>(longestPause));
-  return messages.errors == 0 && shown ? 0 : 1;
+  return messages->errors == 0 && shown ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "ui/VantorMainWin.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStringList>
@@ -76,7 +78,11 @@ constexpr int kReportTabCharacters = 12;
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(WindowServices services, QWidget* parent)
+    : QWidget(parent),
+      services_(std::move(services)),
+      plotsSeparator_(std::make_shared<std::atomic<char>>('.')),
+      session_(std::make_unique<WindowSession>(services_, this)) {
   setWindowTitle(kTitle);
   // Tahoma 8 pt: 11 pixels at 96 dpi, and more on a screen that scales; where it
   // is missing a similar sans font.
@@ -117,7 +123,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   ButtonReadData = makeButton("&Read data", {527, 14, 75, 25});
   ButtonCalculate = makeButton("&Calculate", {527, 265, 75, 25});
-  OpenDialog1 = std::make_unique<FileOpenDialog>();
+  OpenDialog1 = services_.OpenDialog;
   cbNormSD = makeCheckBox("normalise S.D", {527, 242, 97, 17}, true);
 
   StringGrid1 = new DataGridView(this);
@@ -170,12 +176,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   MethodLabel->setWordWrap(true);
   MethodLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   MethodChoice = LoadMethodChoice();
-  ChooseMethod = [this](AnalysisChoice& choice) {
-    return ExecMethodDialog(this, choice, Messages());
-  };
-  AskPeaks = [this](const PeakSuggestion& suggestion) {
-    return AskPeakChoice(this, suggestion, Messages(), LastPeakChoice);
-  };
   ShowMethodChoice();
 
   setTabOrder(RichEdit2, ButtonReadData);
@@ -196,6 +196,25 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   connect(ButtonMethod, &QPushButton::clicked, this, &TForm1::ButtonMethodClick);
   connect(cbDecimalSeparator, &QComboBox::activated, this,
           [this] { SaveSeparatorChoice(DecimalSeparatorChoice()); });
+  connect(cbDecimalSeparator, &QComboBox::currentIndexChanged, this,
+          [this] { *plotsSeparator_ = SeparatorFor(DecimalSeparatorChoice()); });
+  *plotsSeparator_ = SeparatorFor(DecimalSeparatorChoice());
+
+  WindowSession* session = session_.get();
+  connect(session, &WindowSession::busyChanged, this, &TForm1::ShowBusy);
+  connect(session, &WindowSession::readFinished, this, &TForm1::ReadFinished);
+  connect(session, &WindowSession::prepared, this, &TForm1::ShowDataInGrid);
+  connect(session, &WindowSession::calculated, this, &TForm1::Calculated);
+  connect(session, &WindowSession::notConverged, this, [this] {
+    // No report was written: whatever file stands at the path is not this
+    // calculation's, so the view keeps what it shows.
+    Messages().ShowMessage(MessageCaption(QStringLiteral("Calculate")),
+                           QString::fromLatin1(kNonConvergenceMessage));
+  });
+  connect(session, &WindowSession::stepFailed, this,
+          [this](const QString& command, const QString& message) {
+            Messages().ShowError(MessageCaption(command), message);
+          });
   ReadDataShortcut = new QShortcut(QKeySequence::Open, this);
   connect(ReadDataShortcut, &QShortcut::activated, this, &TForm1::ButtonReadDataClick);
 
@@ -206,8 +225,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
 TForm1::~TForm1() = default;
 
-void TForm1::SetMessageDisplay(MessageDisplay* display) {
-  display_ = display != nullptr ? display : &boxes_;
+void TForm1::closeEvent(QCloseEvent* event) {
+  session_->Cancel();
+  QWidget::closeEvent(event);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -219,13 +239,12 @@ SeparatorChoice TForm1::DecimalSeparatorChoice() const {
   return static_cast<SeparatorChoice>(cbDecimalSeparator->currentData().toInt());
 }
 
-// Runs one command; an error ends it and is shown under the command's name, and
-// the window goes on. The
-// progress dialog keeps the user out while a step runs; a command started some
-// other way then (a timer, a shortcut) is not run, so no two overlap.
+// The progress dialog keeps the user out while a step runs and the commands
+// are disabled; a command started some other way then (a timer, a direct call)
+// is not run, so no two overlap.
 template <class Command>
 void TForm1::RunCommand(const QString& name, Command command) {
-  if (commandRunning_) return;
+  if (commandRunning_ || session_->Busy()) return;
   commandRunning_ = true;
   try {
     command();
@@ -235,14 +254,18 @@ void TForm1::RunCommand(const QString& name, Command command) {
   commandRunning_ = false;
 }
 
-StepOutcome TForm1::RunStep(const QString& label, std::function<void(const Progress&)> step) {
-  return runner_.Run(this, label, std::move(step));
+void TForm1::ShowBusy(bool busy) {
+  for (QWidget* command :
+       {static_cast<QWidget*>(ButtonReadData), static_cast<QWidget*>(Button1),
+        static_cast<QWidget*>(ButtonCalculate), static_cast<QWidget*>(ButtonMethod)})
+    command->setEnabled(!busy);
+  ReadDataShortcut->setEnabled(!busy);
+  ButtonPlots->setEnabled(!busy && LastResult().has_value());
 }
 
 void TForm1::ForgetResult() {
   ReportPages->Clear();
   RichEdit2->clear();
-  LastResult.reset();
   ButtonPlots->setEnabled(false);
 #ifdef VANTOR_HAVE_PLOTS
   if (Plots) Plots->close();
@@ -254,7 +277,9 @@ void TForm1::ButtonReadDataClick() {
     const QString chosen = OpenDialog1->Execute(this);
     if (chosen.isEmpty()) return;
     const std::string path = QFile::encodeName(chosen).toStdString();
-    std::optional<ReadNotes> notes;
+    ReadRequest request;
+    request.path = chosen;
+    request.separator = SeparatorFor(DecimalSeparatorChoice());
     if (IsImagingPath(path)) {
       // An image is read as its peak table: the peaks are asked for first, and
       // the dialog may show the automatic list, picked from the file, for editing.
@@ -266,71 +291,45 @@ void TForm1::ButtonReadDataClick() {
           mz.push_back(peak.mz);
         return mz;
       };
-      const std::optional<PeakChoice> choice = AskPeaks(suggestion);
+      const std::optional<PeakChoice> choice =
+          services_.AskPeaks(this, suggestion, Messages(), LastPeakChoice);
       if (!choice) return;
       LastPeakChoice = *choice;
-      notes = ReadInto(chosen, [path, choice = *choice, reader = ImagingReader](
-                                   DataSet& read, const Progress& progress) {
-        ImagingTable table = reader(path, choice, progress);
-        read = std::move(table.data);
-        read.DataPath = path;
-        return std::move(table.notes);
-      });
-    } else {
-      notes = ReadTabbed(chosen, SeparatorFor(DecimalSeparatorChoice()));
+      request.peaks = *choice;
     }
-    if (!notes) return;
-    if (!notes->OtherSeparatorReadsAll()) {
-      TellReadNotes(*notes);
-      return;
-    }
-    // Every unreadable value reads with the other separator: the file was most
-    // likely written under the other regional setting. The user decides, as a
-    // column of text that happens to hold commas is possible too.
-    const char other = notes->otherSeparator;
-    if (!Messages().AskYesNo(MessageCaption(QStringLiteral("Read data")),
-                             SeparatorQuestion(QFileInfo(chosen).fileName(), *notes)))
-      return;
-    // A cancelled or failed second read leaves the first one and the box as they were.
-    const std::optional<ReadNotes> again = ReadTabbed(chosen, other);
-    if (!again) return;
-    const SeparatorChoice choice = other == '.' ? SeparatorChoice::Dot : SeparatorChoice::Comma;
-    cbDecimalSeparator->setCurrentIndex(cbDecimalSeparator->findData(static_cast<int>(choice)));
-    SaveSeparatorChoice(choice);
-    TellReadNotes(*again);
+    session_->StartRead(request);
   });
 }
 
-std::optional<ReadNotes> TForm1::ReadTabbed(const QString& chosen, char separator) {
-  ReadOptions reading;
-  reading.decimalSeparator = separator;
-  return ReadInto(chosen, [reading, reader = Reader](DataSet& read, const Progress& progress) {
-    ReadOptions withProgress = reading;
-    withProgress.progress = progress;
-    return reader(read, withProgress);
-  });
-}
-
-std::optional<ReadNotes> TForm1::ReadInto(
-    const QString& chosen, std::function<ReadNotes(DataSet&, const Progress&)> read) {
-  // The read fills fresh arrays and replaces the data set only when it
-  // succeeded, and the path with it: a failed read leaves all as it was.
-  auto fresh = std::make_shared<DataSet>();
-  fresh->DataPath = QFile::encodeName(chosen).toStdString();
-  auto notes = std::make_shared<ReadNotes>();
-  const StepOutcome outcome =
-      RunStep(QStringLiteral("Reading data\u2026"),
-              [fresh, notes, read = std::move(read)](const Progress& progress) {
-                *notes = read(*fresh, progress);
-              });
-  if (outcome.cancelled) return std::nullopt;
-  if (outcome.error) std::rethrow_exception(outcome.error);
-  data_ = std::move(fresh);
+void TForm1::ReadFinished(const ReadRequest& request, const ReadNotes& notes) {
   ShowDataInGrid();
   // The report and the plots were of the data set just replaced.
   ForgetResult();
-  setWindowTitle(QFileInfo(chosen).fileName() + QStringLiteral(" \u2014 ") + kTitle);
-  return *notes;
+  setWindowTitle(QFileInfo(request.path).fileName() + QStringLiteral(" \u2014 ") + kTitle);
+  if (request.otherSeparator) {
+    // The read again after a Yes: only now, as a cancelled or failed one leaves
+    // the first read and the box as they were.
+    const SeparatorChoice choice =
+        request.separator == '.' ? SeparatorChoice::Dot : SeparatorChoice::Comma;
+    cbDecimalSeparator->setCurrentIndex(cbDecimalSeparator->findData(static_cast<int>(choice)));
+    SaveSeparatorChoice(choice);
+    TellReadNotes(notes);
+    return;
+  }
+  if (!notes.OtherSeparatorReadsAll()) {
+    TellReadNotes(notes);
+    return;
+  }
+  // Every unreadable value reads with the other separator: the file was most
+  // likely written under the other regional setting. The user decides, as a
+  // column of text that happens to hold commas is possible too.
+  if (!Messages().AskYesNo(MessageCaption(QStringLiteral("Read data")),
+                           SeparatorQuestion(QFileInfo(request.path).fileName(), notes)))
+    return;
+  ReadRequest again = request;
+  again.separator = notes.otherSeparator;
+  again.otherSeparator = true;
+  session_->StartRead(again);
 }
 
 void TForm1::TellReadNotes(const ReadNotes& notes) {
@@ -346,19 +345,7 @@ void TForm1::Button1Click() {
     const std::string text = leSDLimit->text().toStdString();
     const std::optional<double> limit = RegionalTextToReal(text, RegionalDecimalSeparator());
     if (!limit) throw SDLimitError(text, RegionalDecimalSeparator());
-    const PrepareChoice choice{*limit, cbLogTransform->isChecked()};
-    // The grid goes on showing the data set while the step prepares its own copy.
-    std::shared_ptr<const DataSet> data = data_;
-    auto prepared = std::make_shared<std::optional<PreparedData>>();
-    const StepOutcome outcome =
-        RunStep(QStringLiteral("Preparing data\u2026"),
-                [data, prepared, choice, preparation = Preparation](const Progress& progress) {
-                  *prepared = preparation(*data, choice, PrepareStepName(choice), progress);
-                });
-    if (outcome.cancelled) return;
-    if (outcome.error) std::rethrow_exception(outcome.error);
-    data_ = std::make_shared<DataSet>(std::move((*prepared)->Data));
-    ShowDataInGrid();
+    session_->StartPrepare({*limit, cbLogTransform->isChecked()});
   });
 }
 
@@ -368,106 +355,59 @@ void TForm1::ButtonCalculateClick() {
     request.Pca.NormaliseSD = cbNormSD->isChecked();
     request.Pca.Analysis = MethodChoice.method;
     request.Pca.Decompose = MethodChoice.decomposition;
-    // The grid and the step read the data set meanwhile; the classic path's
-    // preparation comes back as a new one.
-    std::shared_ptr<const DataSet> data = data_;
-    auto result = std::make_shared<std::optional<CalculateOutcome>>();
-    auto keptOnFailure = std::make_shared<std::optional<DataSet>>();
-    request.keepOnFailure = [keptOnFailure](DataSet prepared) {
-      *keptOnFailure = std::move(prepared);
-    };
-    // The report is read, decoded and made into the view's document on the
-    // worker as well, so the window goes on painting meanwhile (megabytes of
-    // report text); a failure to read it is raised after the result is kept, as
-    // the calculation itself succeeded.
-    // A report too large to hold is scanned there instead, once, for where its
-    // lines and sections start, and its first page read. A Cancel during the
-    // scan comes after the report was put in place: the calculation stands, and
-    // the view shows the report's first page of lines only, without the bar.
-    struct ReportText {
-      ReportViewText view;
-      std::optional<ReportIndex> index;
-      ReportPage page;
-      std::exception_ptr error;
-    };
-    auto report = std::make_shared<ReportText>();
-    const StepOutcome outcome = RunStep(
-        QStringLiteral("Calculating\u2026"),
-        [data, result, report, request, calculation = Calculation, indexer = ReportIndexer,
-         threshold = ReportPagingThreshold](const Progress& progress) {
-          CalculateRequest withProgress = request;
-          withProgress.progress = progress;
-          *result = calculation(*data, withProgress);
-          if ((*result)->Outcome != PcaOutcome::Converged) return;
-          try {
-            const std::string& path = (*result)->Result.ReportPath;
-            const auto size = static_cast<std::size_t>(OpenedReport(path).info().st_size);
-            if (size > threshold) {
-              try {
-                report->index = indexer(path, progress);
-                report->page = ReadReportPage(*report->index, 0);
-              } catch (const ECancelled&) {
-                report->index.reset();
-                report->view =
-                    BuildReportDocument(DecodeLines(ReadReportHead(path, kReportPageBytes)));
-              }
-            } else {
-              report->view = BuildReportDocument(DecodeLines(LoadReportBytes(path)));
-            }
-          } catch (...) {
-            report->error = std::current_exception();
-          }
-        });
-    if (outcome.cancelled) return;
-    // The data set keeps what Calculate did, its preparation and its report path;
-    // the grid goes on showing the data set as it was read or prepared.
-    if (outcome.error) {
-      if (*keptOnFailure) data_ = std::make_shared<DataSet>(std::move(**keptOnFailure));
-      std::rethrow_exception(outcome.error);
-    }
-    CalculateOutcome& computed = **result;
-    if (computed.Prepared)
-      data_ = std::make_shared<DataSet>(std::move(*computed.Prepared));
-    else if (computed.Outcome == PcaOutcome::Converged)
-      data_->ReportPath = computed.Result.ReportPath;
-    if (computed.Outcome == PcaOutcome::NonConvergence) {
-      // No report was written: whatever file stands at the path is not this
-      // calculation's, so the view keeps what it shows.
-      Messages().ShowMessage(MessageCaption(QStringLiteral("Calculate")),
-                             QString::fromLatin1(kNonConvergenceMessage));
-      return;
-    }
-    LastResult = std::move(computed.Result);
-    ButtonPlots->setEnabled(true);
-#ifdef VANTOR_HAVE_PLOTS
-    if (Plots) Plots->setResult(*LastResult);
-#endif
-    if (report->error) std::rethrow_exception(report->error);
-    if (report->index) {
-      ReportPages->Show(std::move(*report->index), std::move(report->page));
-    } else {
-      ReportPages->Clear();
-      ShowReportDocument(RichEdit2, std::move(report->view));
-    }
+    session_->StartCalculate(request, ReportPagingThreshold);
   });
+}
+
+void TForm1::Calculated(CalculatedReport& report) {
+  ButtonPlots->setEnabled(true);
+#ifdef VANTOR_HAVE_PLOTS
+  if (Plots) Plots->setResult(*LastResult());
+#endif
+  if (report.error) {
+    try {
+      std::rethrow_exception(report.error);
+    } catch (const std::exception& error) {
+      ShowCommandError(Messages(), MessageCaption(QStringLiteral("Calculate")), error);
+    }
+    return;
+  }
+  if (report.index) {
+    ReportPages->Show(std::move(*report.index), std::move(report.page));
+  } else {
+    ReportPages->Clear();
+    ShowReportDocument(RichEdit2, std::move(report.view));
+  }
 }
 
 void TForm1::ButtonPlotsClick() {
   RunCommand(QStringLiteral("Plots"), [this] {
 #ifdef VANTOR_HAVE_PLOTS
-    if (!LastResult) return;
+    if (!LastResult()) return;
     if (!Plots) {
-      Plots = new PlotsWindow(this);
+      PlotsServices plots = services_.Plots;
+      // New samples to score are read as Read data reads, with its separator,
+      // on the worker behind the progress dialog.
+      plots.readData = [reader = services_.Reader, separator = plotsSeparator_](
+                           DataSet& data, const Progress& progress) {
+        ReadOptions reading;
+        reading.decimalSeparator = separator->load();
+        reading.progress = progress;
+        reader(data, reading);
+      };
+      plots.runStep = [session = QPointer<WindowSession>(session_.get())](
+                          const QString& label, std::function<void(const Progress&)> work,
+                          PlotsServices::StepDone done) {
+        return session && session->StartStep(label, std::move(work),
+                                             [done = std::move(done)](const StepOutcome& outcome) {
+                                               done(outcome.cancelled, outcome.error);
+                                             });
+      };
+      Plots = new PlotsWindow(std::move(plots), this);
       Plots->setWindowFlag(Qt::Window);
       // Closing the main window ends the program even while the plots are open.
       Plots->setAttribute(Qt::WA_QuitOnClose, false);
-      // New samples to score are read as Read data reads, with its separator.
-      Plots->setDataReader([this](DataSet& data) {
-        ReadOptions reading;
-        reading.decimalSeparator = SeparatorFor(DecimalSeparatorChoice());
-        Reader(data, reading);
-      });
-      Plots->setResult(*LastResult);
+      Plots->setResult(*LastResult());
     }
     Plots->show();
     Plots->raise();
@@ -482,7 +422,7 @@ void TForm1::ButtonPlotsClick() {
 void TForm1::ButtonMethodClick() {
   RunCommand(QStringLiteral("Method"), [this] {
     AnalysisChoice choice = MethodChoice;
-    if (!ChooseMethod(choice)) return;
+    if (!services_.ChooseMethod(this, choice, Messages())) return;
     MethodChoice = std::move(choice);
     SaveMethodChoice(MethodChoice);
     ShowMethodChoice();
@@ -495,7 +435,7 @@ void TForm1::ShowMethodChoice() {
 }
 
 void TForm1::ShowDataInGrid() {
-  StringGrid1->gridModel()->ShowData(data_, RegionalDecimalSeparator());
+  StringGrid1->gridModel()->ShowData(session_->DataSnapshot(), RegionalDecimalSeparator());
   StringGrid1->FitColumns();
 }
 

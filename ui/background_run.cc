@@ -1,40 +1,17 @@
 #include "ui/background_run.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QProgressDialog>
-#include <QPromise>
 #include <QPushButton>
 #include <algorithm>
 #include <atomic>
-#include <memory>
+#include <utility>
 
 namespace vantor {
 
 namespace {
-
-// Shared by the window and the worker.
-struct StepState {
-  std::function<void(const Progress&)> step;
-  bool cancelled = false;  // the step ended by ECancelled
-  std::exception_ptr error;
-  std::atomic<bool> cancelRequested{false};
-  // The stage and percentage last passed to the dialog, so that the worker
-  // queues a call only when the bar would move.
-  std::atomic<int> shown{-1};
-  QPromise<void> done;
-};
-
-// Restores the cursor on every way out of Run.
-struct BusyCursor {
-  BusyCursor() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
-  ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // A progress dialog that stays until the step has ended: Cancel, Escape and the
 // close button only ask the step to stop.
@@ -61,95 +38,134 @@ QString Caption(ProgressStage stage) {
 
 }  // namespace
 
+// Shared by the window thread and the worker. The worker touches only the step,
+// its outcome (read on the window thread once the step has ended) and the atomics.
+struct BackgroundRunner::Running {
+  std::function<void(const Progress&)> step;
+  bool cancelled = false;  // the step ended by ECancelled
+  std::exception_ptr error;
+  std::atomic<bool> cancelRequested{false};
+  // The stage and percentage last passed to the dialog, so that the worker
+  // queues a call only when the bar would move.
+  std::atomic<int> shown{-1};
+  // The window thread's alone.
+  Done done;
+  QPointer<QProgressDialog> dialog;
+  QPointer<QPushButton> cancel;
+};
+
 BackgroundRunner::BackgroundRunner() {
   pool_.setMaxThreadCount(1);
 }
 
 BackgroundRunner::~BackgroundRunner() {
+  if (!running_) return;
+  // The window goes: the step is asked to stop and waited for, its outcome dropped.
+  running_->cancelRequested = true;
+  running_->done = nullptr;
   pool_.waitForDone();
+  delete running_->dialog.data();
+  QGuiApplication::restoreOverrideCursor();
 }
 
 void BackgroundRunner::WaitForIdle() {
   pool_.waitForDone();
 }
 
-StepOutcome BackgroundRunner::Run(QWidget* parent, const QString& label,
-                                  std::function<void(const Progress&)> step) {
-  auto state = std::make_shared<StepState>();
-  state->step = std::move(step);
-  QFuture<void> future = state->done.future();
+void BackgroundRunner::Cancel() {
+  if (!running_) return;
+  const std::shared_ptr<Running> running = running_;
+  if (running->cancelRequested.exchange(true)) return;
+  if (running->cancel) running->cancel->setEnabled(false);
+  // A decomposition asks nothing while it runs, so the step stops only once it
+  // is through; saying so tells the user why the dialog stays.
+  const int shown = running->shown.load();
+  const bool decomposing = shown >= 0 &&
+                           shown / 1000 == static_cast<int>(ProgressStage::Decomposition) &&
+                           shown % 1000 < 100;
+  if (running->dialog)
+    running->dialog->setLabelText(decomposing ? QString::fromUtf8(kFinishingDecomposition)
+                                              : QStringLiteral("Cancelling\u2026"));
+}
 
-  QEventLoop loop;
-  QFutureWatcher<void> watcher;
-  QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-  watcher.setFuture(future);
+bool BackgroundRunner::Start(QWidget* parent, const QString& label,
+                             std::function<void(const Progress&)> step, Done done,
+                             ProgressSeen seen) {
+  if (running_) return false;
+  auto running = std::make_shared<Running>();
+  running->step = std::move(step);
+  running->done = std::move(done);
 
-  StepDialog dialog(label, QString(), 0, 0, parent);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
-  dialog.setCancelButton(cancel);
+  // Shown by the dialog itself after its delay, window-modal and without an
+  // event loop of its own; deleted when the step has ended.
+  auto* dialog = new StepDialog(label, QString(), 0, 0, parent);
+  running->dialog = dialog;
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+  running->cancel = cancel;
+  dialog->setCancelButton(cancel);
   // The bar is moved directly: QProgressDialog::setValue would serve events from
   // inside the call that moves it.
-  auto* bar = new QProgressBar(&dialog);
-  dialog.setBar(bar);
+  auto* bar = new QProgressBar(dialog);
+  dialog->setBar(bar);
   bar->setRange(0, 0);
-  dialog.setWindowModality(Qt::WindowModal);
-  dialog.setMinimumDuration(kDialogDelayMs);
-  dialog.setAutoClose(false);
-  dialog.setAutoReset(false);
+  dialog->setWindowModality(Qt::WindowModal);
+  dialog->setMinimumDuration(kDialogDelayMs);
+  dialog->setAutoClose(false);
+  dialog->setAutoReset(false);
   // In place of the dialog's own reaction, which hides it at once.
-  QObject::disconnect(&dialog, &QProgressDialog::canceled, nullptr, nullptr);
-  QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&dialog, cancel, state] {
-    if (state->cancelRequested.exchange(true)) return;
-    cancel->setEnabled(false);
-    // A decomposition asks nothing while it runs, so the step stops only once it
-    // is through; saying so tells the user why the dialog stays.
-    const int shown = state->shown.load();
-    const bool decomposing = shown >= 0 &&
-                             shown / 1000 == static_cast<int>(ProgressStage::Decomposition) &&
-                             shown % 1000 < 100;
-    dialog.setLabelText(decomposing ? QString::fromUtf8(kFinishingDecomposition)
-                                    : QStringLiteral("Cancelling\u2026"));
-  });
+  QObject::disconnect(dialog, &QProgressDialog::canceled, nullptr, nullptr);
+  QObject::connect(dialog, &QProgressDialog::canceled, dialog, [this] { Cancel(); });
 
-  const Progress progress{[state, context = &dialog, bar](ProgressStage stage, double done) {
-    if (state->cancelRequested.load()) return false;
-    const int percent = std::clamp(static_cast<int>(done * 100), 0, 100);
+  const Progress progress{[running, dialog, bar, seen](ProgressStage stage, double share) {
+    if (running->cancelRequested.load()) return false;
+    const int percent = std::clamp(static_cast<int>(share * 100), 0, 100);
     const int key = static_cast<int>(stage) * 1000 + percent;
-    if (state->shown.exchange(key) != key) {
+    if (running->shown.exchange(key) != key) {
       // Queued to the window thread; dropped if the dialog has gone meanwhile.
       QMetaObject::invokeMethod(
-          context,
-          [bar, stage, percent, state] {
-            if (state->cancelRequested.load()) return;
+          dialog,
+          [bar, stage, share, percent, running, seen] {
+            if (running->cancelRequested.load()) return;
             bar->setFormat(Caption(stage) + QStringLiteral(" %p%"));
             bar->setRange(0, 100);
             bar->setValue(percent);
+            if (seen) seen(stage, share);
           },
           Qt::QueuedConnection);
     }
     return true;
   }};
 
-  BusyCursor busy;
-  pool_.start([state, progress] {
-    state->done.start();
+  QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+  running_ = running;
+  pool_.start([this, running, progress] {
     try {
-      state->step(progress);
+      running->step(progress);
     } catch (const ECancelled&) {
-      state->cancelled = true;
+      running->cancelled = true;
     } catch (...) {
-      state->error = std::current_exception();
+      running->error = std::current_exception();
     }
-    state->step = nullptr;
-    state->done.finish();
+    running->step = nullptr;
+    // Dropped with context_ when the runner goes first; its destructor waits for
+    // this thread, so the call is queued before context_ can go.
+    QMetaObject::invokeMethod(
+        &context_, [this, running] { Finish(running); }, Qt::QueuedConnection);
   });
-  if (!future.isFinished()) loop.exec();
-  future.waitForFinished();
+  return true;
+}
 
+void BackgroundRunner::Finish(const std::shared_ptr<Running>& running) {
+  if (running_ != running) return;
+  // The worker has let go of the step; waiting makes its outcome visible here.
+  pool_.waitForDone();
+  delete running->dialog.data();
+  QGuiApplication::restoreOverrideCursor();
+  running_.reset();
   StepOutcome outcome;
-  outcome.cancelled = state->cancelled;
-  outcome.error = state->error;
-  return outcome;
+  outcome.cancelled = running->cancelled;
+  outcome.error = running->error;
+  if (const Done done = std::move(running->done)) done(outcome);
 }
 
 }  // namespace vantor

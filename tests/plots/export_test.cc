@@ -214,18 +214,23 @@ namespace {
 struct WindowExports {
   WindowExports() {
     EXPECT_TRUE(dir.isValid());
-    window.setSaveFileChooser([this](QWidget*, const QString&, const QString&) {
-      offered << window.suggestedFileName();
-      return answer;
-    });
     tabs = window.findChild<QTabWidget*>("plotTabs");
   }
   void click(const char* button, const QString& path = QString()) {
     answer = path;
     window.findChild<QPushButton*>(button)->click();
   }
+  PlotsServices Services() {
+    PlotsServices services = DefaultPlotsServices();
+    services.saveFile = [this](QWidget*, const QString&, const QString&, const QString& suggested) {
+      offered << suggested;
+      EXPECT_EQ(suggested, window.suggestedFileName());
+      return answer;
+    };
+    return services;
+  }
   QTemporaryDir dir;
-  PlotsWindow window;
+  PlotsWindow window{Services()};
   QTabWidget* tabs = nullptr;
   QString answer;
   QStringList offered;

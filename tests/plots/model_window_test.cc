@@ -41,18 +41,21 @@ enum Tab { kScree, kScores, kLoadings, kInfluence, kBiplot };
 
 class ModelWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    window.setSaveFileChooser([this](QWidget*, const QString& caption, const QString&) {
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+  PlotsServices Services() {
+    PlotsServices services = DefaultPlotsServices();
+    services.saveFile = [this](QWidget*, const QString& caption, const QString&, const QString&) {
       captions << caption;
       return saveAnswer;
-    });
-    window.setOpenFileChooser([this](QWidget*, const QString& caption, const QString&) {
+    };
+    services.openFile = [this](QWidget*, const QString& caption, const QString&) {
       captions << caption;
       // No data file: the model scores the samples already read.
       return caption == QStringLiteral("Data to score") ? QString() : openAnswer;
-    });
-    window.setMessageSink([this](QWidget*, const QString& text) { messages << text; });
+    };
+    services.message = [this](QWidget*, const QString& text) { messages << text; };
+    return services;
   }
 
   template <typename T>
@@ -112,9 +115,9 @@ class ModelWindowTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  PlotsWindow window;
   QString saveAnswer, openAnswer;
   QStringList captions, messages;
+  PlotsWindow window{Services()};
 };
 
 bool HasT2Region(QCustomPlot& plot) {

@@ -87,15 +87,6 @@ class PredictWindowTest : public ::testing::Test {
     modelPath = dir.filePath("pareto.json");
     SaveModel(model, modelPath.toStdString());
 
-    window.setSaveFileChooser([this](QWidget*, const QString& caption, const QString&) {
-      captions << caption;
-      return saveAnswer;
-    });
-    window.setOpenFileChooser([this](QWidget*, const QString& caption, const QString&) {
-      captions << caption;
-      return answers.value(caption);
-    });
-    window.setMessageSink([this](QWidget*, const QString& text) { messages << text; });
     window.setResult(calc);
   }
 
@@ -152,10 +143,23 @@ class PredictWindowTest : public ::testing::Test {
   DataSet calcData, newData;
   PcaResult calc;
   SavedModel model;
-  PlotsWindow window;
   QString saveAnswer;
   QMap<QString, QString> answers;
   QStringList captions, messages;
+  PlotsServices Services() {
+    PlotsServices services = DefaultPlotsServices();
+    services.saveFile = [this](QWidget*, const QString& caption, const QString&, const QString&) {
+      captions << caption;
+      return saveAnswer;
+    };
+    services.openFile = [this](QWidget*, const QString& caption, const QString&) {
+      captions << caption;
+      return answers.value(caption);
+    };
+    services.message = [this](QWidget*, const QString& text) { messages << text; };
+    return services;
+  }
+  PlotsWindow window{Services()};
 };
 
 }  // namespace

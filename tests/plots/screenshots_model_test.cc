@@ -66,11 +66,12 @@ TEST(Screenshots, APredictionOfASavedModel) {
   SaveModel(ModelFromResult(computed.Result, ComputeOutliers(computed.Result, 2).Components),
             modelPath.toStdString());
 
-  PlotsWindow window;
-  window.setOpenFileChooser([&](QWidget*, const QString& caption, const QString&) {
+  PlotsServices services = DefaultPlotsServices();
+  services.openFile = [&](QWidget*, const QString& caption, const QString&) {
     return caption == QLatin1String("Apply model") ? modelPath : data;
-  });
-  window.setMessageSink([](QWidget*, const QString& text) { ADD_FAILURE() << text.toStdString(); });
+  };
+  services.message = [](QWidget*, const QString& text) { ADD_FAILURE() << text.toStdString(); };
+  PlotsWindow window(services);
   window.setResult(computed.Result);
   window.resize(1100, 700);
   window.show();

@@ -161,10 +161,13 @@ TEST(ViewRanges, WindowExportsDrawWhatIsShown) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const PcaResult r = SampleResult();
-  PlotsWindow window;
-  window.setResult(r);
   QString answer;
-  window.setSaveFileChooser([&](QWidget*, const QString&, const QString&) { return answer; });
+  PlotsServices services = DefaultPlotsServices();
+  services.saveFile = [&](QWidget*, const QString&, const QString&, const QString&) {
+    return answer;
+  };
+  PlotsWindow window(services);
+  window.setResult(r);
   window.resize(1000, 650);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

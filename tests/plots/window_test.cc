@@ -31,14 +31,7 @@ namespace {
 
 class PlotsWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    window.setSaveFileChooser([this](QWidget*, const QString& caption, const QString& filter) {
-      captions << caption;
-      filters << filter;
-      return answer;
-    });
-  }
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
   template <typename T>
   T* child(const char* name) {
@@ -90,9 +83,19 @@ class PlotsWindowTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  PlotsWindow window;
   QString answer;
   QStringList captions, filters;
+  PlotsServices Services() {
+    PlotsServices services = DefaultPlotsServices();
+    services.saveFile = [this](QWidget*, const QString& caption, const QString& filter,
+                               const QString&) {
+      captions << caption;
+      filters << filter;
+      return answer;
+    };
+    return services;
+  }
+  PlotsWindow window{Services()};
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // file on disk included), and a normal run as before.
 #include <QCheckBox>
 #include <QCursor>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -136,17 +137,31 @@ void CancelAt(
       });
 }
 
+// Starts `step` and waits, in the test's own event loop, for its outcome.
+StepOutcome RunToEnd(BackgroundRunner& runner, QWidget* parent, const QString& label,
+                     std::function<void(const Progress&)> step) {
+  std::optional<StepOutcome> outcome;
+  QEventLoop loop;
+  EXPECT_TRUE(runner.Start(parent, label, std::move(step), [&](const StepOutcome& ended) {
+    outcome = ended;
+    loop.quit();
+  }));
+  if (!outcome) loop.exec();
+  EXPECT_FALSE(runner.Busy());
+  return outcome.value_or(StepOutcome{});
+}
+
 TEST(BackgroundRunner, ReportsFinishingThrowingAndCancelling) {
   QWidget parent;
   BackgroundRunner runner;
   int ran = 0;
-  StepOutcome finished = runner.Run(&parent, "step", [&ran](const Progress&) { ++ran; });
+  StepOutcome finished = RunToEnd(runner, &parent, "step", [&ran](const Progress&) { ++ran; });
   EXPECT_FALSE(finished.cancelled);
   EXPECT_FALSE(finished.error);
   EXPECT_EQ(ran, 1);
 
-  StepOutcome threw =
-      runner.Run(&parent, "step", [](const Progress&) { throw std::runtime_error("failed"); });
+  StepOutcome threw = RunToEnd(runner, &parent, "step",
+                               [](const Progress&) { throw std::runtime_error("failed"); });
   EXPECT_FALSE(threw.cancelled);
   ASSERT_TRUE(threw.error);
   try {
@@ -185,7 +200,7 @@ TEST(BackgroundRunner, ReportsFinishingThrowingAndCancelling) {
         }
         mayUnwind = true;
       });
-  StepOutcome cancelled = runner.Run(&parent, "Waiting", [&](const Progress& progress) {
+  StepOutcome cancelled = RunToEnd(runner, &parent, "Waiting", [&](const Progress& progress) {
     try {
       for (;;) {
         const bool pressed = reported.open;
@@ -208,7 +223,7 @@ TEST(BackgroundRunner, ReportsFinishingThrowingAndCancelling) {
   EXPECT_FALSE(ranOn);
   EXPECT_TRUE(cancelled.cancelled);
   EXPECT_FALSE(cancelled.error);
-  EXPECT_TRUE(stepEnded) << "Run returns only when the step has ended";
+  EXPECT_TRUE(stepEnded) << "the outcome comes only when the step has ended";
   EXPECT_TRUE(seen.dialogFound);
   EXPECT_TRUE(seen.windowModal);
   EXPECT_TRUE(seen.hasCancel);
@@ -233,7 +248,7 @@ TEST(BackgroundRunner, ReportsFinishingThrowingAndCancelling) {
         late.open = true;
       });
   bool lateEnded = false;
-  StepOutcome finishedLate = runner.Run(&parent, "late", [&](const Progress&) {
+  StepOutcome finishedLate = RunToEnd(runner, &parent, "late", [&](const Progress&) {
     late.Wait();
     lateEnded = true;
   });
@@ -268,7 +283,7 @@ struct WindowState {
                       {},
                       form.RichEdit2->toPlainText(),
                       form.ButtonPlots->isEnabled(),
-                      form.LastResult.has_value(),
+                      form.LastResult().has_value(),
                       form.windowTitle()};
     const DataGridModel* model = form.StringGrid1->gridModel();
     for (int r = 0; r < model->GridRowCount(); ++r)
@@ -294,16 +309,15 @@ void ExpectSame(const WindowState& before, const WindowState& after) {
 
 TEST_F(CancelTest, CancelledCalculateLeavesDataGridReportAndPlotsAsTheyWere) {
   ReadData(WriteFile("three.txt", kThreeVariables));
-  form->ButtonCalculate->click();  // a report and a result to keep
+  Click(form->ButtonCalculate);  // a report and a result to keep
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
-  ASSERT_TRUE(form->LastResult.has_value());
-  const PcaResult earlier = *form->LastResult;
+  ASSERT_TRUE(form->LastResult().has_value());
+  const PcaResult earlier = *form->LastResult();
   const WindowState before = WindowState::Of(*form);
 
   // A calculation that hands back a changed data set, as one failing after its
   // preparation would, then waits to be cancelled: the window must drop it.
-  form->Calculation = [this](const DataSet& data,
-                             const CalculateRequest& request) -> CalculateOutcome {
+  Calculation = [this](const DataSet& data, const CalculateRequest& request) -> CalculateOutcome {
     DataSet changed = data;
     changed.NumVars = 1;
     changed.VarNames[1] = "changed";
@@ -319,18 +333,18 @@ TEST_F(CancelTest, CancelledCalculateLeavesDataGridReportAndPlotsAsTheyWere) {
     }
   };
   CancelWhenRunning(form.get(), gate, seen);
-  form->ButtonCalculate->click();
+  Click(form->ButtonCalculate);
   EXPECT_TRUE(seen.dialogFound);
   EXPECT_EQ(seen.label, QString::fromUtf8("Calculating\u2026"));
   EXPECT_TRUE(seen.busyCursor);
   EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   EXPECT_TRUE(messages.notices.isEmpty());
   ExpectSame(before, WindowState::Of(*form));
-  EXPECT_EQ(form->LastResult->NumVars, earlier.NumVars);
+  EXPECT_EQ(form->LastResult()->NumVars, earlier.NumVars);
 
   // The window goes on: a new Calculate runs as before.
-  form->Calculation = RunCalculate;
-  form->ButtonCalculate->click();
+  Calculation = RunCalculate;
+  Click(form->ButtonCalculate);
   EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   EXPECT_EQ(form->RichEdit2->toPlainText(), before.report);
 }
@@ -360,7 +374,7 @@ std::string PlainTable(int vars, int samples) {
 
 TEST_F(CancelTest, CancelledReadLeavesEverythingAsItWasAndTheNextReadWorks) {
   ReadData(WriteFile("three.txt", kThreeVariables));
-  form->ButtonCalculate->click();  // a report and a result to keep
+  Click(form->ButtonCalculate);  // a report and a result to keep
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   const WindowState before = WindowState::Of(*form);
 
@@ -371,7 +385,7 @@ TEST_F(CancelTest, CancelledReadLeavesEverythingAsItWasAndTheNextReadWorks) {
   point.at = [](ProgressStage stage, double done) {
     return stage == ProgressStage::Reading && done > 0 && done < 1;
   };
-  form->Reader = [&point](DataSet& data, const ReadOptions& options) {
+  Reader = [&point](DataSet& data, const ReadOptions& options) {
     ReadOptions stopped = options;
     stopped.progress = point.Around(options.progress);
     return ReadDataFile(data, stopped);
@@ -385,9 +399,7 @@ TEST_F(CancelTest, CancelledReadLeavesEverythingAsItWasAndTheNextReadWorks) {
   EXPECT_TRUE(messages.notices.isEmpty());
   ExpectSame(before, WindowState::Of(*form));
 
-  form->Reader = [](DataSet& data, const ReadOptions& options) {
-    return ReadDataFile(data, options);
-  };
+  Reader = [](DataSet& data, const ReadOptions& options) { return ReadDataFile(data, options); };
   ReadData(wide);
   EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   EXPECT_EQ(form->LoadedData().NumVars, 1100);
@@ -430,18 +442,18 @@ TEST_F(CancelTest, CancelledCalculateKeepsTheOldReportAndLeavesNoTemporaryFile) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     form->MethodChoice = {c.method, {}};
-    form->Calculation = RunCalculate;
+    Calculation = RunCalculate;
     ReadData(WriteFile("table.txt", c.file));
-    form->ButtonCalculate->click();
+    Click(form->ButtonCalculate);
     ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
     const std::string reportPath = form->LoadedData().ReportPath;
     std::ofstream(reportPath, std::ios::binary | std::ios::trunc) << older;
     const WindowState before = WindowState::Of(*form);
-    const int resultVars = form->LastResult->NumVars;
+    const int resultVars = form->LastResult()->NumVars;
 
     CancelPoint point;
     point.at = c.at;
-    form->Calculation = [&point](const DataSet& data, const CalculateRequest& request) {
+    Calculation = [&point](const DataSet& data, const CalculateRequest& request) {
       CalculateRequest stopped = request;
       stopped.progress = point.Around(request.progress);
       return RunCalculate(data, stopped);
@@ -449,13 +461,13 @@ TEST_F(CancelTest, CancelledCalculateKeepsTheOldReportAndLeavesNoTemporaryFile) 
     std::vector<std::uintmax_t> partialWhileStopped;
     SeenWhileRunning seenHere;
     CancelAt(form.get(), point, seenHere, [&] { partialWhileStopped = PartialFileSizes(); });
-    form->ButtonCalculate->click();
+    Click(form->ButtonCalculate);
     EXPECT_TRUE(point.reached);
     EXPECT_EQ(seenHere.label, QString::fromUtf8("Calculating\u2026"));
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
     EXPECT_TRUE(messages.notices.isEmpty());
     ExpectSame(before, WindowState::Of(*form));
-    EXPECT_EQ(form->LastResult->NumVars, resultVars);
+    EXPECT_EQ(form->LastResult()->NumVars, resultVars);
     EXPECT_EQ(ReadBytes(reportPath), older);
     EXPECT_TRUE(PartialFileSizes().empty());
     if (c.stopsWithinTheReport) {
@@ -463,8 +475,8 @@ TEST_F(CancelTest, CancelledCalculateKeepsTheOldReportAndLeavesNoTemporaryFile) 
       EXPECT_GT(partialWhileStopped[0], 0u) << "the report was stopped halfway";
     }
 
-    form->Calculation = RunCalculate;
-    form->ButtonCalculate->click();
+    Calculation = RunCalculate;
+    Click(form->ButtonCalculate);
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
     const std::string written = ReadBytes(reportPath);
     EXPECT_NE(written, older);
@@ -493,12 +505,12 @@ TEST_F(CancelTest, CancelledPrepareAndCalculateLeaveTheShownDataAsItWas) {
   preparing.at = [](ProgressStage stage, double done) {
     return stage == ProgressStage::Statistics && done == 1.0;
   };
-  form->Preparation = [&preparing](DataSet data, const PrepareChoice& choice,
-                                   const std::string& step, const Progress& progress) {
+  Preparation = [&preparing](DataSet data, const PrepareChoice& choice, const std::string& step,
+                             const Progress& progress) {
     return RunPrepare(std::move(data), choice, step, preparing.Around(progress));
   };
   CancelAt(form.get(), preparing, seen, noteCells);
-  form->Button1->click();
+  Click(form->Button1);
   EXPECT_TRUE(preparing.reached);
   EXPECT_EQ(seen.label, QString::fromUtf8("Preparing data\u2026"));
   EXPECT_EQ(cellsWhileRunning, before.cells);
@@ -507,7 +519,7 @@ TEST_F(CancelTest, CancelledPrepareAndCalculateLeaveTheShownDataAsItWas) {
 
   CancelPoint calculating;
   calculating.at = [](ProgressStage stage, double) { return stage == ProgressStage::Writing; };
-  form->Calculation = [&calculating](const DataSet& data, const CalculateRequest& request) {
+  Calculation = [&calculating](const DataSet& data, const CalculateRequest& request) {
     CalculateRequest stopped = request;
     stopped.progress = calculating.Around(request.progress);
     return RunCalculate(data, stopped);
@@ -515,7 +527,7 @@ TEST_F(CancelTest, CancelledPrepareAndCalculateLeaveTheShownDataAsItWas) {
   cellsWhileRunning.clear();
   SeenWhileRunning seenCalculating;
   CancelAt(form.get(), calculating, seenCalculating, noteCells);
-  form->ButtonCalculate->click();
+  Click(form->ButtonCalculate);
   EXPECT_TRUE(calculating.reached);
   EXPECT_EQ(cellsWhileRunning, before.cells);
   EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
@@ -525,13 +537,13 @@ TEST_F(CancelTest, CancelledPrepareAndCalculateLeaveTheShownDataAsItWas) {
 
   // To their end: Calculate keeps its preparation behind the grid, which goes on
   // showing the data as read; Prepare data then shows what it made of that.
-  form->Calculation = RunCalculate;
-  form->ButtonCalculate->click();
+  Calculation = RunCalculate;
+  Click(form->ButtonCalculate);
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   EXPECT_EQ(form->LoadedData().NumVars, 2);
   EXPECT_EQ(WindowState::Of(*form).cells, before.cells);
-  form->Preparation = RunPrepare;
-  form->Button1->click();
+  Preparation = RunPrepare;
+  Click(form->Button1);
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   EXPECT_EQ(form->StringGrid1->gridModel()->GridColumnCount(), 3);
   EXPECT_NEAR(form->StringGrid1->gridModel()->FullText(2, 3).toDouble(), std::log10(80.0), 1e-12);
@@ -581,18 +593,18 @@ TEST_F(CancelTest, CancelAtEachStageEndsTheStepAndTheWindowGoesOn) {
       {"loading the paged view, method run", PlainTable(200, 40), Method{}, Where::Indexer,
        first(ProgressStage::Reading), true, true},
   };
-  const auto reader = form->Reader;
-  const auto indexer = form->ReportIndexer;
+  const auto reader = Reader;
+  const auto indexer = ReportIndexer;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    form->Reader = reader;
-    form->Calculation = RunCalculate;
-    form->ReportIndexer = indexer;
+    Reader = reader;
+    Calculation = RunCalculate;
+    ReportIndexer = indexer;
     form->MethodChoice = {c.method, {}};
     form->ReportPagingThreshold = c.paged ? 0 : kReportPagingThreshold;
     const std::string dataPath = WriteFile("table.txt", c.file);
     ReadData(dataPath);
-    form->ButtonCalculate->click();
+    Click(form->ButtonCalculate);
     ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
     ASSERT_EQ(form->ReportPages->Paging(), c.paged);
     const std::string reportPath = form->LoadedData().ReportPath;
@@ -604,21 +616,21 @@ TEST_F(CancelTest, CancelAtEachStageEndsTheStepAndTheWindowGoesOn) {
     point.at = c.at;
     switch (c.where) {
       case Where::Reader:
-        form->Reader = [&point](DataSet& data, const ReadOptions& options) {
+        Reader = [&point](DataSet& data, const ReadOptions& options) {
           ReadOptions stopped = options;
           stopped.progress = point.Around(options.progress);
           return ReadDataFile(data, stopped);
         };
         break;
       case Where::Calculation:
-        form->Calculation = [&point](const DataSet& data, const CalculateRequest& request) {
+        Calculation = [&point](const DataSet& data, const CalculateRequest& request) {
           CalculateRequest stopped = request;
           stopped.progress = point.Around(request.progress);
           return RunCalculate(data, stopped);
         };
         break;
       case Where::Indexer:
-        form->ReportIndexer = [&point, indexer](const std::string& path, const Progress& progress) {
+        ReportIndexer = [&point, indexer](const std::string& path, const Progress& progress) {
           return indexer(path, point.Around(progress));
         };
         break;
@@ -636,7 +648,7 @@ TEST_F(CancelTest, CancelAtEachStageEndsTheStepAndTheWindowGoesOn) {
     if (c.where == Where::Reader)
       ReadData(dataPath);
     else
-      form->ButtonCalculate->click();
+      Click(form->ButtonCalculate);
     ASSERT_TRUE(point.reached);
     EXPECT_EQ(DialogOf(form.get()), nullptr);
     EXPECT_EQ(labelAfterCancel,
@@ -659,9 +671,9 @@ TEST_F(CancelTest, CancelAtEachStageEndsTheStepAndTheWindowGoesOn) {
     }
 
     // The window answers: the same command, undisturbed, runs to its end.
-    form->Reader = reader;
-    form->Calculation = RunCalculate;
-    form->ReportIndexer = indexer;
+    Reader = reader;
+    Calculation = RunCalculate;
+    ReportIndexer = indexer;
     if (c.where == Where::Reader) {
       ReadData(dataPath);
       EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
@@ -670,7 +682,7 @@ TEST_F(CancelTest, CancelAtEachStageEndsTheStepAndTheWindowGoesOn) {
       EXPECT_TRUE(form->RichEdit2->toPlainText().isEmpty());
       EXPECT_EQ(ReadBytes(reportPath), older);
     } else {
-      form->ButtonCalculate->click();
+      Click(form->ButtonCalculate);
       EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
       const std::string written = ReadBytes(reportPath);
       EXPECT_NE(written, older);
@@ -687,7 +699,7 @@ TEST_F(CancelTest, CancelAtEachStageEndsTheStepAndTheWindowGoesOn) {
 TEST_F(CancelTest, ANormalRunClosesTheDialogAndRestoresTheCursor) {
   ReadData(WriteFile("three.txt", kThreeVariables));
   for (QPushButton* button : {form->Button1, form->ButtonCalculate}) {
-    button->click();
+    Click(button);
     EXPECT_EQ(form->findChild<QProgressDialog*>(), nullptr) << button->text().toStdString();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << button->text().toStdString();
   }

@@ -35,7 +35,7 @@ class ImagingReadTest : public WindowTest {
 TEST_F(ImagingReadTest, TheImageIsReadAsItsPeakTableAndCalculated) {
   int asked = 0;
   std::vector<double> suggested;
-  form->AskPeaks = [&](const PeakSuggestion& suggestion) -> std::optional<PeakChoice> {
+  AskPeaks = [&](const PeakSuggestion& suggestion) -> std::optional<PeakChoice> {
     ++asked;
     // The dialog's "Show the list": the automatic peaks picked from the file.
     PeakChoice automatic;
@@ -57,11 +57,11 @@ TEST_F(ImagingReadTest, TheImageIsReadAsItsPeakTableAndCalculated) {
   EXPECT_EQ(Cell(0, 1), QStringLiteral("1"));
   EXPECT_EQ(form->LastPeakChoice.kind, PeakChoice::Kind::Unit);
 
-  form->ButtonCalculate->click();
+  Click(form->ButtonCalculate);
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   EXPECT_TRUE(std::filesystem::exists("Example_Continuous.out"));
-  ASSERT_TRUE(form->LastResult.has_value());
-  EXPECT_EQ(form->LastResult->NumSamples, 9);
+  ASSERT_TRUE(form->LastResult().has_value());
+  EXPECT_EQ(form->LastResult()->NumSamples, 9);
   EXPECT_FALSE(form->RichEdit2->toPlainText().isEmpty());
 }
 
@@ -70,8 +70,8 @@ TEST_F(ImagingReadTest, ACancelledPeakChoiceReadsNothing) {
   ReadData(plain);
   ASSERT_EQ(form->LoadedData().NumSamples, 2);
   bool read = false;
-  form->AskPeaks = [](const PeakSuggestion&) { return std::optional<PeakChoice>(); };
-  form->ImagingReader = [&](const std::string&, const PeakChoice&, const Progress&) {
+  AskPeaks = [](const PeakSuggestion&) { return std::optional<PeakChoice>(); };
+  ImagingReader = [&](const std::string&, const PeakChoice&, const Progress&) {
     read = true;
     return ImagingTable{};
   };

@@ -535,7 +535,7 @@ class MethodWindowTest : public WindowTest {
   }
   // Makes the Method button answer with `answer` (unset: the dialog was cancelled).
   void AnswerMethod(std::optional<AnalysisChoice> answer) {
-    form->ChooseMethod = [this, answer](AnalysisChoice& choice) {
+    ChooseMethod = [this, answer](AnalysisChoice& choice) {
       shownChoices.push_back(choice);
       if (!answer) return false;
       choice = *answer;
@@ -571,7 +571,7 @@ TEST_F(MethodWindowTest, MethodButtonAndLabelSitBelowPlotsClearOfEveryControl) {
 
 TEST_F(MethodWindowTest, AcceptedChoiceIsShownSavedAndReadAtTheNextStart) {
   AnswerMethod(kTotalPoisson);
-  form->ButtonMethod->click();
+  Click(form->ButtonMethod);
   ASSERT_EQ(shownChoices.size(), 1u);
   EXPECT_FALSE(shownChoices[0].method.has_value()) << "the dialog opens on the choice in use";
   ExpectSameChoice(form->MethodChoice, kTotalPoisson);
@@ -585,7 +585,7 @@ TEST_F(MethodWindowTest, AcceptedChoiceIsShownSavedAndReadAtTheNextStart) {
 
   // Back to the classic path, which is saved too.
   AnswerMethod(kClassic);
-  form->ButtonMethod->click();
+  Click(form->ButtonMethod);
   ASSERT_EQ(shownChoices.size(), 2u);
   ExpectSameChoice(shownChoices[1], kTotalPoisson);
   EXPECT_FALSE(form->MethodChoice.method.has_value());
@@ -596,9 +596,9 @@ TEST_F(MethodWindowTest, AcceptedChoiceIsShownSavedAndReadAtTheNextStart) {
 
 TEST_F(MethodWindowTest, CancelledDialogChangesNothing) {
   AnswerMethod(kTotalPoisson);
-  form->ButtonMethod->click();
+  Click(form->ButtonMethod);
   AnswerMethod(std::nullopt);
-  form->ButtonMethod->click();
+  Click(form->ButtonMethod);
   ExpectSameChoice(form->MethodChoice, kTotalPoisson);
   EXPECT_EQ(form->MethodLabel->text(), "Total, Poisson, precise");
   ExpectSameChoice(LoadMethodChoice(), kTotalPoisson);
@@ -627,7 +627,7 @@ TEST_F(MethodWindowTest, MethodButtonRunsTheDialogModally) {
     static_cast<QLineEdit*>(control("logOffset"))->setText(QStringLiteral("2"));
     ok->click();
   });
-  form->ButtonMethod->click();
+  Click(form->ButtonMethod);
   EXPECT_TRUE(answered) << "the refused dialog stayed open";
   EXPECT_EQ(messages.errors.size(), 1);
   const AnalysisChoice expected = Make([](Method& m) {
@@ -642,20 +642,20 @@ TEST_F(MethodWindowTest, MethodButtonRunsTheDialogModally) {
 
 TEST_F(MethodWindowTest, CalculateCarriesTheChoiceInUse) {
   std::vector<CalculateRequest> requests;
-  form->Calculation = [&requests](const DataSet&, const CalculateRequest& request) {
+  Calculation = [&requests](const DataSet&, const CalculateRequest& request) {
     requests.push_back(request);
     return CalculateOutcome{};  // not converged: the window shows nothing more
   };
-  form->ButtonCalculate->click();
+  Click(form->ButtonCalculate);
   AnswerMethod(kTotalPoisson);
-  form->ButtonMethod->click();
+  Click(form->ButtonMethod);
   form->cbNormSD->setChecked(false);
-  form->ButtonCalculate->click();
+  Click(form->ButtonCalculate);
   const AnalysisChoice uncentredClassic =
       Make([](Method& m) { m.centre = false; }, Decomposition::Solver::Classic);
   AnswerMethod(uncentredClassic);
-  form->ButtonMethod->click();
-  form->ButtonCalculate->click();
+  Click(form->ButtonMethod);
+  Click(form->ButtonCalculate);
   ASSERT_EQ(requests.size(), 3u);
   ExpectSameChoice({requests[2].Pca.Analysis, requests[2].Pca.Decompose}, uncentredClassic);
   ExpectSameChoice({requests[0].Pca.Analysis, requests[0].Pca.Decompose}, kClassic);

@@ -46,7 +46,7 @@ class ReportPagesTest : public WindowTest {
     lines = NumberedLines();
     report = Joined(lines, 0, kLines, "\r\n") + "\r\n";  // about 600 KB
     // The Calculate of the window, whose report is then this large one.
-    form->Calculation = [this](const DataSet& data, const CalculateRequest& request) {
+    Calculation = [this](const DataSet& data, const CalculateRequest& request) {
       CalculateOutcome computed = RunCalculate(data, request);
       reportPath = computed.Result.ReportPath;
       WriteFile(reportPath, report);
@@ -54,7 +54,7 @@ class ReportPagesTest : public WindowTest {
     };
     form->ReportPagingThreshold = 64 << 10;
     ReadData(WriteFile("three.txt", "three\n3\nA\nB\nC\n3\n1 2 3\n2 5 1\n4 1 0\n"));
-    form->ButtonCalculate->click();
+    Click(form->ButtonCalculate);
     ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   }
   // What the view shows of lines [first, first + count).
@@ -127,7 +127,7 @@ TEST_F(ReportPagesTest, AReportReplacedOrRemovedIsSaidSoInTheView) {
   EXPECT_FALSE(pager().Sections->isEnabled());
 
   // A new Calculate shows the new report; then it goes away.
-  form->ButtonCalculate->click();
+  Click(form->ButtonCalculate);
   ASSERT_TRUE(messages.errors.isEmpty());
   EXPECT_TRUE(pager().Next->isEnabled());
   std::remove(reportPath.c_str());
@@ -138,14 +138,14 @@ TEST_F(ReportPagesTest, AReportReplacedOrRemovedIsSaidSoInTheView) {
 
 TEST_F(ReportPagesTest, ASmallReportIsShownWholeAgainAndAReadDropsTheBar) {
   report = Joined(lines, 0, 100, "\r\n") + "\r\n";
-  form->ButtonCalculate->click();
+  Click(form->ButtonCalculate);
   ASSERT_TRUE(messages.errors.isEmpty());
   EXPECT_FALSE(pager().Paging());
   EXPECT_TRUE(pager().isHidden());
   EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(report));
 
   report = Joined(lines, 0, kLines, "\r\n");
-  form->ButtonCalculate->click();
+  Click(form->ButtonCalculate);
   ASSERT_TRUE(pager().Paging());
   ReadData(WriteFile("three.txt", "three\n3\nA\nB\nC\n3\n1 2 3\n2 5 1\n4 1 0\n"));
   EXPECT_FALSE(pager().Paging());

@@ -107,7 +107,7 @@ TEST_F(WindowTest, AFileOfTheOtherSeparatorIsReadAgainWithItOnYes) {
   const std::string dotFile =
       WriteFile("dot.dat", TabbedFile({"A", "B"}, {{"2.5", "0.5"}, {"12.25", "1.75"}}));
   std::string separatorsRead;
-  form->Reader = [&separatorsRead](DataSet& data, const ReadOptions& options) {
+  Reader = [&separatorsRead](DataSet& data, const ReadOptions& options) {
     separatorsRead += options.decimalSeparator;
     return ReadDataFile(data, options);
   };

@@ -94,7 +94,7 @@ TEST_F(CommandTest, ReadDataOfTheTabbedFormatShowsThreeHundredVariables) {
 TEST_F(CommandTest, CancelledDialogChangesNothing) {
   const std::string path = WriteFile("three.txt", kPlainFile);
   ReadData(path);
-  form->ButtonReadData->click();  // no answer queued: cancel
+  Click(form->ButtonReadData);  // no answer queued: cancel
   EXPECT_EQ(dialog->runs, 2);
   EXPECT_TRUE(messages.errors.isEmpty());
   EXPECT_EQ(form->LoadedData().DataPath, path);
@@ -144,7 +144,7 @@ TEST_F(CommandTest, AFileCutShortWhileItIsReadIsAnErrorNotACrash) {
   for (int j = 0; j < 2000; ++j)
     text += std::to_string(j) + " 1.5\n";
   const std::string path = WriteFile("cut.txt", text);
-  form->Reader = [path](DataSet& data, const ReadOptions& options) {
+  Reader = [path](DataSet& data, const ReadOptions& options) {
     ReadOptions mapped = options;
     mapped.tuning.mapFromBytes = 1;
     mapped.tuning.valuesPerProgress = 2;
@@ -181,7 +181,7 @@ TEST_F(CommandTest, PrepareDataReadsTheLimitAndTheLogTick) {
     ReadData(path);
     form->leSDLimit->clear();
     QTest::keyClicks(form->leSDLimit, limitText);
-    form->Button1->click();
+    Click(form->Button1);
     EXPECT_TRUE(messages.errors.isEmpty()) << limitText;
     EXPECT_EQ(GridRow(0), names) << limitText;
     EXPECT_EQ(GridRows(), 4) << limitText;
@@ -195,7 +195,7 @@ TEST_F(CommandTest, PrepareDataReadsTheLimitAndTheLogTick) {
     messages.errors.clear();
     form->leSDLimit->setText(limitText);
     const QString valueBefore = Cell(1, 1);
-    form->Button1->click();
+    Click(form->Button1);
     EXPECT_EQ(messages.errors,
               QStringList{QString("The S.D. limit \"") + limitText +
                           "\" is not a number; write it like 0.01. Nothing was prepared."})
@@ -210,7 +210,7 @@ TEST_F(CommandTest, PrepareDataReadsTheLimitAndTheLogTick) {
   form->leSDLimit->setText("0");
   QTest::mouseClick(form->cbLogTransform, Qt::LeftButton);
   ASSERT_TRUE(form->cbLogTransform->isChecked());
-  form->Button1->click();
+  Click(form->Button1);
   EXPECT_EQ(Cell(1, 1), "0");     // log of 1
   EXPECT_EQ(Cell(1, 2), "0.40");  // log of 2.5
   EXPECT_EQ(Cell(1, 3), "1.10");  // log of 12.5
@@ -218,7 +218,7 @@ TEST_F(CommandTest, PrepareDataReadsTheLimitAndTheLogTick) {
 }
 
 TEST_F(CommandTest, PrepareBeforeAnyReadLeavesOneHeaderCellShowingZero) {
-  form->Button1->click();
+  Click(form->Button1);
   EXPECT_TRUE(messages.errors.isEmpty());
   EXPECT_FALSE(form->StringGrid1->gridModel()->IsInitial());
   EXPECT_EQ(GridRows(), 1);
@@ -229,7 +229,7 @@ TEST_F(CommandTest, PrepareBeforeAnyReadLeavesOneHeaderCellShowingZero) {
 TEST_F(CommandTest, PrepareErrorIsShownAndTheGridIsNotRebuilt) {
   ReadData(WriteFile("nosamples.txt", "no samples\n2\nA\nB\n0\n"));
   ASSERT_EQ(GridColumns(), 3);
-  form->Button1->click();
+  Click(form->Button1);
   EXPECT_EQ(messages.errors, QStringList{"Invalid floating point operation."});
   EXPECT_EQ(GridColumns(), 3);
   EXPECT_EQ(Cell(2, 0), "B");
@@ -248,7 +248,7 @@ TEST_F(CommandTest, CalculateShowsTheReportItWroteAndKeepsTheGrid) {
                                                                 {"3998", "305554", "855432"}}));
   ReadData(path);
   form->RichEdit2->setPlainText("typed by the user");
-  form->ButtonCalculate->click();
+  Click(form->ButtonCalculate);
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   // The last extension alone is replaced.
   const std::string reportPath = (workDir.path() + "/ions.1.out").toStdString();
@@ -262,17 +262,17 @@ TEST_F(CommandTest, CalculateShowsTheReportItWroteAndKeepsTheGrid) {
   EXPECT_EQ(form->LoadedData().NumVars, 3);
   EXPECT_EQ(GridColumns(), 301);
   EXPECT_TRUE(form->ButtonPlots->isEnabled());
-  ASSERT_TRUE(form->LastResult.has_value());
-  EXPECT_EQ(form->LastResult->NumVars, 3);
+  ASSERT_TRUE(form->LastResult().has_value());
+  EXPECT_EQ(form->LastResult()->NumVars, 3);
 
   // A second Calculate writes the same report again.
-  form->ButtonCalculate->click();
+  Click(form->ButtonCalculate);
   EXPECT_TRUE(messages.errors.isEmpty());
   EXPECT_EQ(ReadBytes(reportPath), report);
 }
 
 TEST_F(CommandTest, CalculateBeforeAnyReadWritesDotOutInTheWorkingDirectory) {
-  form->ButtonCalculate->click();
+  Click(form->ButtonCalculate);
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   EXPECT_EQ(form->LoadedData().ReportPath, ".out");
   const std::string report = ReadBytes(".out");
@@ -284,7 +284,7 @@ TEST_F(CommandTest, CalculateErrorLeavesTheReportView) {
   ReadData(WriteFile("three.txt", kPlainFile));
   std::filesystem::create_directory("three.out");  // the report cannot be created
   form->RichEdit2->setPlainText("earlier report");
-  form->ButtonCalculate->click();
+  Click(form->ButtonCalculate);
   EXPECT_EQ(messages.errors, QStringList{"File access denied."});
   EXPECT_EQ(form->RichEdit2->toPlainText(), "earlier report");
   EXPECT_FALSE(form->ButtonPlots->isEnabled());
@@ -297,12 +297,12 @@ TEST_F(CommandTest, ACalculateThatFailsAfterItsPreparationKeepsThePreparation) {
   // C is constant: the preparation removes it, then the calculation fails.
   ReadData(WriteFile("constant.txt", "constant C\n3\nA\nB\nC\n3\n1 10 7\n2 30 7\n4 20 7\n"));
   ASSERT_EQ(form->LoadedData().NumVars, 3);
-  form->Calculation = [](const DataSet& data, const CalculateRequest& request) -> CalculateOutcome {
+  Calculation = [](const DataSet& data, const CalculateRequest& request) -> CalculateOutcome {
     request.keepOnFailure(
         RunPrepare(data, PrepareChoice{kCalculateSDLimit, false}, CalculateStepName()).Data);
     throw std::runtime_error("failed after preparing");
   };
-  form->ButtonCalculate->click();
+  Click(form->ButtonCalculate);
   EXPECT_EQ(messages.errors.size(), 1);
   EXPECT_EQ(form->LoadedData().NumVars, 2);
   EXPECT_EQ(form->LoadedData().VarNames[1], "A");
@@ -325,7 +325,7 @@ TEST_F(CommandTest, ExamplesOfBothFormatsReadAndCalculate) {
     EXPECT_EQ(GridColumns(), gridColumns) << name;
     EXPECT_EQ(GridRows(), 37) << name;
     EXPECT_EQ(Cell(1, 0), "H+") << name;
-    form->ButtonCalculate->click();
+    Click(form->ButtonCalculate);
     ASSERT_TRUE(messages.errors.isEmpty()) << name << messages.errors.join("|").toStdString();
     EXPECT_EQ(form->RichEdit2->toPlainText(), DecodeLines(ReadBytes(form->LoadedData().ReportPath)))
         << name;
@@ -368,22 +368,20 @@ TEST_F(CommandTest, EveryCommandsBoxIsTitledByTheCommand) {
        [&] {
          ReadData(three);
          form->leSDLimit->setText("limit");
-         form->Button1->click();
+         Click(form->Button1);
        }},
       {"Vantor \u2014 Calculate",
        [&] {
          ReadData(three);
-         form->Calculation = [](const DataSet&, const CalculateRequest&) -> CalculateOutcome {
+         Calculation = [](const DataSet&, const CalculateRequest&) -> CalculateOutcome {
            throw EInvalidSetting("no calculation");
          };
-         form->ButtonCalculate->click();
+         Click(form->ButtonCalculate);
        }},
       {"Vantor \u2014 Method",
        [&] {
-         form->ChooseMethod = [](AnalysisChoice&) -> bool {
-           throw std::runtime_error("no method");
-         };
-         form->ButtonMethod->click();
+         ChooseMethod = [](AnalysisChoice&) -> bool { throw std::runtime_error("no method"); };
+         Click(form->ButtonMethod);
        }},
   };
   for (const Case& c : errorCases) {
@@ -400,8 +398,8 @@ TEST_F(CommandTest, EveryCommandsBoxIsTitledByTheCommand) {
       {"Vantor \u2014 Calculate",
        [&] {
          ReadData(three);
-         form->Calculation = &NotConverging;
-         form->ButtonCalculate->click();
+         Calculation = &NotConverging;
+         Click(form->ButtonCalculate);
        }},
   };
   for (const Case& c : noticeCases) {
@@ -420,8 +418,8 @@ TEST_F(CommandTest, NonConvergenceIsNoticedAndAnOlderReportIsNotShown) {
   ReadData(WriteFile("three.txt", kPlainFile));
   WriteFile("three.out", "an older report\r\n");
   form->RichEdit2->setPlainText("what the view showed");
-  form->Calculation = &NotConverging;
-  form->ButtonCalculate->click();
+  Calculation = &NotConverging;
+  Click(form->ButtonCalculate);
   EXPECT_EQ(messages.notices, QStringList{"Non-convergence of eigenvalue computation"});
   EXPECT_TRUE(messages.errors.isEmpty());
   EXPECT_EQ(form->RichEdit2->toPlainText(), "what the view showed");
@@ -429,9 +427,9 @@ TEST_F(CommandTest, NonConvergenceIsNoticedAndAnOlderReportIsNotShown) {
 }
 
 TEST_F(CommandTest, MissingReportGivesTheOpenErrorWithFullPathAndReason) {
-  form->Calculation = &WritingNothing;
+  Calculation = &WritingNothing;
   form->RichEdit2->setPlainText("what the view showed");
-  form->ButtonCalculate->click();
+  Click(form->ButtonCalculate);
   const QString expected =
       "Cannot open file \"" + workDir.path() + "/.out\". No such file or directory.";
   EXPECT_EQ(messages.errors, QStringList{expected});
@@ -441,24 +439,24 @@ TEST_F(CommandTest, MissingReportGivesTheOpenErrorWithFullPathAndReason) {
 TEST_F(CommandTest, PlotsButtonOpensOneWindowFedByEachCalculate) {
   ReadData(WriteFile("three.txt", kPlainFile));
   EXPECT_FALSE(form->ButtonPlots->isEnabled());
-  form->ButtonCalculate->click();
+  Click(form->ButtonCalculate);
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   ASSERT_TRUE(form->ButtonPlots->isEnabled());
 #ifdef VANTOR_HAVE_PLOTS
-  form->ButtonPlots->click();
+  Click(form->ButtonPlots);
   ASSERT_NE(form->Plots, nullptr);
   PlotsWindow* plots = form->Plots;
   EXPECT_TRUE(plots->isVisible());
   EXPECT_TRUE(plots->isWindow());
   EXPECT_FALSE(plots->testAttribute(Qt::WA_QuitOnClose));
   plots->hide();
-  form->ButtonPlots->click();
+  Click(form->ButtonPlots);
   EXPECT_EQ(form->Plots, plots);
   EXPECT_TRUE(plots->isVisible());
   form->cbNormSD->setChecked(false);
-  form->ButtonCalculate->click();
+  Click(form->ButtonCalculate);
   EXPECT_TRUE(messages.errors.isEmpty());
-  EXPECT_FALSE(form->LastResult->NormaliseSD);
+  EXPECT_FALSE(form->LastResult()->NormaliseSD);
 #else
   GTEST_SKIP() << "built without the plots";
 #endif
@@ -487,24 +485,24 @@ TEST_F(CommandTest, TheTitleNamesTheFileOfTheLastRead) {
 
 TEST_F(CommandTest, ANewReadDropsTheReportAndThePlotsOfTheLastData) {
   ReadData(WriteFile("three.txt", kPlainFile));
-  form->ButtonCalculate->click();
+  Click(form->ButtonCalculate);
   ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
   ASSERT_FALSE(form->RichEdit2->toPlainText().isEmpty());
 #ifdef VANTOR_HAVE_PLOTS
-  form->ButtonPlots->click();
+  Click(form->ButtonPlots);
   ASSERT_NE(form->Plots, nullptr);
   ASSERT_TRUE(form->Plots->isVisible());
 #endif
   // A read that fails or is cancelled leaves them.
   ReadData((workDir.path() + "/missing.dat").toStdString());
-  form->ButtonReadData->click();
+  Click(form->ButtonReadData);
   EXPECT_FALSE(form->RichEdit2->toPlainText().isEmpty());
   EXPECT_TRUE(form->ButtonPlots->isEnabled());
 
   ReadData(WriteFile("other.txt", kPlainFile));
   EXPECT_TRUE(form->RichEdit2->toPlainText().isEmpty());
   EXPECT_FALSE(form->ButtonPlots->isEnabled());
-  EXPECT_FALSE(form->LastResult.has_value());
+  EXPECT_FALSE(form->LastResult().has_value());
 #ifdef VANTOR_HAVE_PLOTS
   EXPECT_FALSE(form->Plots->isVisible());
 #endif
@@ -533,7 +531,7 @@ TEST_F(CommaLocale, ValuesLimitAndCellsUseTheComma) {
   EXPECT_EQ(form->leSDLimit->text(), "0,01");
   // "0.01" does not read here: refused, nothing prepared.
   form->leSDLimit->setText("0.01");
-  form->Button1->click();
+  Click(form->Button1);
   EXPECT_EQ(messages.errors, QStringList{"The S.D. limit \"0.01\" is not a number; write it like "
                                          "0,01. Nothing was prepared."});
   EXPECT_EQ(Cell(0, 0), "300");  // the tabbed read's variable count, unprepared
@@ -541,7 +539,7 @@ TEST_F(CommaLocale, ValuesLimitAndCellsUseTheComma) {
 
   ReadData(path);
   form->leSDLimit->setText("0,01");
-  form->Button1->click();
+  Click(form->Button1);
   EXPECT_EQ(Cell(0, 0), "2");  // the empty columns went, A and B stay
 }
 

@@ -1,21 +1,30 @@
-// A main window in a fresh working directory, with the file dialog and the
-// message boxes replaced by test doubles.
+// A main window in a fresh working directory, built with services whose file
+// dialog and message boxes are test doubles and whose steps and questions are
+// the fixture's to replace (the program's own until a test does). A click
+// starts a step and returns; Click waits for the steps it started to end.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/VantorMainWin.h"
 #include "ui/messages.h"
+#include "ui/method_dialog.h"
+#include "ui/window_services.h"
+#include "ui/window_session.h"
 
 namespace vantor {
 
@@ -67,19 +76,72 @@ class CapturedMessages : public MessageDisplay {
   }
 };
 
+// How long a step may take before the test counts it as stuck: a guard against
+// a hang, not a measure.
+inline constexpr int kStepStuckMs = 600000;
+
+// Waits until `session` runs no step: each started from an outcome (the read
+// again after the separator question) is waited for as well.
+inline void WaitForSteps(WindowSession& session) {
+  while (session.Busy()) {
+    QSignalSpy ended(&session, &WindowSession::stepEnded);
+    ASSERT_TRUE(ended.wait(kStepStuckMs)) << "the step did not end";
+  }
+}
+
 class WindowTest : public ::testing::Test {
  protected:
+  // The window's services: the doubles above, and steps and questions that go
+  // through the fixture's members below, so that a test may replace them
+  // between commands.
+  WindowServices Services() {
+    WindowServices services = DefaultWindowServices();
+    services.Messages = std::shared_ptr<MessageDisplay>(&messages, [](MessageDisplay*) {});
+    auto scripted = std::make_shared<ScriptedDialog>();
+    dialog = scripted.get();
+    services.OpenDialog = std::move(scripted);
+    services.Reader = [this](DataSet& data, const ReadOptions& options) {
+      return Reader(data, options);
+    };
+    services.ImagingReader = [this](const std::string& path, const PeakChoice& choice,
+                                    const Progress& progress) {
+      return ImagingReader(path, choice, progress);
+    };
+    services.Preparation = [this](DataSet data, const PrepareChoice& choice,
+                                  const std::string& step, const Progress& progress) {
+      return Preparation(std::move(data), choice, step, progress);
+    };
+    services.Calculation = [this](const DataSet& data, const CalculateRequest& request) {
+      return Calculation(data, request);
+    };
+    services.ReportIndexer = [this](const std::string& path, const Progress& progress) {
+      return ReportIndexer(path, progress);
+    };
+    services.AskPeaks = [this, ask = services.AskPeaks](
+                            QWidget* parent, const PeakSuggestion& suggestion,
+                            MessageDisplay& display, const PeakChoice& last) {
+      return AskPeaks ? AskPeaks(suggestion) : ask(parent, suggestion, display, last);
+    };
+    services.ChooseMethod = [this, choose = services.ChooseMethod](
+                                QWidget* parent, AnalysisChoice& choice, MessageDisplay& display) {
+      return ChooseMethod ? ChooseMethod(choice) : choose(parent, choice, display);
+    };
+    return services;
+  }
+
   void SetUp() override {
     ASSERT_TRUE(workDir.isValid());
     previousDir = std::filesystem::current_path();
     std::filesystem::current_path(workDir.path().toStdString());
     // Each window starts with the regional separator, whatever an earlier test chose.
     QSettings(QStringLiteral("Vantor"), QStringLiteral("Vantor")).remove(QStringLiteral("Reading"));
-    form = std::make_unique<TForm1>();
-    form->SetMessageDisplay(&messages);
-    auto scripted = std::make_unique<ScriptedDialog>();
-    dialog = scripted.get();
-    form->OpenDialog1 = std::move(scripted);
+    const WindowServices defaults = DefaultWindowServices();
+    Reader = defaults.Reader;
+    ImagingReader = defaults.ImagingReader;
+    Preparation = defaults.Preparation;
+    Calculation = defaults.Calculation;
+    ReportIndexer = defaults.ReportIndexer;
+    form = std::make_unique<TForm1>(Services());
   }
   void TearDown() override {
     form.reset();
@@ -93,10 +155,16 @@ class WindowTest : public ::testing::Test {
     return path;
   }
 
+  // Clicks `button` and waits for the steps the click started to end.
+  void Click(QAbstractButton* button) {
+    button->click();
+    WaitForSteps(form->Session());
+  }
+
   // Runs Read data with the dialog answering `path`.
   void ReadData(const std::string& path) {
     dialog->answers.push_back(QString::fromStdString(path));
-    form->ButtonReadData->click();
+    Click(form->ButtonReadData);
   }
 
   static std::string ReadBytes(const std::string& path) {
@@ -111,8 +179,19 @@ class WindowTest : public ::testing::Test {
   QTemporaryDir workDir;
   std::filesystem::path previousDir;
   CapturedMessages messages;
-  std::unique_ptr<TForm1> form;
+  // The steps the window runs, on its worker thread.
+  std::function<ReadNotes(DataSet&, const ReadOptions&)> Reader;
+  std::function<ImagingTable(const std::string&, const PeakChoice&, const Progress&)> ImagingReader;
+  std::function<PreparedData(DataSet, const PrepareChoice&, const std::string&, const Progress&)>
+      Preparation;
+  std::function<CalculateOutcome(const DataSet&, const CalculateRequest&)> Calculation;
+  std::function<ReportIndex(const std::string&, const Progress&)> ReportIndexer;
+  // The answers of the Peaks and Method dialogs; unset, the dialogs themselves.
+  std::function<std::optional<PeakChoice>(const PeakSuggestion&)> AskPeaks;
+  std::function<bool(AnalysisChoice&)> ChooseMethod;
   ScriptedDialog* dialog = nullptr;
+  // Last member: destroyed first, while the steps and doubles it uses stand.
+  std::unique_ptr<TForm1> form;
 };
 
 // A tabbed-format file: the 13 descriptor headings, then `names`; each row

@@ -24,12 +24,12 @@ const char* const kThreeVariables =
 TEST_F(WindowTest, EachAcceleratorRunsItsCommand) {
   const std::string path = WriteFile("three.txt", kThreeVariables);
   int calculations = 0;
-  form->Calculation = [&calculations](const DataSet& data, const CalculateRequest& request) {
+  Calculation = [&calculations](const DataSet& data, const CalculateRequest& request) {
     ++calculations;
     return RunCalculate(data, request);
   };
   int methodDialogs = 0;
-  form->ChooseMethod = [&methodDialogs](AnalysisChoice&) {
+  ChooseMethod = [&methodDialogs](AnalysisChoice&) {
     ++methodDialogs;
     return false;
   };

@@ -58,15 +58,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s DATA_FILE OUTPUT_PNG\n", argv[0]);
     return 2;
   }
-  PrintedMessages messages;
-  TForm1 form;
-  form.SetMessageDisplay(&messages);
-  form.OpenDialog1 = std::make_unique<FixedChoice>(QFileInfo(argv[1]).absoluteFilePath());
+  auto messages = std::make_shared<PrintedMessages>();
+  WindowServices services = DefaultWindowServices();
+  services.Messages = messages;
+  services.OpenDialog = std::make_shared<FixedChoice>(QFileInfo(argv[1]).absoluteFilePath());
+  TForm1 form(services);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) std::fprintf(stderr, "the window was not exposed\n");
-  form.ButtonReadData->click();
-  form.ButtonCalculate->click();
+  for (QPushButton* button : {form.ButtonReadData, form.ButtonCalculate}) {
+    button->click();
+    while (form.Session().Busy())
+      QTest::qWait(10);
+  }
   QTest::qWait(200);
   const bool saved = form.grab().save(QString::fromLocal8Bit(argv[2]), "PNG");
-  return saved && messages.count == 0 ? 0 : 1;
+  return saved && messages->count == 0 ? 0 : 1;
 }

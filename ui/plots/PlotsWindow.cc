@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,15 +59,13 @@ struct PlotsWindow::Private {
   std::vector<ViewState> calculationViews;
   ExportSizeBar* size = nullptr;
   QString suggested;  // the file the dialog offers, set before each export
-  SaveFileChooser chooser = [this](QWidget* parent, const QString& caption, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
-  };
+  PlotsServices::SaveChooser chooser;
 
   // The chooser offered `name` in the report's folder.
   QString choose(const QString& name, const QString& caption, const QString& filter) {
     const QFileInfo report(QString::fromStdString(result->ReportPath));
     suggested = result->ReportPath.empty() ? name : report.dir().filePath(name);
-    return chooser(tabs->window(), caption, filter);
+    return chooser(tabs->window(), caption, filter, suggested);
   }
 
   // Never over a file the shown numbers were read from: the calculation's
@@ -187,8 +184,10 @@ QPushButton* AddButton(QHBoxLayout* row, const QString& caption, const char* nam
 
 }  // namespace
 
-PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window), d(new Private) {
+PlotsWindow::PlotsWindow(PlotsServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window), d(new Private) {
   setWindowTitle(QStringLiteral("Plots"));
+  d->chooser = services.saveFile;
   d->tabs = new QTabWidget(this);
   d->tabs->setObjectName(QStringLiteral("plotTabs"));
   d->scree = new ScreeView;
@@ -202,12 +201,7 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window), d(new P
   d->tabs->addTab(d->influence, QStringLiteral("Influence"));
   d->tabs->addTab(d->biplot, QStringLiteral("Biplot"));
 
-  d->model = new ModelControls(this);
-  // The model's file is offered as the exports' are, with a name of its own.
-  d->model->setSaveFileChooser(
-      [this](QWidget* parent, const QString& caption, const QString& filter) {
-        return d->chooser(parent, caption, filter);
-      });
+  d->model = new ModelControls(std::move(services), this);
   d->modelRegion = new QCheckBox(QStringLiteral("T\u00B2 95 % ellipse"));
   d->modelRegion->setObjectName(QStringLiteral("modelEllipse"));
   d->modelRegion->setChecked(true);
@@ -362,23 +356,6 @@ void PlotsWindow::setResult(const PcaResult& result) {
 
 QString PlotsWindow::suggestedFileName() const {
   return d->suggested;
-}
-
-void PlotsWindow::setSaveFileChooser(SaveFileChooser chooser) {
-  d->chooser = std::move(chooser);
-}
-
-void PlotsWindow::setDataReader(std::function<void(DataSet& data)> reader) {
-  d->model->setDataReader(std::move(reader));
-}
-
-void PlotsWindow::setOpenFileChooser(SaveFileChooser chooser) {
-  d->model->setOpenFileChooser(std::move(chooser));
-}
-
-void PlotsWindow::setMessageSink(
-    std::function<void(QWidget* parent, const QString& message)> sink) {
-  d->model->setMessageSink(std::move(sink));
 }
 
 }  // namespace vantor

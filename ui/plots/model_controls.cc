@@ -1,10 +1,9 @@
 #include "ui/plots/model_controls.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QMessageBox>
+#include <QPointer>
 #include <algorithm>
 
 #include "analysis/compute/sign_flip.h"
@@ -25,20 +24,11 @@ constexpr const char* kDataFilter = "Data files (*.txt *.tsv *.dat);;All files (
 
 }  // namespace
 
-ModelControls::ModelControls(QWidget* parent)
+ModelControls::ModelControls(PlotsServices services, QWidget* parent)
     : QWidget(parent),
       original_(std::make_shared<PcaResult>()),
       shown_(original_),
-      saveChooser_([](QWidget* p, const QString& caption, const QString& filter) {
-        return QFileDialog::getSaveFileName(p, caption, QString(), filter);
-      }),
-      openChooser_([](QWidget* p, const QString& caption, const QString& filter) {
-        return QFileDialog::getOpenFileName(p, caption, QString(), filter);
-      }),
-      message_([](QWidget* p, const QString& text) {
-        QMessageBox::warning(p, QStringLiteral("Plots"), text);
-      }),
-      reader_([](DataSet& data) { ReadDataFile(data, ReadOptions{}); }) {
+      services_(std::move(services)) {
   components_ = new QSpinBox(this);
   components_->setObjectName(QStringLiteral("componentsKept"));
   rule_ = new QLabel(this);
@@ -165,7 +155,7 @@ QString ModelControls::flipNote() const {
 void ModelControls::saveModel() {
   // A model needs its limits, which need T² and Q to have a meaning.
   if (original_->Preprocessing && !outliers_) {
-    message_(this, reason_);
+    services_.message(this, reason_);
     return;
   }
   SavedModel model;
@@ -173,15 +163,17 @@ void ModelControls::saveModel() {
     // Refused before a file is asked for: a classic run has nothing to save.
     model = ModelFromResult(*original_, outliers_ ? outliers_->Components : ComponentChoice{});
   } catch (const std::exception& error) {
-    message_(this, QString::fromStdString(error.what()));
+    services_.message(this, QString::fromStdString(error.what()));
     return;
   }
   // Beside the data it was made from, named after them.
   const QString name =
       SuggestedFileName(*original_, QStringLiteral("model"), QStringLiteral("json"));
   const QString data = QString::fromStdString(original_->DataPath);
-  emit suggesting(data.isEmpty() ? name : QFileInfo(data).dir().filePath(name));
-  const QString path = saveChooser_(this, QStringLiteral("Save model"), kModelFilter);
+  const QString suggested = data.isEmpty() ? name : QFileInfo(data).dir().filePath(name);
+  emit suggesting(suggested);
+  const QString path =
+      services_.saveFile(this, QStringLiteral("Save model"), kModelFilter, suggested);
   if (path.isEmpty()) return;
   try {
     // Under the rules of every output: never over the data it was made from.
@@ -193,48 +185,65 @@ void ModelControls::saveModel() {
     SaveModel(model, target, &outputs);
     outputs.Commit();
   } catch (const std::exception& error) {
-    message_(this, QString::fromStdString(error.what()));
+    services_.message(this, QString::fromStdString(error.what()));
   }
 }
 
 void ModelControls::applyModel() {
-  const QString path = openChooser_(this, QStringLiteral("Apply model"), kModelFilter);
+  const QString path = services_.openFile(this, QStringLiteral("Apply model"), kModelFilter);
   if (path.isEmpty()) return;
   // The model is read first: a file that is no model stops before the data are asked for.
-  SavedModel model;
+  auto model = std::make_shared<SavedModel>();
   try {
-    model = LoadModel(path.toStdString());
+    *model = LoadModel(path.toStdString());
   } catch (const std::exception& error) {
-    message_(this, QString::fromStdString(error.what()));
+    services_.message(this, QString::fromStdString(error.what()));
     return;
   }
   // No file: the samples the calculation read.
-  const QString dataPath = openChooser_(this, QStringLiteral("Data to score"), kDataFilter);
-  try {
+  const QString dataPath = services_.openFile(this, QStringLiteral("Data to score"), kDataFilter);
+  // The read and the scoring are core work, run where the services run it; what
+  // they make is taken only here, on the window thread, and only if it is whole.
+  auto scored = std::make_shared<std::optional<Prediction>>();
+  auto readFailed = std::make_shared<bool>(false);
+  auto work = [model, path, dataPath, scored, readFailed, original = original_,
+               reader = services_.readData](const Progress& progress) {
     DataSet data;
     if (dataPath.isEmpty()) {
-      data = SamplesOfResult(*original_);
+      data = SamplesOfResult(*original);
     } else {
       data.DataPath = dataPath.toStdString();
-      try {
-        reader_(data);
-      } catch (const std::exception& error) {
-        // Not every reader's message names the file; the user must know which.
-        QString why = QString::fromStdString(error.what());
-        if (!why.contains(dataPath))
-          why = QStringLiteral("Cannot read data file \"%1\": %2").arg(dataPath, why);
-        message_(this, why);
-        return;
-      }
+      *readFailed = true;
+      reader(data, progress);
+      *readFailed = false;
     }
-    prediction_ = Predict(model, path, data);
-  } catch (const std::exception& error) {
-    // Whatever was shown stays as it was.
-    message_(this, QString::fromStdString(error.what()));
-    return;
-  }
-  enableControls();
-  emit predictionChanged();
+    *scored = Predict(*model, path, data);
+  };
+  auto done = [self = QPointer<ModelControls>(this), scored, readFailed, dataPath](
+                  bool cancelled, std::exception_ptr error) {
+    if (!self || cancelled) return;
+    if (error) {
+      // Whatever was shown stays as it was.
+      QString why;
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::exception& e) {
+        why = QString::fromStdString(e.what());
+      }
+      // Not every reader's message names the file; the user must know which.
+      if (*readFailed && !why.contains(dataPath))
+        why = QStringLiteral("Cannot read data file \"%1\": %2").arg(dataPath, why);
+      self->services_.message(self, why);
+      return;
+    }
+    self->prediction_ = std::move(*scored);
+    self->enableControls();
+    emit self->predictionChanged();
+  };
+  if (!services_.runStep(QStringLiteral("Scoring new samples\u2026"), std::move(work),
+                         std::move(done)))
+    services_.message(this, QStringLiteral("Another command is running; apply the model when "
+                                           "it has ended."));
 }
 
 }  // namespace vantor

@@ -5,8 +5,9 @@
 // outlier table (or why there is none), the sign-flipped copy the views show,
 // and the prediction of a saved model (prediction.h), which is never mixed
 // with the result: while one is shown the controls of the result rest, and
-// ending it gives the result back as it was. File dialogs, the data reader and
-// messages go through replaceable functions, so tests never meet a modal box.
+// ending it gives the result back as it was. File dialogs, the data reader,
+// messages and the running of Apply model's read and scoring go through the
+// plots window's services (plots_services.h), so tests never meet a modal box.
 #pragma once
 
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "analysis/compute/pca_result.h"
 #include "analysis/compute/result_outliers.h"
 #include "data/dataset.h"
+#include "ui/plots/plots_services.h"
 #include "ui/plots/prediction.h"
 
 namespace vantor {
@@ -31,7 +33,7 @@ namespace vantor {
 class ModelControls : public QWidget {
   Q_OBJECT
  public:
-  explicit ModelControls(QWidget* parent = nullptr);
+  explicit ModelControls(PlotsServices services, QWidget* parent = nullptr);
 
   // A new result: the rule's A, no flipped signs, no prediction.
   void setResult(const PcaResult& result);
@@ -49,16 +51,6 @@ class ModelControls : public QWidget {
   // The factors whose signs are flipped, "F1, F3" (the figures' note says
   // the rest); empty when none is.
   QString flipNote() const;
-
-  using FileChooser =
-      std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
-  void setSaveFileChooser(FileChooser chooser) { saveChooser_ = std::move(chooser); }
-  void setOpenFileChooser(FileChooser chooser) { openChooser_ = std::move(chooser); }
-  // Reads the data file at data.DataPath into `data` (data/readers.h).
-  using DataReader = std::function<void(DataSet& data)>;
-  void setDataReader(DataReader reader) { reader_ = std::move(reader); }
-  using MessageSink = std::function<void(QWidget* parent, const QString& message)>;
-  void setMessageSink(MessageSink sink) { message_ = std::move(sink); }
 
  signals:
   // A changed, or a model was applied: the outlier views redraw.
@@ -90,9 +82,7 @@ class ModelControls : public QWidget {
   QPushButton* save_;
   QPushButton* apply_;
   bool filling_ = false;
-  FileChooser saveChooser_, openChooser_;
-  MessageSink message_;
-  DataReader reader_;
+  PlotsServices services_;
 };
 
 }  // namespace vantor
