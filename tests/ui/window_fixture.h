@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QMap>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStringList>
@@ -126,6 +127,14 @@ class WindowTest : public ::testing::Test {
                                 QWidget* parent, AnalysisChoice& choice, MessageDisplay& display) {
       return ChooseMethod ? ChooseMethod(choice) : choose(parent, choice, display);
     };
+#ifdef VANTOR_HAVE_PLOTS
+    services.Plots.saveFile = [this](QWidget*, const QString& caption, const QString&,
+                                     const QString&) { return PlotsAnswers.value(caption); };
+    services.Plots.openFile = [this](QWidget*, const QString& caption, const QString&) {
+      return PlotsAnswers.value(caption);
+    };
+    services.Plots.message = [this](QWidget*, const QString& text) { PlotsMessages << text; };
+#endif
     return services;
   }
 
@@ -190,6 +199,10 @@ class WindowTest : public ::testing::Test {
   std::function<std::optional<PeakChoice>(const PeakSuggestion&)> AskPeaks;
   std::function<bool(AnalysisChoice&)> ChooseMethod;
   ScriptedDialog* dialog = nullptr;
+  // The plots window's file dialogs answer by their caption ("Apply model");
+  // its messages are kept.
+  QMap<QString, QString> PlotsAnswers;
+  QStringList PlotsMessages;
   // Last member: destroyed first, while the steps and doubles it uses stand.
   std::unique_ptr<TForm1> form;
 };
