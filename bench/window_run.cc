@@ -32,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/compute/method.h"
 #include "analysis/run/commands.h"
@@ -141,7 +142,7 @@ bool ParseChoice(const char* option, const char* value, RunChoice& choice) {
 using namespace vantor;
 
 int main(int argc, char** argv) {
-  SetUpProcess();  // as the window program starts
+  SetUpProcess(ProcessKind::Window);  // as the window program starts
   // Offscreen unless the caller chose a platform: no display is needed.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
@@ -178,10 +179,34 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   QElapsedTimer sinceTick;
   qint64 longestPause = 0;
+  // Each pause above 50 ms, with when it ended and what the window was doing:
+  // the last thing the session told.
+  struct Pause {
+    qint64 length, end;
+    std::string during;
+  };
+  std::vector<Pause> pauses;
+  std::string during = "starting";
+  QElapsedTimer sinceStart;
+  WindowSession& session = form.Session();
+  QObject::connect(&session, &WindowSession::busyChanged, [&](bool busy) {
+    during = busy ? "a step started" : "a step ended, its outcome shown";
+  });
+  QObject::connect(&session, &WindowSession::progress, [&](ProgressStage stage, double share) {
+    during = std::string(ProgressStageName(stage)) + " " +
+             std::to_string(static_cast<int>(share * 100)) + " %";
+  });
+  QObject::connect(&session, &WindowSession::readFinished,
+                   [&] { during = "showing the data read"; });
+  QObject::connect(&session, &WindowSession::calculated, [&] { during = "showing the report"; });
   QTimer ticks;
-  QObject::connect(&ticks, &QTimer::timeout,
-                   [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    const qint64 pause = sinceTick.restart();
+    longestPause = std::max(longestPause, pause);
+    if (pause > 50) pauses.push_back({pause, sinceStart.elapsed(), during});
+  });
   ticks.start(10);
+  sinceStart.start();
   sinceTick.start();
   RunToEnd(form, form.ButtonReadData);
   if (messages->errors == 0) RunToEnd(form, form.ButtonCalculate);
@@ -193,5 +218,9 @@ int main(int argc, char** argv) {
               form.LoadedData().NumVars, form.LoadedData().ReportPath.c_str(),
               shown ? "shown" : "not shown");
   std::printf("longest pause of the event loop: %lld ms\n", static_cast<long long>(longestPause));
+  for (const Pause& pause : pauses)
+    std::printf("  pause of %lld ms ending at %lld ms, after: %s\n",
+                static_cast<long long>(pause.length), static_cast<long long>(pause.end),
+                pause.during.c_str());
   return messages->errors == 0 && shown ? 0 : 1;
 }

@@ -35,13 +35,15 @@ constexpr int kDefaultTopPad = 128 << 10;  // the C library's own
 
 }  // namespace
 
-void ReserveLargePageHeap(std::size_t bytes) {
+void ReserveLargePageHeap(std::size_t bytes, HeapThreads threads) {
   // A fixed threshold (the default one moves up as blocks are freed) and no
   // trimming below the reserve, so the reserved pages are reused, not refaulted.
   if (mallopt(M_MMAP_THRESHOLD, kMappedFrom) == 0) return;
   // The threads' blocks are few and large (text, halves of tables), so one heap
-  // costs them no waiting on its lock worth measuring.
-  mallopt(M_ARENA_MAX, 1);
+  // costs them no waiting on its lock worth measuring; a window's thread, which
+  // must never wait long, leaves it to the C library to give the others heaps
+  // of their own.
+  if (threads == HeapThreads::Shared) mallopt(M_ARENA_MAX, 1);
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(
                                 bytes + 2 * static_cast<std::size_t>(kMappedFrom), INT_MAX)));
   // One block just under the threshold, freed at once, leaves the heap that
@@ -61,7 +63,7 @@ void ReserveLargePageHeap(std::size_t bytes) {
 
 #else
 
-void ReserveLargePageHeap(std::size_t) {}
+void ReserveLargePageHeap(std::size_t, HeapThreads) {}
 
 #endif
 

@@ -7,7 +7,7 @@
 #include "ui/VantorMainWin.h"
 
 int main(int argc, char** argv) {
-  vantor::SetUpProcess();
+  vantor::SetUpProcess(vantor::ProcessKind::Window);
   QApplication application(argc, argv);
   // The application object adopts the environment's locale for the C library;
   // numbers go back to the C convention the core writes and reads them in. The

@@ -8,8 +8,9 @@
 
 namespace vantor {
 
-void SetUpProcess() {
-  ReserveLargePageHeap();
+void SetUpProcess(ProcessKind kind) {
+  ReserveLargePageHeap(kLargePageHeapBytes, kind == ProcessKind::Window ? HeapThreads::WindowApart
+                                                                        : HeapThreads::Shared);
   QuietBlasThreads();
   InstallPartialFileCleanup();
   UseCNumbers();

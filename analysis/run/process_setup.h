@@ -1,7 +1,8 @@
 // The settings of the whole process that the core relies on, made in one place
 // by each program at start-up, before any thread is started:
-//  - the heap's large pages (numeric/heap_pages.h) and OpenBLAS's quiet
-//    thread pool (numeric/blas_threads.h);
+//  - the heap's large pages (numeric/heap_pages.h), shared by every thread of
+//    the command line and kept to the window's thread in a program with a
+//    window, and OpenBLAS's quiet thread pool (numeric/blas_threads.h);
 //  - the removal of the files being written on SIGINT, SIGTERM and SIGHUP
 //    (partial_files.h);
 //  - LC_NUMERIC "C", a guard only. The core writes and reads its number text
@@ -21,7 +22,9 @@
 
 namespace vantor {
 
-void SetUpProcess();
+enum class ProcessKind { CommandLine, Window };
+
+void SetUpProcess(ProcessKind kind = ProcessKind::CommandLine);
 void UseCNumbers();
 
 }  // namespace vantor
