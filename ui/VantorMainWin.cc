@@ -255,12 +255,14 @@ void TForm1::RunCommand(const QString& name, Command command) {
 }
 
 void TForm1::ShowBusy(bool busy) {
+  if (busy) focusBeforeStep_ = focusWidget();
   for (QWidget* command :
        {static_cast<QWidget*>(ButtonReadData), static_cast<QWidget*>(Button1),
         static_cast<QWidget*>(ButtonCalculate), static_cast<QWidget*>(ButtonMethod)})
     command->setEnabled(!busy);
   ReadDataShortcut->setEnabled(!busy);
   ButtonPlots->setEnabled(!busy && LastResult().has_value());
+  if (!busy && focusBeforeStep_ && focusBeforeStep_->isEnabled()) focusBeforeStep_->setFocus();
 }
 
 void TForm1::ForgetResult() {

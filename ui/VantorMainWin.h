@@ -26,6 +26,7 @@
 // larger window gives the room to the grid and the report view (ui/window_layout.h).
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <atomic>
 #include <cstddef>
@@ -153,6 +154,9 @@ class TForm1 : public QWidget {
   WindowServices services_;
   WindowLayout layout_;
   bool commandRunning_ = false;
+  // The control that had the focus when a step disabled the commands, given
+  // it back when they are enabled again.
+  QPointer<QWidget> focusBeforeStep_;
   // The separator the plots window reads new samples with, which it does on the
   // worker thread: the box's, kept here as the box changes.
   std::shared_ptr<std::atomic<char>> plotsSeparator_;

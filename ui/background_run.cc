@@ -52,6 +52,7 @@ struct BackgroundRunner::Running {
   Done done;
   QPointer<QProgressDialog> dialog;
   QPointer<QPushButton> cancel;
+  QPointer<QProgressBar> bar;
 };
 
 BackgroundRunner::BackgroundRunner() {
@@ -106,6 +107,7 @@ bool BackgroundRunner::Start(QWidget* parent, const QString& label,
   // The bar is moved directly: QProgressDialog::setValue would serve events from
   // inside the call that moves it.
   auto* bar = new QProgressBar(dialog);
+  running->bar = bar;
   dialog->setBar(bar);
   bar->setRange(0, 0);
   dialog->setWindowModality(Qt::WindowModal);
@@ -116,16 +118,19 @@ bool BackgroundRunner::Start(QWidget* parent, const QString& label,
   QObject::disconnect(dialog, &QProgressDialog::canceled, nullptr, nullptr);
   QObject::connect(dialog, &QProgressDialog::canceled, dialog, [this] { Cancel(); });
 
-  const Progress progress{[running, dialog, bar, seen](ProgressStage stage, double share) {
+  const Progress progress{[this, running, seen](ProgressStage stage, double share) {
     if (running->cancelRequested.load()) return false;
     const int percent = std::clamp(static_cast<int>(share * 100), 0, 100);
     const int key = static_cast<int>(stage) * 1000 + percent;
     if (running->shown.exchange(key) != key) {
-      // Queued to the window thread; dropped if the dialog has gone meanwhile.
+      // Queued to the window thread, to the runner, which outlives the step;
+      // the bar is looked for there, as the dialog may have gone meanwhile.
       QMetaObject::invokeMethod(
-          dialog,
-          [bar, stage, share, percent, running, seen] {
+          &context_,
+          [stage, share, percent, running, seen] {
             if (running->cancelRequested.load()) return;
+            QProgressBar* bar = running->bar;
+            if (!bar) return;
             bar->setFormat(Caption(stage) + QStringLiteral(" %p%"));
             bar->setRange(0, 100);
             bar->setValue(percent);

@@ -102,6 +102,10 @@ TEST_F(SessionTest, AClickStartsTheStepReturnsAndTheOutcomeFollows) {
   QObject::connect(&form->Session(), &WindowSession::calculated, form.get(),
                    [&](CalculatedReport&) { ++calculatedSignals; });
 
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->ButtonCalculate->setFocus();
   form->ButtonCalculate->click();
   EXPECT_TRUE(form->Session().Busy()) << "the click returned with its step running";
   EXPECT_EQ(levelAtStart, testLevel) << "no event loop runs inside the handler";
@@ -130,6 +134,7 @@ TEST_F(SessionTest, AClickStartsTheStepReturnsAndTheOutcomeFollows) {
   EXPECT_EQ(form->LastResult()->NumVars, 3);
   EXPECT_FALSE(form->RichEdit2->toPlainText().isEmpty());
   EXPECT_EQ(CommandsEnabled(), std::vector<bool>(6, true));
+  EXPECT_TRUE(form->ButtonCalculate->hasFocus()) << "the focus is back where it was";
   EXPECT_EQ(form->findChild<QProgressDialog*>(), nullptr);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
