@@ -52,7 +52,9 @@ TEST_F(WindowTest, EachAcceleratorRunsItsCommand) {
       {"Alt+P", Qt::Key_P, Qt::AltModifier,
        [&] { form->StringGrid1->gridModel()->ShowData({}, '.'); },
        [&] { return form->StringGrid1->gridModel()->GridColumnCount() == 4; }},
-      {"Alt+C", Qt::Key_C, Qt::AltModifier, [] {}, [&] { return calculations == 1; }},
+      // Ended, not only started: the commands rest while a step runs.
+      {"Alt+C", Qt::Key_C, Qt::AltModifier, [] {},
+       [&] { return calculations == 1 && !form->Session().Busy(); }},
       {"Alt+M", Qt::Key_M, Qt::AltModifier, [] {}, [&] { return methodDialogs == 1; }},
       // The label's accelerator goes to its control.
       {"Alt+D", Qt::Key_D, Qt::AltModifier, [] {},
