@@ -16,7 +16,11 @@
 // report goes next to the data file, as the window writes it. Exit status 0 when
 // the report was written and shown, 1 when the window showed an error. It also
 // prints the longest time the window's event loop went without serving a 10 ms
-// timer during the two commands: the longest the window could not repaint.
+// timer during the two commands: the longest the window could not repaint, and
+// each pause above 50 ms with when it ended and what the window was last told
+// (the step's stage and share, or the outcome it was showing). Each click
+// starts its step and returns, as in the program; the driver serves the
+// window's events until the step's outcome has arrived.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
