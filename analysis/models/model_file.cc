@@ -1,20 +1,16 @@
 #include "analysis/models/model_file.h"
 #include "analysis/compute/method_words.h"
 #include "analysis/models/json_field.h"
+#include "analysis/models/json_parse.h"
+#include "analysis/models/small_file.h"
 #include "analysis/output/output_set.h"
 #include "analysis/output/report_target.h"
 #include "data/file_errors.h"
 #include "data/memory_budget.h"
 #include "data/text_encoding.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -29,20 +25,14 @@ namespace vantor {
 namespace {
 
 // Insertion order keeps the file in the order docs/MODEL_FORMAT.md describes it.
-using Json = nlohmann::ordered_json;
+using Json = JsonValue;
 
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
 
-// A text from the file in a message: a hostile file's could be of any length.
 std::string QuotedValue(const std::string& text) {
-  constexpr std::size_t kShown = 60;
-  if (text.size() <= kShown) return Quoted(text);
-  std::size_t cut = kShown;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-    --cut;
-  return Quoted(text.substr(0, cut) + "\u2026");
+  return QuotedJsonText(text);
 }
 
 std::string JoinQuoted(const std::vector<std::string>& names) {
@@ -405,98 +395,8 @@ class Reader {
   const ModelPlace& place_;
 };
 
-// Line and column (both from 1) of a byte offset counted from 1, the way
-// nlohmann reports where parsing stopped.
-std::string Position(std::string_view text, std::size_t byte) {
-  std::size_t line = 1, column = 1;
-  const std::size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
-  for (std::size_t i = 0; i < end; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-// nlohmann's what() is "[json.exception.parse_error.101] parse error at line L,
-// column C: reason"; the reason alone reads plainly after our own position.
-std::string ParseReason(const char* what) {
-  std::string text = what;
-  const std::size_t tag = text.find("] ");
-  if (text.rfind("[json.exception.", 0) == 0 && tag != std::string::npos)
-    text = text.substr(tag + 2);
-  const std::size_t colon = text.find(": ");
-  if (colon != std::string::npos) text = text.substr(colon + 2);
-  // The parser's words for it would show the byte itself.
-  if (text.find("ill-formed UTF-8") != std::string::npos)
-    return "a text holds bytes that are not UTF-8, and a model file is UTF-8 throughout";
-  return text;
-}
-
 std::string FileWhere(const std::string& path) {
   return "Model file " + Quoted(path);
-}
-
-// The parser's guard against files no model writer makes: nesting deeper than
-// any model's, more values than the memory of parsing allows, and a key twice
-// in one object (which one would count?). The parser gives its callback no
-// position; `text` tells how far it has read. The callback is called once for
-// each value and key.
-Json::parser_callback_t GuardedParse(const std::string& where, const TrackedText& text,
-                                     std::uint64_t valueLimit) {
-  struct State {
-    std::vector<std::set<std::string>> keys;  // of each open object
-    std::vector<std::string> path;            // the keys leading to it
-    std::string lastKey;
-    std::uint64_t values = 0;
-  };
-  auto state = std::make_shared<State>();
-  return [state, where, &text, valueLimit](int depth, Json::parse_event_t event, Json& parsed) {
-    const auto at = [&] {
-      std::string path;
-      for (const std::string& key : state->path)
-        path += (path.empty() ? "" : ".") + key;
-      return path.empty() ? std::string("the top-level object") : Quoted(path);
-    };
-    // Counted only for a refusal: the count reads the text from its start.
-    const auto line = [&] { return where + ", line " + std::to_string(text.Line()); };
-    if (++state->values > valueLimit)
-      throw ModelFileError(line() + ": the file holds more than " + std::to_string(valueLimit) +
-                           " values, more than a quarter of the memory budget takes to read");
-    if (depth > kModelNestingLimit)
-      throw ModelFileError(line() + ": the JSON nests deeper than " +
-                           std::to_string(kModelNestingLimit) + " levels, which no model does");
-    switch (event) {
-      case Json::parse_event_t::object_start:
-        state->keys.emplace_back();
-        state->path.push_back(state->lastKey);
-        break;
-      case Json::parse_event_t::object_end:
-        if (!state->keys.empty()) state->keys.pop_back();
-        if (!state->path.empty()) state->path.pop_back();
-        break;
-      case Json::parse_event_t::key: {
-        const std::string key = parsed.get<std::string>();
-        if (!state->keys.empty() && !state->keys.back().insert(key).second)
-          throw ModelFileError(line() + ": the key " + Quoted(key) + " appears twice in " + at());
-        state->lastKey = key;
-        break;
-      }
-      case Json::parse_event_t::value:
-      case Json::parse_event_t::array_start:
-      case Json::parse_event_t::array_end:
-        break;
-    }
-    return true;
-  };
-}
-
-[[noreturn]] void ThrowIo(int errnum, const std::string& action, const std::string& path) {
-  throw EInOutError(InOutCodeFromErrno(errnum), "Cannot " + action + " model file " + Quoted(path) +
-                                                    ": " + std::strerror(errnum));
 }
 
 }  // namespace
@@ -592,32 +492,11 @@ std::string ModelToJson(const SavedModel& model) {
 SavedModel ModelFromJson(std::string_view text, const std::string& pathForMessages,
                          std::uint64_t valueLimit) {
   const std::string where = FileWhere(pathForMessages);
-  // What an editor's "Unicode" saving makes; the parser would see only a bad byte.
-  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
-    throw ModelFileError(where + " is UTF-16 text; a model file is UTF-8");
-  Json j;
-  {
-    TrackedText tracked(text);
-    try {
-      j = Json::parse(tracked.begin(), tracked.end(), GuardedParse(where, tracked, valueLimit));
-    } catch (const Json::parse_error& e) {
-      throw ModelFileError(where + " is not valid JSON: " + Position(text, e.byte) + ": " +
-                           ParseReason(e.what()));
-    } catch (const Json::out_of_range& e) {
-      // The one range the parser checks: a number beyond a double, which it
-      // has just read and names in quotes.
-      const std::string what = e.what();
-      const std::size_t open = what.find('\''), close = what.rfind('\'');
-      const std::string number = open < close && close - open <= 41
-                                     ? " " + what.substr(open + 1, close - open - 1)
-                                     : std::string();
-      throw ModelFileError(where + ", line " + std::to_string(tracked.Line()) + ": the number" +
-                           number + " is beyond the range of a double");
-    } catch (const Json::exception& e) {
-      // No other is known to come from parsing; none reaches the user raw.
-      throw ModelFileError(where + ", line " + std::to_string(tracked.Line()) +
-                           " is not read: " + ParseReason(e.what()));
-    }
+  JsonValue j;
+  try {
+    j = ParseJsonFile(text, {where, "model", "model file", kModelNestingLimit, valueLimit});
+  } catch (const JsonTextError& e) {
+    throw ModelFileError(e.what());
   }
   if (!j.is_object()) throw ModelFileError(where + " is not a model: its JSON is not an object");
   const ModelPlace place(where, text);
@@ -744,51 +623,14 @@ void SaveModel(const SavedModel& model, const std::string& path, OutputSet* outp
 }
 
 SavedModel LoadModel(const std::string& path) {
-  // Non-blocking, so that a FIFO is refused rather than waited on.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) ThrowIo(errno, "read", path);
-  struct stat info;
-  if (::fstat(fd, &info) != 0) {
-    const int errnum = errno;
-    ::close(fd);
-    ThrowIo(errnum, "read", path);
-  }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    throw EInOutError(kFileAccessDenied, "Cannot read model file " + Quoted(path) + ": it is " +
-                                             FileKindName(info.st_mode) + ", not a regular file");
-  }
-  const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
-  if (size > ModelFileLimit()) {
-    ::close(fd);
-    throw ModelFileError(FileWhere(path) + " holds " + std::to_string(size >> 20) +
-                         " MiB; a model file may hold at most " +
-                         std::to_string(ModelFileLimit() >> 20) +
-                         " MiB (a quarter of the memory budget, at most 1 GiB)");
-  }
-  std::string text(static_cast<std::size_t>(size), '\0');
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::pread(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int errnum = errno;
-      ::close(fd);
-      ThrowIo(errnum, "read", path);
-    }
-    if (n == 0) {
-      // Cut short by another program since it was opened (or a file whose
-      // size is not what it holds): what was read is no model to trust.
-      ::close(fd);
-      throw EInOutError(kReadBeyondEnd, "Cannot read model file " + Quoted(path) +
-                                            ": it ended after " + std::to_string(done) +
-                                            " of its " + std::to_string(size) +
-                                            " bytes; it changed while it was read");
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  return ModelFromJson(text, path);
+  const SmallFileRules rules{
+      "model file", ModelFileLimit(), [&path](std::uint64_t size) {
+        throw ModelFileError(FileWhere(path) + " holds " + std::to_string(size >> 20) +
+                             " MiB; a model file may hold at most " +
+                             std::to_string(ModelFileLimit() >> 20) +
+                             " MiB (a quarter of the memory budget, at most 1 GiB)");
+      }};
+  return ModelFromJson(ReadSmallFile(path, rules), path);
 }
 
 std::uint64_t ModelFileLimit() {
