@@ -119,6 +119,8 @@ std::string ChoiceHint(OutputRole role) {
       return "choose another report file";
     case OutputRole::Model:
       return "choose another model file";
+    case OutputRole::Regions:
+      return "choose another regions file";
     case OutputRole::Table:
     case OutputRole::Plot:
       break;
@@ -220,6 +222,8 @@ const char* OutputRoleName(OutputRole role) {
       return "plot";
     case OutputRole::Model:
       return "model";
+    case OutputRole::Regions:
+      return "regions file";
   }
   return "file";
 }

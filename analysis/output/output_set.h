@@ -42,9 +42,9 @@
 
 namespace vantor {
 
-enum class OutputRole { Report, Table, Plot, Model };
+enum class OutputRole { Report, Table, Plot, Model, Regions };
 
-// "report", "table", "plot", "model".
+// "report", "table", "plot", "model", "regions file".
 const char* OutputRoleName(OutputRole role);
 
 // The report path that means standard output.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "analysis/compute/regions.h"
 #include "analysis/compute/variance_share.h"
 #include "analysis/output/output_set.h"
 #include "analysis/output/report_writer.h"
@@ -77,14 +78,19 @@ void AppendFactorNames(std::string& text, const PcaResult& result, int factors) 
 }
 
 // The pixel's x and y of imaging data, which a scores table carries so that
-// the scores can be put back on the image; none when the data have no
-// descriptor columns headed x and y.
+// the scores can be put back on the image, and its region when regions were
+// given; none when the data have no descriptor columns headed x and y.
 std::vector<const TStrVector*> PixelColumns(const PcaResult& result) {
   const int x = FindDescriptorColumn(result.DescriptorColumns, kPixelXHeading);
   const int y = FindDescriptorColumn(result.DescriptorColumns, kPixelYHeading);
   if (x < 0 || y < 0) return {};
-  return {&result.DescriptorColumns[static_cast<std::size_t>(x)].Values,
-          &result.DescriptorColumns[static_cast<std::size_t>(y)].Values};
+  std::vector<const TStrVector*> columns{
+      &result.DescriptorColumns[static_cast<std::size_t>(x)].Values,
+      &result.DescriptorColumns[static_cast<std::size_t>(y)].Values};
+  const int region = FindDescriptorColumn(result.DescriptorColumns, kRegionHeading);
+  if (region >= 0)
+    columns.push_back(&result.DescriptorColumns[static_cast<std::size_t>(region)].Values);
+  return columns;
 }
 
 Table Scores(const PcaResult& result) {
@@ -92,6 +98,7 @@ Table Scores(const PcaResult& result) {
   const std::vector<const TStrVector*> pixel = PixelColumns(result);
   std::string header = "Filename\tIon\tSample\tComment";
   if (!pixel.empty()) header += "\tx\ty";
+  if (pixel.size() > 2) header += "\tregion";
   Table table{header, result.NumSamples, factors + 4 + static_cast<long>(pixel.size()), {}};
   AppendFactorNames(table.header, result, factors);
   table.row = [&result, factors, pixel](int j, std::string& out) {

@@ -30,7 +30,8 @@ void AppendNumberText(std::string& out, double v);  // the same text, appended
 std::string SignificantText(double v, int digits);
 
 // "Filename Ion Sample Comment F1 .. Fn", one line per sample; "x y" after
-// Comment when the data have descriptor columns headed x and y (imaging data).
+// Comment when the data have descriptor columns headed x and y (imaging data),
+// and "region" after them when they also have one headed so (--regions).
 std::string ScoresTable(const PcaResult& result);
 // "Variable <F> loading <F> loading*SD", one line per variable, for one factor.
 std::string LoadingsTable(const PcaResult& result, int factor);
