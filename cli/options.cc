@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "analysis/compute/regions.h"
 #include "data/open_spectra.h"
 #include "numeric/errors.h"
 
@@ -334,6 +335,7 @@ const OptionRow kOptions[] = {
     {"--plot-colour", true,
      [](Options& o, std::string_view v) {
        // Any other word may be a heading of the data file, known once it is read.
+       o.PlotColourGiven = true;
        o.Plot.ColourHeading.clear();
        if (v.empty())
          throw UsageError("--plot-colour needs none|ion|sample|comment or a column heading");
@@ -370,6 +372,8 @@ const OptionRow kOptions[] = {
      }},
     {"--peak-table", true,
      [](Options& o, std::string_view v) { o.PeakTablePath = NamedFile("--peak-table", v); }},
+    {"--regions", true,
+     [](Options& o, std::string_view v) { o.RegionsPath = NamedFile("--regions", v); }},
     {"--verify-checksum", false, [](Options& o, std::string_view) { o.VerifyChecksum = true; }},
     {"--quiet", false, [](Options& o, std::string_view) { o.Quiet = true; }},
     {"--help", false, [](Options& o, std::string_view) { o.Help = true; }},
@@ -425,6 +429,11 @@ Options ParseOptions(int argc, const char* const* argv) {
     throw UsageError(
         std::string(options.Plot.ImageFactorsGiven ? "--image-factors" : "--image-map") +
         " chooses image plots of --plots DIR; give --plots too");
+  if (options.RegionsPath) {
+    if (options.ApplyModelPath)
+      throw UsageError("--regions is for an analysis run; --apply takes none");
+    if (!options.PlotColourGiven) options.Plot.ColourHeading = kRegionHeading;
+  }
   if (options.ApplyModelPath) {
     // Applying a model runs no analysis: every choice of one is the model's.
     const std::pair<bool, const char*> refused[] = {
@@ -572,6 +581,11 @@ std::string UsageText() {
          "  --peak-value sum|max    what a window gives (default sum)\n"
          "  --peak-table FILE       also write the pixel x peak table as a tabbed data file\n"
          "  --verify-checksum       check each array's stored MD5 or SHA-1\n"
+         "  --regions FILE          the regions drawn on the image (NAME.regions.json, as\n"
+         "                          the plots window saves them): scores.tsv gains a\n"
+         "                          region column after x and y (empty for a pixel in\n"
+         "                          none), and --plots groups by region unless\n"
+         "                          --plot-colour is given; for any data with x and y\n"
          "  --sample-norm tic divides each pixel by its full-spectrum TIC. Without method\n"
          "  options the precise analysis runs the classic choices.\n"
          "\n"

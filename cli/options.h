@@ -53,7 +53,12 @@ struct Options {
   // --peaks (needed, and only for such a file), --tolerance and --peak-value.
   std::optional<PeakChoice> Peaks;
   std::optional<std::string> PeakTablePath;  // --peak-table: the pixel x peak table, tabbed
-  bool VerifyChecksum = false;               // --verify-checksum: the reader checks each array
+  // --regions: a regions file (NAME.regions.json) whose regions give each pixel
+  // the descriptor column "region", which --tables writes and --plots groups
+  // by unless --plot-colour chooses another grouping.
+  std::optional<std::string> RegionsPath;
+  bool PlotColourGiven = false;  // --plot-colour was given, "none" included
+  bool VerifyChecksum = false;   // --verify-checksum: the reader checks each array
 
   std::optional<int> ComponentCount() const {
     return Components > 0 ? std::optional<int>(Components) : std::nullopt;

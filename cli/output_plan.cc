@@ -21,6 +21,7 @@ RunOutputs OutputsOf(const Options& options) {
 void PlanOutputs(const Options& options, const RunOutputs& where, OutputSet& set) {
   set.AddInput(options.DataFile, "data file");
   if (options.ApplyModelPath) set.AddInput(*options.ApplyModelPath, "model");
+  if (options.RegionsPath) set.AddInput(*options.RegionsPath, "regions file");
   if (where.reportPath) set.Plan(*where.reportPath, OutputRole::Report);
   if (where.tables) {
     // An applied model writes the scores and T² and Q of the new samples only.

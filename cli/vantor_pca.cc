@@ -25,6 +25,7 @@
 #include "analysis/models/applied_result.h"
 #include "analysis/models/apply_model.h"
 #include "analysis/models/model_file.h"
+#include "analysis/models/regions_file.h"
 #include "analysis/output/output_set.h"
 #include "analysis/output/report_writer.h"
 #include "analysis/output/result_tables.h"
@@ -65,6 +66,9 @@ int Run(const Options& options, char separator) {
   PlanOutputs(options, where, outputs);
   PlanImagingOutputs(options, where, outputs);
   outputs.Check();
+  // A regions file that cannot be used stops the run before the data are read.
+  std::optional<std::vector<Region>> regions;
+  if (options.RegionsPath) regions = LoadRegions(*options.RegionsPath);
   // With the report on standard output the summary goes to standard error.
   std::FILE* summaryOut = *where.reportPath == kStandardOutputPath ? stderr : stdout;
   ReadOptions reading;
@@ -76,6 +80,7 @@ int Run(const Options& options, char separator) {
   RefuseUnusableRead(read.notes, data.DataPath);
   PrintReadNotes(stderr, read.notes);
   WriteImagingOutputs(options, where, data, read, separator, outputs);
+  if (regions) AddRegionColumn(*regions, *options.RegionsPath, data);
   // A tabbed read keeps room for more variables than the file names; a method
   // run counts only the file's own (the result's RawNames), as it analyses only those.
   int varsRead = data.NumVars;

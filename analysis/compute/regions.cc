@@ -93,6 +93,17 @@ std::vector<DescriptorColumn> WithRegionColumn(std::vector<DescriptorColumn> col
   return columns;
 }
 
+void AddRegionColumn(const std::vector<Region>& regions, const std::string& source, DataSet& data) {
+  const std::optional<std::vector<RegionPoint>> pixels =
+      PixelPositions(data.DescriptorColumns, data.NumSamples);
+  if (!pixels)
+    throw EInvalidSetting("Regions file \"" + source +
+                          "\": the data carry no pixel positions; regions need the descriptor "
+                          "columns headed x and y that an imaging peak table has");
+  data.DescriptorColumns =
+      WithRegionColumn(std::move(data.DescriptorColumns), RegionColumn(regions, *pixels));
+}
+
 TVector RegionMeanSpectrum(const PcaResult& result, const std::vector<int>& members,
                            const std::string& regionName) {
   const std::string named = "The mean spectrum of region \"" + regionName + "\"";

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "analysis/compute/pca_result.h"
+#include "data/dataset.h"
 #include "data/descriptor_columns.h"
 
 namespace vantor {
@@ -71,6 +72,11 @@ DescriptorColumn RegionColumn(const std::vector<Region>& regions,
 // (the regions of an earlier drawing), else after them.
 std::vector<DescriptorColumn> WithRegionColumn(std::vector<DescriptorColumn> columns,
                                                DescriptorColumn regionColumn);
+
+// The data's descriptor columns with the regions' column (WithRegionColumn),
+// for an analysis that groups by region. EInvalidSetting naming `source` (the
+// regions file) when the data carry no pixel positions.
+void AddRegionColumn(const std::vector<Region>& regions, const std::string& source, DataSet& data);
 
 // The mean of the input rows (PcaResult::Values, the binned rows of imaging
 // data) of `members`, index 0 unused, 1..NumVars. EInvalidSetting when the
