@@ -1,11 +1,9 @@
 #include "analysis/compute/regions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "data/imaging/peak_table.h"
 #include "numeric/errors.h"
 
 namespace vantor {
@@ -30,25 +28,16 @@ bool OutlineHolds(const std::vector<RegionPoint>& outline, RegionPoint point) {
   return inside;
 }
 
-std::optional<std::vector<RegionPoint>> PixelPositions(const std::vector<DescriptorColumn>& columns,
-                                                       int samples) {
-  const int x = FindDescriptorColumn(columns, kPixelXHeading);
-  const int y = FindDescriptorColumn(columns, kPixelYHeading);
-  if (x < 0 || y < 0) return std::nullopt;
-  const auto number = [](const TStrVector& values, int j) {
-    double v = std::numeric_limits<double>::quiet_NaN();
-    if (static_cast<std::size_t>(j) >= values.size()) return v;
-    const std::string& text = values[static_cast<std::size_t>(j)];
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
-      return std::numeric_limits<double>::quiet_NaN();
-    return v;
-  };
-  std::vector<RegionPoint> pixels(static_cast<std::size_t>(std::max(samples, 0)));
-  for (int j = 1; j <= samples; ++j)
-    pixels[static_cast<std::size_t>(j - 1)] = {
-        number(columns[static_cast<std::size_t>(x)].Values, j),
-        number(columns[static_cast<std::size_t>(y)].Values, j)};
+std::vector<RegionPoint> PixelCentres(const ImageGrid& grid, int samples) {
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  std::vector<RegionPoint> pixels(static_cast<std::size_t>(std::max(samples, 0)), {kNaN, kNaN});
+  for (int row = 0; row < grid.height; ++row)
+    for (int column = 0; column < grid.width; ++column) {
+      const int j = grid.At(column, row);
+      if (j >= 1 && j <= samples)
+        pixels[static_cast<std::size_t>(j - 1)] = {static_cast<double>(grid.xOrigin + column),
+                                                   static_cast<double>(grid.yOrigin + row)};
+    }
   return pixels;
 }
 
@@ -94,14 +83,15 @@ std::vector<DescriptorColumn> WithRegionColumn(std::vector<DescriptorColumn> col
 }
 
 void AddRegionColumn(const std::vector<Region>& regions, const std::string& source, DataSet& data) {
-  const std::optional<std::vector<RegionPoint>> pixels =
-      PixelPositions(data.DescriptorColumns, data.NumSamples);
-  if (!pixels)
+  const std::optional<ImageGrid> grid =
+      ImageGridOf(data.DescriptorColumns, data.NumSamples, data.Image);
+  if (!grid)
     throw EInvalidSetting("Regions file \"" + source +
                           "\": the data carry no pixel positions; regions need the descriptor "
                           "columns headed x and y that an imaging peak table has");
   data.DescriptorColumns =
-      WithRegionColumn(std::move(data.DescriptorColumns), RegionColumn(regions, *pixels));
+      WithRegionColumn(std::move(data.DescriptorColumns),
+                       RegionColumn(regions, PixelCentres(*grid, data.NumSamples)));
 }
 
 TVector RegionMeanSpectrum(const PcaResult& result, const std::vector<int>& members,

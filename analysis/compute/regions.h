@@ -14,14 +14,14 @@
 // end but not its upper. For a rectangle that means its sides at the lower x
 // and lower y hold the centres on them, its sides at the higher x and y do
 // not, so two regions that share a side never both hold a pixel on it. A
-// pixel in no region has the empty value; an unreadable position (not a
-// number) is in none.
+// pixel in no region has the empty value.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/compute/image_grid.h"
 #include "analysis/compute/pca_result.h"
 #include "data/dataset.h"
 #include "data/descriptor_columns.h"
@@ -54,11 +54,10 @@ std::vector<RegionPoint> RegionOutline(const Region& region);
 // Whether the closed outline holds `point` (the rule above).
 bool OutlineHolds(const std::vector<RegionPoint>& outline, RegionPoint point);
 
-// Each sample's pixel centre (index j - 1 for sample j) from the descriptor
-// columns headed x and y; NaN where a value is not a number. Nothing when the
-// data have no such columns: they carry no pixel positions.
-std::optional<std::vector<RegionPoint>> PixelPositions(const std::vector<DescriptorColumn>& columns,
-                                                       int samples);
+// Each sample's pixel centre (index j - 1 for sample j) on the image grid
+// (image_grid.h, whose rules read the positions); NaN for a sample the grid
+// does not place.
+std::vector<RegionPoint> PixelCentres(const ImageGrid& grid, int samples);
 
 // The samples (1-based, ascending) whose pixel the region holds.
 std::vector<int> RegionMembers(const Region& region, const std::vector<RegionPoint>& pixels);
@@ -75,7 +74,8 @@ std::vector<DescriptorColumn> WithRegionColumn(std::vector<DescriptorColumn> col
 
 // The data's descriptor columns with the regions' column (WithRegionColumn),
 // for an analysis that groups by region. EInvalidSetting naming `source` (the
-// regions file) when the data carry no pixel positions.
+// regions file) when the data carry no pixel positions; the grid's EDataFormat
+// for positions it refuses.
 void AddRegionColumn(const std::vector<Region>& regions, const std::string& source, DataSet& data);
 
 // The mean of the input rows (PcaResult::Values, the binned rows of imaging

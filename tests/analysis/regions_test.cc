@@ -115,23 +115,38 @@ TEST(RegionColumn, SharedSidesTileAndTheFirstRegionWinsWhereTheyOverlap) {
   EXPECT_EQ(RegionMembers(overlapping[1], some), (std::vector<int>{2, 3}));
 }
 
-TEST(RegionColumn, ReadsThePixelPositionsOfTheDescriptorColumns) {
+TEST(RegionColumn, PlacesEachSampleAtItsPixelOnTheGrid) {
   const std::vector<DescriptorColumn> columns{
-      {"TIC", {"", "5", "6", "7"}}, {"Y", {"", "1", "1", "2"}}, {"x", {"", "1", "2", "one"}}};
-  const auto pixels = PixelPositions(columns, 3);
-  ASSERT_TRUE(pixels.has_value());
-  ASSERT_EQ(pixels->size(), 3u);
-  EXPECT_EQ((*pixels)[1], (RegionPoint{2, 1}));
-  EXPECT_TRUE(std::isnan((*pixels)[2].x));
-  EXPECT_FALSE(PixelPositions({{"x", {"", "1"}}}, 1).has_value());
+      {"TIC", {"", "5", "6", "7"}}, {"Y", {"", "1", "1", "3"}}, {"x", {"", "2", "3", "4"}}};
+  const std::optional<ImageGrid> grid = ImageGridOf(columns, 3, {});
+  ASSERT_TRUE(grid.has_value());
+  const std::vector<RegionPoint> centres = PixelCentres(*grid, 3);
+  EXPECT_EQ(centres, (std::vector<RegionPoint>{{2, 1}, {3, 1}, {4, 3}}));
+  // A declared size puts pixel 1,1 at the grid's first cell: the same centres.
+  EXPECT_EQ(PixelCentres(*ImageGridOf(columns, 3, {6, 4, 10, 10}), 3), centres);
 
   // A new drawing's column takes the place of the last one's.
   const std::vector<DescriptorColumn> once =
-      WithRegionColumn(columns, RegionColumn({Rectangle("r", {0.5, 0.5}, {1.5, 1.5})}, *pixels));
+      WithRegionColumn(columns, RegionColumn({Rectangle("r", {1.5, 0.5}, {2.5, 1.5})}, centres));
+  ASSERT_EQ(once.size(), 4u);
+  EXPECT_EQ(once[3].Values, (TStrVector{"", "r", "", ""}));
   const std::vector<DescriptorColumn> twice =
-      WithRegionColumn(once, RegionColumn({Rectangle("s", {1.5, 0.5}, {2.5, 1.5})}, *pixels));
+      WithRegionColumn(once, RegionColumn({Rectangle("s", {2.5, 0.5}, {4.5, 3.5})}, centres));
   ASSERT_EQ(twice.size(), 4u);
-  EXPECT_EQ(twice[3].Values, (TStrVector{"", "", "s", ""}));
+  EXPECT_EQ(twice[3].Values, (TStrVector{"", "", "s", "s"}));
+
+  // Data without positions are refused naming the regions file.
+  DataSet plain;
+  plain.NumSamples = 1;
+  plain.DescriptorColumns = {{"x", {"", "1"}}};
+  try {
+    AddRegionColumn({}, "r.json", plain);
+    ADD_FAILURE() << "accepted";
+  } catch (const EInvalidSetting& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Regions file \"r.json\": the data carry no pixel positions; regions need the "
+              "descriptor columns headed x and y that an imaging peak table has");
+  }
 }
 
 // Three variables over five samples, input values 100 v + 10 j.
@@ -191,8 +206,8 @@ TEST(ScoresTable, CarriesTheRegionAfterThePixel) {
   r.StoredFactors = 1;
   r.Scores = {{}, {0, 0.5, -0.25}};
   r.DescriptorColumns = {{"x", {"", "1", "2"}}, {"y", {"", "1", "1"}}};
-  r.DescriptorColumns.push_back(RegionColumn({Rectangle("rim", {0.5, 0.5}, {1.5, 1.5})},
-                                             *PixelPositions(r.DescriptorColumns, 2)));
+  r.DescriptorColumns.push_back(
+      RegionColumn({Rectangle("rim", {0.5, 0.5}, {1.5, 1.5})}, PixelCentres(*ImageGridOf(r), 2)));
   EXPECT_EQ(ScoresTable(r),
             "Filename\tIon\tSample\tComment\tx\ty\tregion\tF1\r\n\t\t1,1\t\t1\t1\trim\t0.5\r\n"
             "\t\t2,1\t\t2\t1\t\t-0.25\r\n");
