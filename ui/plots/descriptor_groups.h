@@ -1,7 +1,8 @@
 // Grouping of the samples by one of their descriptors, for colouring the scores:
 // one group per distinct value, in the order of first appearance. Besides the
 // four every file has, a tabbed file's further named descriptor columns
-// (PcaResult::DescriptorColumns) group too.
+// (PcaResult::DescriptorColumns) group too, and after them the regions drawn
+// in the window (a column of its own, never a copy of the result).
 #pragma once
 
 #include <QString>
@@ -23,13 +24,16 @@ inline Descriptor ColumnDescriptor(int column) {
 
 // The captions of the colour choice, in the order of the enum.
 QStringList DescriptorCaptions();
-// The same followed by the headings of the result's further columns, so that
-// caption i names static_cast<Descriptor>(i).
-QStringList DescriptorCaptions(const PcaResult& result);
+// The same followed by the headings of the result's further columns and of
+// `drawn` (regions drawn on the image; null for none), so that caption i names
+// static_cast<Descriptor>(i).
+QStringList DescriptorCaptions(const PcaResult& result, const DescriptorColumn* drawn = nullptr);
 
 // The raw descriptor of a sample (1-based); empty for Descriptor::None and for
-// a column the result does not have.
-const std::string& DescriptorOf(const PcaResult& result, Descriptor descriptor, int sample);
+// a column the result does not have. The column after the result's own is
+// `drawn`'s.
+const std::string& DescriptorOf(const PcaResult& result, Descriptor descriptor, int sample,
+                                const DescriptorColumn* drawn = nullptr);
 
 struct SampleGroup {
   QString name;              // the decoded value; "(empty)" for an empty one
@@ -37,6 +41,7 @@ struct SampleGroup {
 };
 
 // Descriptor::None gives one group "Samples" holding every sample.
-std::vector<SampleGroup> GroupSamples(const PcaResult& result, Descriptor descriptor);
+std::vector<SampleGroup> GroupSamples(const PcaResult& result, Descriptor descriptor,
+                                      const DescriptorColumn* drawn = nullptr);
 
 }  // namespace vantor

@@ -1,6 +1,7 @@
 #include "ui/plots/plane_controls.h"
 
 #include <QLabel>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "ui/plots/descriptor_groups.h"
@@ -38,9 +39,14 @@ void PlaneControls::fill(const PcaResult& result) {
   }
   if (result.FactorRows() > 1) yFactor->setCurrentIndex(1);
   yFactor->setEnabled(result.FactorRows() > 1);
+  offerGroupings(result, nullptr);
+}
+
+void PlaneControls::offerGroupings(const PcaResult& result, const DescriptorColumn* drawn) {
   const QString grouping = colourBy->currentText();
+  const QSignalBlocker quiet(colourBy);
   colourBy->clear();
-  colourBy->addItems(DescriptorCaptions(result));
+  colourBy->addItems(DescriptorCaptions(result, drawn));
   colourBy->setCurrentIndex(std::max(colourBy->findText(grouping), 0));
 }
 

@@ -25,6 +25,9 @@ struct PlaneControls {
   // A new result may have other factors: the choice starts again at F1 x F2;
   // a grouping the result still has stays chosen.
   void fill(const PcaResult& result);
+  // The grouping offered: the result's descriptors and `drawn` (regions drawn
+  // on the image, or null); the one chosen stays chosen while offered.
+  void offerGroupings(const PcaResult& result, const DescriptorColumn* drawn);
   void apply(FigureChoice& choice) const;
   // "<kind>-F1-F2", or "<kind>-F1" for a result of one factor.
   QString viewName(const PcaResult& result, const QString& kind) const;

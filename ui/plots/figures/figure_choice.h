@@ -82,6 +82,9 @@ struct FigureChoice {
   ImageView image;
   // A view's zoom and pan, which an export of that view keeps.
   std::optional<FigureRange> range;
+  // Scores: the regions drawn on the image (the Images tab), a grouping after
+  // the result's own descriptor columns; null when none are drawn.
+  const DescriptorColumn* drawnRegions = nullptr;
 };
 
 // The kinds' own titles ("Scores, F1 × F2"), for --plot-titles and exports

@@ -13,8 +13,9 @@ constexpr double kMargin = 0.05;  // of the span, on each side
 std::vector<SampleGroup> DrawSampleGroups(FigurePlot& plot, const PcaResult& result,
                                           Descriptor colourBy, const std::vector<double>& x,
                                           const std::vector<double>& y, bool nameUngrouped,
-                                          const QString& samplesName) {
-  std::vector<SampleGroup> groups = GroupSamples(result, colourBy);
+                                          const QString& samplesName,
+                                          const DescriptorColumn* drawn) {
+  std::vector<SampleGroup> groups = GroupSamples(result, colourBy, drawn);
   const bool grouped = colourBy != Descriptor::None;
   if (!samplesName.isEmpty()) {
     nameUngrouped = true;
@@ -38,7 +39,7 @@ std::vector<SampleGroup> DrawSampleGroups(FigurePlot& plot, const PcaResult& res
     if (!grouped && !nameUngrouped) graph->removeFromLegend();
   }
   if (grouped) {
-    const QStringList captions = DescriptorCaptions(result);
+    const QStringList captions = DescriptorCaptions(result, drawn);
     const QString caption = captions.value(static_cast<int>(colourBy));
     plot.setLegendTitle(
         samplesName.isEmpty() ? caption : QStringLiteral("%1 (%2)").arg(caption, samplesName));

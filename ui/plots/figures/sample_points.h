@@ -25,7 +25,8 @@ namespace vantor {
 std::vector<SampleGroup> DrawSampleGroups(FigurePlot& plot, const PcaResult& result,
                                           Descriptor colourBy, const std::vector<double>& x,
                                           const std::vector<double>& y, bool nameUngrouped,
-                                          const QString& samplesName = QString());
+                                          const QString& samplesName = QString(),
+                                          const DescriptorColumn* drawn = nullptr);
 
 // Dashed lines through the origin under everything plotted; the horizontal one
 // only when `horizontal` (a sample-number axis has no zero).

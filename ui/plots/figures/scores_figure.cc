@@ -82,8 +82,8 @@ void DrawScoresFigure(FigurePlot& plot, const PcaResult& result, const FigureCho
 
   PlaneBounds bounds;
   bounds.add(x, y);
-  const std::vector<SampleGroup> groups =
-      DrawSampleGroups(plot, result, choice.colourBy, x, y, withApplied, choice.samplesName);
+  const std::vector<SampleGroup> groups = DrawSampleGroups(
+      plot, result, choice.colourBy, x, y, withApplied, choice.samplesName, choice.drawnRegions);
 
   // The ellipses belong to a plane of two different factors.
   const bool plane = !single && xf != yf;
