@@ -21,6 +21,7 @@
 #include "ui/plots/export_size_bar.h"
 #include "ui/plots/figures/figure_export.h"
 #include "ui/plots/file_names.h"
+#include "ui/plots/images_view.h"
 #include "ui/plots/influence_view.h"
 #include "ui/plots/loadings_view.h"
 #include "ui/plots/model_controls.h"
@@ -48,6 +49,7 @@ struct PlotsWindow::Private {
   LoadingsView* loadings = nullptr;
   InfluenceView* influence = nullptr;
   BiplotView* biplot = nullptr;
+  ImagesView* images = nullptr;  // a tab only for samples with pixel positions
   ModelControls* model = nullptr;
   QCheckBox* modelRegion = nullptr;
   QCheckBox* groupEllipses = nullptr;
@@ -146,6 +148,19 @@ struct PlotsWindow::Private {
     Restore(view, state);
   }
 
+  // The Images tab for what the other tabs show, there only when its samples
+  // are pixels.
+  void showImages(std::shared_ptr<const PcaResult> shown) {
+    const bool pixels = HasPixelPositions(*shown);
+    const int at = tabs->indexOf(images);
+    if (pixels && at < 0) tabs->addTab(images, QStringLiteral("Images"));
+    if (!pixels && at >= 0) {
+      tabs->removeTab(at);
+      images->hide();
+    }
+    images->setResult(std::move(shown));
+  }
+
   // The calculation's views, or the prediction in their place: never both.
   void showPrediction() {
     const Prediction* p = model->prediction();
@@ -159,6 +174,7 @@ struct PlotsWindow::Private {
       modelRegion->setEnabled(false);
       for (PlotPage* page : pages())
         page->setResult(p->result);
+      showImages(p->result);
     } else {
       scree->setResult(result);
       for (PlotPage* page : std::initializer_list<PlotPage*>{scores, loadings, influence, biplot})
@@ -167,6 +183,7 @@ struct PlotsWindow::Private {
       for (std::size_t i = 0; i < calculationViews.size() && i < all.size(); ++i)
         Restore(all[i], calculationViews[i]);
       calculationViews.clear();
+      showImages(model->shown());
       showOutliers();
     }
     exportT2Q->setEnabled(p && p->outliers);
@@ -200,6 +217,23 @@ PlotsWindow::PlotsWindow(PlotsServices services, QWidget* parent)
   d->biplot = new BiplotView;
   d->tabs->addTab(d->influence, QStringLiteral("Influence"));
   d->tabs->addTab(d->biplot, QStringLiteral("Biplot"));
+  d->images = new ImagesView(this);
+  d->images->hide();
+  d->images->setChoiceCompleter([this](FigureChoice& choice) { d->complete(choice); });
+  // Regions drawn on the image group the scores.
+  d->images->setRegionsChanged([this] { d->scores->setDrawnRegions(d->images->regionColumn()); });
+  d->images->setFileChoosers(
+      [this](const QString& suggested, const QString& caption, const QString& filter) {
+        d->suggested = suggested;
+        return d->chooser(this, caption, filter, suggested);
+      },
+      [this, open = services.openFile](const QString& suggested, const QString& caption,
+                                       const QString& filter) {
+        d->suggested = suggested;
+        return open(this, caption, filter);
+      });
+  d->images->setMessageSink(
+      [this, sink = services.message](const QString& message) { sink(this, message); });
 
   d->model = new ModelControls(std::move(services), this);
   d->modelRegion = new QCheckBox(QStringLiteral("T\u00B2 95 % ellipse"));
@@ -222,6 +256,7 @@ PlotsWindow::PlotsWindow(PlotsServices services, QWidget* parent)
     d->showSigns(d->scores);
     d->showSigns(d->loadings);
     d->showSigns(d->biplot);
+    d->showSigns(d->images);
   });
 
   auto* row = new QHBoxLayout;
