@@ -8,7 +8,8 @@ namespace vantor {
 void DrawPlaceholderImage(FigurePlot& plot, const PlaceholderImage& image) {
   plot.clearFigure();
   // The last image's colour scale stands beside the axis rect.
-  if (QCPLayoutElement* old = plot.plotLayout()->element(0, 1)) {
+  if (QCPLayoutElement* old =
+          plot.plotLayout()->columnCount() > 1 ? plot.plotLayout()->element(0, 1) : nullptr) {
     plot.plotLayout()->remove(old);
     plot.plotLayout()->simplify();
   }

@@ -51,6 +51,7 @@ QString FileSafe(const std::string& name) {
 }  // namespace
 
 ImagesView::ImagesView(QWidget* parent) : PlotPage(parent) {
+  setObjectName(QStringLiteral("imagesView"));
   QWidget* c = content();
   canvas_ = new ImageCanvas(c);
   canvas_->setObjectName(QStringLiteral("imageCanvas"));
