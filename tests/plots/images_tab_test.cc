@@ -70,15 +70,12 @@ class ImagesTabTest : public ::testing::Test {
     ASSERT_NE(images, nullptr);
     tabs->setCurrentWidget(images);
     QApplication::processEvents();
-    canvas = images->canvas();
+    canvas = images->image();
     canvas->replot();
   }
 
   // The canvas's widget position of the centre of pixel x, y.
-  QPoint at(double x, double y) const {
-    return QPoint(static_cast<int>(std::lround(canvas->xAxis->coordToPixel(x))),
-                  static_cast<int>(std::lround(canvas->yAxis->coordToPixel(y))));
-  }
+  QPoint at(double x, double y) const { return images->pointer()->positionOf(x, y); }
   void send(QEvent::Type type, QPoint pos, Qt::MouseButtons buttons,
             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -111,7 +108,7 @@ class ImagesTabTest : public ::testing::Test {
   PlotsWindow window;
   QTabWidget* tabs = nullptr;
   ImagesView* images = nullptr;
-  ImageCanvas* canvas = nullptr;
+  FigureView* canvas = nullptr;
   QString answer;
   QStringList messages;
 };
@@ -130,6 +127,21 @@ TEST_F(ImagesTabTest, TheTabIsThereOnlyForSamplesWithPixelPositions) {
     EXPECT_NE(tabs->tabText(i), QStringLiteral("Images"));
   window.setResult(result);
   EXPECT_EQ(tabs->count(), 6);
+}
+
+// The window's own export path writes the image the tab shows, named as
+// --plots names the same kind.
+TEST_F(ImagesTabTest, TheImageIsExportedAsTheOtherTabsFiguresAre) {
+  images->showImage(ImageShow::Score, 2);
+  answer = dir.filePath("exported.png");
+  click("exportPng");
+  EXPECT_EQ(window.suggestedFileName(), QStringLiteral("phantom-image-F2.png"));
+  QImage png(answer);
+  ASSERT_FALSE(png.isNull());
+  EXPECT_GT(png.width(), 300);
+  images->showImage(ImageShow::Q);
+  click("exportPng");
+  EXPECT_EQ(window.suggestedFileName(), QStringLiteral("phantom-image-Q.png"));
 }
 
 TEST_F(ImagesTabTest, HoveringAPixelSaysWhereItIsItsScoresAndItsTSquaredAndQ) {
@@ -169,7 +181,7 @@ TEST_F(ImagesTabTest, AClickShowsThatPixelsRowAndAnotherComponentItsLoadings) {
   EXPECT_EQ(images->spectrumShown(), QStringLiteral("pixel"));
   const int j = SampleAt(result, 2, 3);
   ASSERT_GT(j, 0);
-  FigureView* spectrum = images->figureView();
+  FigureView* spectrum = images->spectrum();
   ASSERT_EQ(spectrum->graphCount(), 1);
   QCPGraph* row = spectrum->graph(0);
   ASSERT_EQ(row->dataCount(), result.NumVars);
@@ -182,17 +194,13 @@ TEST_F(ImagesTabTest, AClickShowsThatPixelsRowAndAnotherComponentItsLoadings) {
   EXPECT_EQ(images->spectrumShown(), QStringLiteral("loadings"));
   EXPECT_FALSE(images->shownPixel().has_value());
   EXPECT_EQ(spectrum->yAxis->label(), QStringLiteral("Loading on F2"));
-  auto* map = qobject_cast<QCPColorMap*>(canvas->plottable(0));
-  ASSERT_NE(map, nullptr);
-  for (int x = 1; x <= PhantomImage::kWidth; ++x)
-    for (int y = 1; y <= PhantomImage::kHeight; ++y) {
-      const int sample = SampleAt(result, x, y);
-      const double cell = map->data()->cell(x - 1, y - 1);
-      if (sample == 0)
-        EXPECT_TRUE(std::isnan(cell)) << x << "," << y;
-      else
-        EXPECT_EQ(cell, result.Scores[2][sample]) << x << "," << y;
-    }
+  const FigureChoice shown = images->choice();
+  EXPECT_EQ(shown.kind, FigureKind::ImageScores);
+  EXPECT_EQ(shown.factor, 2);
+  // A click on a missing pixel shows nothing new.
+  send(QEvent::MouseButtonPress, at(4, 1), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, at(4, 1), Qt::NoButton);
+  EXPECT_EQ(images->spectrumShown(), QStringLiteral("loadings"));
 }
 
 TEST_F(ImagesTabTest, ADragMakesARegionOfThePixelsInsideThatTheScoresGroupBy) {
@@ -263,7 +271,7 @@ TEST_F(ImagesTabTest, ARegionsMeanSpectrumIsShownAndSavedBesideTheData) {
   const std::vector<int> members =
       RegionMembers(images->regions()[0], PixelCentres(*images->grid(), result.NumSamples));
   ASSERT_FALSE(members.empty());
-  QCPGraph* mean = images->figureView()->graph(0);
+  QCPGraph* mean = images->spectrum()->graph(0);
   ASSERT_EQ(mean->dataCount(), result.NumVars);
   for (int v = 1; v <= result.NumVars; ++v) {
     double sum = 0;

@@ -15,7 +15,7 @@
 #include "analysis/output/region_mean_table.h"
 #include "analysis/output/result_tables.h"
 #include "data/file_errors.h"
-#include "ui/plots/image_placeholder.h"
+#include "ui/plots/figures/figure_kinds.h"
 #include "ui/plots/plot_numbers.h"
 #include "ui/plots/spectrum_panel.h"
 #include "ui/text_decoding.h"
@@ -53,14 +53,15 @@ QString FileSafe(const std::string& name) {
 ImagesView::ImagesView(QWidget* parent) : PlotPage(parent) {
   setObjectName(QStringLiteral("imagesView"));
   QWidget* c = content();
-  canvas_ = new ImageCanvas(c);
-  canvas_->setObjectName(QStringLiteral("imageCanvas"));
-  figureView()->setObjectName(QStringLiteral("imageSpectrum"));
+  figureView()->setObjectName(QStringLiteral("imageFigure"));
+  pointer_ = new ImagePointer(figureView());
+  spectrum_ = new FigureView(c);
+  spectrum_->setObjectName(QStringLiteral("imageSpectrum"));
   auto* split = new QSplitter(Qt::Horizontal, c);
   split->setObjectName(QStringLiteral("imageSplit"));
   setFigureArea(split);
-  split->addWidget(canvas_);
   split->addWidget(figureView());
+  split->addWidget(spectrum_);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
 
@@ -116,8 +117,8 @@ ImagesView::ImagesView(QWidget* parent) : PlotPage(parent) {
   QPushButton* load = Button(c, QStringLiteral("Load regions\u2026"), "loadRegions");
   loadings_ = Button(c, QStringLiteral("Loadings"), "showLoadings");
   loadings_->setToolTip(QStringLiteral("Show the component's loadings beside the image again"));
-  pointer_ = new QLabel(c);
-  pointer_->setObjectName(QStringLiteral("pixelText"));
+  pixelLine_ = new QLabel(c);
+  pixelLine_->setObjectName(QStringLiteral("pixelText"));
   auto* regionsRow = new QHBoxLayout;
   regionsRow->addWidget(freehand_);
   regionsRow->addWidget(new QLabel(QStringLiteral("Region"), c));
@@ -125,7 +126,7 @@ ImagesView::ImagesView(QWidget* parent) : PlotPage(parent) {
   regionsRow->addWidget(regionName_);
   for (QPushButton* button : {remove, mean, saveMean, save, load, loadings_})
     regionsRow->addWidget(button);
-  regionsRow->addWidget(pointer_, 1);
+  regionsRow->addWidget(pixelLine_, 1);
   static_cast<QVBoxLayout*>(c->layout())->insertLayout(1, regionsRow);
 
   save_ = [this](const QString& suggested, const QString& caption, const QString& filter) {
@@ -138,34 +139,29 @@ ImagesView::ImagesView(QWidget* parent) : PlotPage(parent) {
     QMessageBox::warning(window(), QStringLiteral("Images"), message);
   };
 
-  const auto image = [this] {
-    if (!filling_) drawImage();
-  };
+  // Only the image is drawn again for its own choices; a new component
+  // changes both the image and its loadings beside it.
   for (QComboBox* box : {show_, red_, green_, blue_, peak_, intensity_})
-    connect(box, &QComboBox::currentIndexChanged, this, image);
-  connect(clip_, &QSpinBox::valueChanged, this, image);
-  connect(flip_, &QCheckBox::toggled, this, image);
-  // A new component changes both the image and its loadings beside it.
+    connect(box, &QComboBox::currentIndexChanged, this, [this] { redraw(); });
   connect(component_, &QComboBox::currentIndexChanged, this, [this] {
-    if (filling_) return;
-    spectrum_ = QStringLiteral("loadings");
-    shownPixel_.reset();
+    shown_ = QStringLiteral("loadings");
     redraw();
-    drawImage();
   });
+  connect(clip_, &QSpinBox::valueChanged, this, [this] { redraw(); });
+  connect(flip_, &QCheckBox::toggled, this, [this] { redraw(); });
   connect(loadings_, &QPushButton::clicked, this, [this] {
-    spectrum_ = QStringLiteral("loadings");
-    shownPixel_.reset();
-    redraw();
+    shown_ = QStringLiteral("loadings");
+    loadingsShown_ = 0;
+    showLoadings();
   });
-  connect(freehand_, &QCheckBox::toggled, canvas_, &ImageCanvas::setFreehand);
-  canvas_->hovered = [this](std::optional<ImageCanvas::Pixel> pixel) {
+  connect(freehand_, &QCheckBox::toggled, this, [this](bool on) { pointer_->setFreehand(on); });
+  pointer_->hovered = [this](std::optional<ImagePointer::Pixel> pixel) {
     const QString text = pixel ? pixelText(pixel->x, pixel->y) : QString();
-    pointer_->setText(QString(text).replace(QLatin1Char('\n'), QStringLiteral(" \u00B7 ")));
-    canvas_->setToolTip(text);
+    pixelLine_->setText(QString(text).replace(QLatin1Char('\n'), QStringLiteral(" \u00B7 ")));
+    figureView()->setToolTip(text);
   };
-  canvas_->clicked = [this](ImageCanvas::Pixel pixel) { showPixel(pixel); };
-  canvas_->drawn = [this](Region region) { addRegion(std::move(region)); };
+  pointer_->clicked = [this](ImagePointer::Pixel pixel) { showPixel(pixel); };
+  pointer_->drawn = [this](Region region) { addRegion(std::move(region)); };
   connect(regionList_, &QComboBox::currentIndexChanged, this, [this](int i) {
     regionName_->setText(i >= 0 && i < static_cast<int>(regions_.size())
                              ? DecodeBytes(regions_[static_cast<std::size_t>(i)].name)
@@ -253,7 +249,8 @@ void ImagesView::fillControls() {
   for (int v = 1; v <= r.NumVars; ++v)
     peak_->addItem(DecodeBytes(r.VarNames[static_cast<std::size_t>(v)]));
   peak_->setCurrentIndex(peak >= 0 && peak < peak_->count() ? peak : 0);
-  spectrum_ = QStringLiteral("loadings");
+  shown_ = QStringLiteral("loadings");
+  loadingsShown_ = 0;
   shownPixel_.reset();
   // The regions stay with the pixels: a new calculation of the same image
   // keeps them, and the samples' column is made again for its samples.
@@ -261,20 +258,46 @@ void ImagesView::fillControls() {
   if (grid_ && !regions_.empty())
     column_ = std::make_shared<const DescriptorColumn>(
         RegionColumn(regions_, PixelCentres(*grid_, r.NumSamples)));
-  drawImage();
 }
 
 FigureChoice ImagesView::ownChoice() const {
+  static constexpr FigureKind kKinds[] = {
+      FigureKind::ImageScores, FigureKind::ImageSplit, FigureKind::ImageRgb, FigureKind::ImageIon,
+      FigureKind::ImageTic,    FigureKind::ImageT2,    FigureKind::ImageQ};
   FigureChoice c;
-  c.kind = FigureKind::Loadings;
+  c.kind = kKinds[std::clamp(show_->currentIndex(), 0, 6)];
   c.factor = std::max(component_->currentIndex() + 1, 1);
+  c.image.rgb = {std::max(red_->currentIndex() + 1, 1), std::max(green_->currentIndex() + 1, 1),
+                 std::max(blue_->currentIndex() + 1, 1)};
+  c.image.variable = std::max(peak_->currentIndex() + 1, 1);
+  c.image.scale = static_cast<IntensityScale>(std::max(intensity_->currentIndex(), 0));
+  c.image.clipPercentile = clip_->value();
+  c.image.yUp = flip_->isChecked();
   return c;
 }
 
 QString ImagesView::viewName() const {
-  // What an export of the tab writes today: the loadings beside the image.
-  return QStringLiteral("loadings-") +
-         FactorName(*result_, std::max(component_->currentIndex() + 1, 1));
+  // As --plots names its image files where it writes the same kind.
+  const FigureChoice c = ownChoice();
+  const QString f = FactorName(*result_, c.factor);
+  switch (c.kind) {
+    case FigureKind::ImageSplit:
+      return QStringLiteral("image-%1-split").arg(f);
+    case FigureKind::ImageRgb:
+      return QStringLiteral("image-rgb-%1-%2-%3")
+          .arg(FactorName(*result_, c.image.rgb[0]), FactorName(*result_, c.image.rgb[1]),
+               FactorName(*result_, c.image.rgb[2]));
+    case FigureKind::ImageIon:
+      return QStringLiteral("image-ion-%1").arg(c.image.variable);
+    case FigureKind::ImageTic:
+      return QStringLiteral("image-TIC");
+    case FigureKind::ImageT2:
+      return QStringLiteral("image-T2");
+    case FigureKind::ImageQ:
+      return QStringLiteral("image-Q");
+    default:
+      return QStringLiteral("image-") + f;
+  }
 }
 
 void ImagesView::showImage(ImageShow show, int component) {
@@ -282,63 +305,20 @@ void ImagesView::showImage(ImageShow show, int component) {
   component_->setCurrentIndex(component - 1);
 }
 
-std::vector<double> ImagesView::cellsOf(const TVector& perSample) const {
-  return GridImage(*grid_, perSample);
+void ImagesView::figureDrawn() {
+  pointer_->setOutlines(regions_);
+  if (shown_ == QStringLiteral("loadings")) showLoadings();
 }
 
-void ImagesView::drawImage() {
-  if (!grid_ || result_->NumSamples < 1 || result_->FactorRows() < 1) return;
-  const PcaResult& r = *result_;
-  PlaceholderImage image;
-  image.grid = &*grid_;
-  image.flipY = flip_->isChecked();
-  const ImageShow show = static_cast<ImageShow>(std::max(show_->currentIndex(), 0));
-  const auto levelled = [&](std::vector<double> cells) {
-    const IntensityScale scale =
-        static_cast<IntensityScale>(std::max(intensity_->currentIndex(), 0));
-    const std::vector<float> levels =
-        ImageLevels(cells, ClipRange(cells, 0, clip_->value()), scale);
-    image.cells.assign(levels.begin(), levels.end());
-    image.levels = true;
-    image.diverging = false;
-  };
-  switch (show) {
-    case ImageShow::Score:
-    case ImageShow::Split:
-    case ImageShow::Rgb: {
-      const int f = std::max((show == ImageShow::Rgb ? red_ : component_)->currentIndex() + 1, 1);
-      image.cells = cellsOf(r.Scores[static_cast<std::size_t>(f)]);
-      image.title = QStringLiteral("Score on %1").arg(FactorName(r, f));
-    } break;
-    case ImageShow::Ion: {
-      const int v = std::max(peak_->currentIndex() + 1, 1);
-      if (static_cast<int>(r.Values.size()) <= v)
-        return fail(QStringLiteral("No ion image: the result keeps no input data"));
-      levelled(cellsOf(r.Values[static_cast<std::size_t>(v)]));
-      image.title = peak_->currentText();
-    } break;
-    case ImageShow::Tic: {
-      const TVector tic = TicOfSamples(r);
-      if (tic.empty()) return fail(QStringLiteral("No TIC image: the data carry no TIC column"));
-      levelled(cellsOf(tic));
-      image.title = QStringLiteral("TIC");
-    } break;
-    case ImageShow::T2:
-    case ImageShow::Q: {
-      const FigureChoice shared = choice();
-      if (!shared.outliers) {
-        pointer_->setText(shared.outliersUnavailable);
-        return;
-      }
-      const Eigen::VectorXd& v =
-          show == ImageShow::T2 ? shared.outliers->Table.t2 : shared.outliers->Table.q;
-      image.cells = GridImage0(*grid_, std::vector<double>(v.data(), v.data() + v.size()));
-      image.diverging = false;
-      image.title = show == ImageShow::T2 ? QStringLiteral("T\u00B2") : QStringLiteral("Q");
-    } break;
-  }
-  DrawPlaceholderImage(*canvas_, image);
-  canvas_->setOutlines(regions_);
+void ImagesView::showLoadings() {
+  const int factor = std::max(component_->currentIndex() + 1, 1);
+  if (factor == loadingsShown_ || result_->FactorRows() < 1) return;
+  FigureChoice c = choice();
+  c.kind = FigureKind::Loadings;
+  c.factor = factor;
+  spectrum_->showFigure(*result_, c);
+  loadingsShown_ = factor;
+  shownPixel_.reset();
 }
 
 QString ImagesView::pixelText(int x, int y) const {
@@ -362,7 +342,7 @@ QString ImagesView::pixelText(int x, int y) const {
   return text;
 }
 
-void ImagesView::showPixel(ImageCanvas::Pixel pixel) {
+void ImagesView::showPixel(ImagePointer::Pixel pixel) {
   const std::optional<std::size_t> cell = grid_ ? grid_->CellOf(pixel.x, pixel.y) : std::nullopt;
   const int j = cell ? grid_->cells[*cell] : kNoSample;
   if (j == kNoSample) return;
@@ -373,11 +353,11 @@ void ImagesView::showPixel(ImageCanvas::Pixel pixel) {
   for (int v = 1; v <= r.NumVars; ++v)
     row[static_cast<std::size_t>(v)] =
         r.Values[static_cast<std::size_t>(v)][static_cast<std::size_t>(j)];
-  DrawSpectrumSticks(*figureView(), r, row,
-                     QStringLiteral("Pixel %1,%2").arg(pixel.x).arg(pixel.y));
-  figureView()->replot();
+  DrawSpectrumSticks(*spectrum_, r, row, QStringLiteral("Pixel %1,%2").arg(pixel.x).arg(pixel.y));
+  spectrum_->replot();
   shownPixel_ = pixel;
-  spectrum_ = QStringLiteral("pixel");
+  shown_ = QStringLiteral("pixel");
+  loadingsShown_ = 0;
 }
 
 void ImagesView::addRegion(Region region) {
@@ -417,7 +397,7 @@ void ImagesView::regionsChanged() {
   const int i = regionList_->currentIndex();
   regionName_->setText(i >= 0 ? DecodeBytes(regions_[static_cast<std::size_t>(i)].name)
                               : QString());
-  canvas_->setOutlines(regions_);
+  pointer_->setOutlines(regions_);
   if (regionsChanged_) regionsChanged_();
 }
 
@@ -457,10 +437,11 @@ void ImagesView::showRegionMean() {
   try {
     const TVector mean = RegionMeanSpectrum(
         *result_, RegionMembers(region, PixelCentres(*grid_, result_->NumSamples)), region.name);
-    DrawSpectrumSticks(*figureView(), *result_, mean,
+    DrawSpectrumSticks(*spectrum_, *result_, mean,
                        QStringLiteral("Mean of %1").arg(DecodeBytes(region.name)));
-    figureView()->replot();
-    spectrum_ = QStringLiteral("mean");
+    spectrum_->replot();
+    shown_ = QStringLiteral("mean");
+    loadingsShown_ = 0;
     shownPixel_.reset();
   } catch (const Exception& error) {
     fail(QString::fromStdString(error.what()));

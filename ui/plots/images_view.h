@@ -1,9 +1,10 @@
 // The "Images" tab, for a result whose samples carry pixel positions: the
-// image of what the user chose (the score image of a component, its positive
-// and negative parts, an RGB of three components, the ion image of a peak,
-// the TIC, T² or Q; for ion and TIC images a linear, square-root or log
-// intensity and a clip percentile; y down as stored, or flipped) and beside it
-// the spectrum panel: the loadings of the chosen component (the loadings
+// image figure of what the user chose (figures/image_figure.cc: the score
+// image of a component, its positive and negative parts, an RGB of three
+// components, the ion image of a peak, the TIC, T² or Q; for ion and TIC
+// images a linear, square-root or log intensity and a clip percentile; y down
+// as stored, or flipped), exported as the other tabs' figures are, and beside
+// it the spectrum panel: the loadings of the chosen component (the loadings
 // figure), a clicked pixel's binned row, or a region's mean spectrum.
 // Hovering a pixel says its x, y, first scores, T² and Q; a drag on the image
 // draws a region (a rectangle; with Shift or the free-hand tool, the outline
@@ -12,7 +13,8 @@
 // from NAME.regions.json beside the data (analysis/models/regions_file.h), a
 // region's mean spectrum to "<data>-<region>-mean.tsv". The image is made
 // from the result on each change of choice; nothing keeps an image per
-// component.
+// component, and the spectrum panel is drawn again only when what it shows
+// changes.
 #pragma once
 
 #include <QCheckBox>
@@ -28,7 +30,7 @@
 
 #include "analysis/compute/image_grid.h"
 #include "analysis/compute/regions.h"
-#include "ui/plots/image_canvas.h"
+#include "ui/plots/image_pointer.h"
 #include "ui/plots/plot_page.h"
 
 namespace vantor {
@@ -43,16 +45,18 @@ class ImagesView : public PlotPage {
   // What the image shows; the spectrum panel shows the loadings of the
   // component (1-based) until a pixel or a region's mean is asked for.
   void showImage(ImageShow show, int component = 1);
-  ImageCanvas* canvas() const { return canvas_; }
+  FigureView* image() const { return figureView(); }
+  FigureView* spectrum() const { return spectrum_; }
+  ImagePointer* pointer() const { return pointer_; }
   const std::optional<ImageGrid>& grid() const { return grid_; }
 
   // The text of the pixel x, y as hovering shows it; "x 3, y 4: no data"
   // where no sample is.
   QString pixelText(int x, int y) const;
   // The pixel whose binned row the spectrum panel shows, if one is.
-  std::optional<ImageCanvas::Pixel> shownPixel() const { return shownPixel_; }
+  std::optional<ImagePointer::Pixel> shownPixel() const { return shownPixel_; }
   // What the spectrum panel shows: "loadings", "pixel" or "mean".
-  QString spectrumShown() const { return spectrum_; }
+  QString spectrumShown() const { return shown_; }
 
   const std::vector<Region>& regions() const { return regions_; }
   // A region named "Region N" (the first N free), as a drag makes one.
@@ -79,15 +83,17 @@ class ImagesView : public PlotPage {
   FigureChoice ownChoice() const override;
   void fillControls() override;
   QString unavailable() const override;
+  void figureDrawn() override;
 
  private:
-  void drawImage();
-  void showPixel(ImageCanvas::Pixel pixel);
+  void showLoadings();
+  void showPixel(ImagePointer::Pixel pixel);
   void regionsChanged();
   void fail(const QString& message) const;
-  std::vector<double> cellsOf(const TVector& perSample) const;
 
-  ImageCanvas* canvas_;
+  ImagePointer* pointer_;
+  FigureView* spectrum_;
+  int loadingsShown_ = 0;  // the factor whose loadings the panel holds, 0: none
   QComboBox* show_;
   QComboBox* component_;
   QComboBox* red_;
@@ -101,11 +107,11 @@ class ImagesView : public PlotPage {
   QComboBox* regionList_;
   QLineEdit* regionName_;
   QPushButton* loadings_;
-  QLabel* pointer_;
+  QLabel* pixelLine_;
   std::optional<ImageGrid> grid_;
   QString gridError_;
-  std::optional<ImageCanvas::Pixel> shownPixel_;
-  QString spectrum_ = QStringLiteral("loadings");
+  std::optional<ImagePointer::Pixel> shownPixel_;
+  QString shown_ = QStringLiteral("loadings");
   std::vector<Region> regions_;
   std::shared_ptr<const DescriptorColumn> column_;
   std::function<void()> regionsChanged_;

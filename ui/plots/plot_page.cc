@@ -71,6 +71,7 @@ void PlotPage::redraw() {
   try {
     view_->showFigure(*result_, choice());
     setCurrentIndex(1);
+    figureDrawn();
   } catch (const Exception& error) {
     if (auto* label = findChild<QLabel*>(QStringLiteral("nothingToPlot")))
       label->setText(QString::fromStdString(error.what()));

@@ -54,6 +54,8 @@ class PlotPage : public QStackedWidget {
   virtual void fillControls() {}
   // Why the tab cannot draw the result, or empty when it can.
   virtual QString unavailable() const;
+  // Called after each figure the view drew, for what a tab lays over it.
+  virtual void figureDrawn() {}
 
   QHBoxLayout* controls() const { return controls_; }
   QWidget* content() const { return content_; }
