@@ -232,6 +232,10 @@ TEST_F(ImagesTabTest, ADragMakesARegionOfThePixelsInsideThatTheScoresGroupBy) {
             (std::map<QString, int>{{QStringLiteral("Region 1"), inside},
                                     {QStringLiteral("(empty)"), result.NumSamples - inside}}));
 
+  // The biplot groups its samples as the scores do.
+  auto* biplotBy = window.findChild<QComboBox*>(QStringLiteral("biplotColourBy"));
+  EXPECT_EQ(biplotBy->itemText(biplotBy->count() - 1), QStringLiteral("region"));
+
   // Shift traces an outline: a triangle over the disc's centre; the first
   // region keeps the pixels both hold.
   drag({at(3.5, 0.6), at(6.6, 5.4), at(0.6, 5.4)}, Qt::ShiftModifier);
@@ -261,6 +265,25 @@ TEST_F(ImagesTabTest, ADragMakesARegionOfThePixelsInsideThatTheScoresGroupBy) {
   emit name->editingFinished();
   EXPECT_EQ(images->regions()[0].name, "centre");
   ASSERT_EQ(messages.size(), 1);
+}
+
+// A new calculation of the same data keeps the regions; another data file's
+// image starts without, and the scores no longer offer them.
+TEST_F(ImagesTabTest, RegionsStayWithTheImageTheyWereDrawnOn) {
+  drag({at(1, 1), at(3, 2)});
+  ASSERT_EQ(images->regions().size(), 1u);
+  const std::vector<std::string> before = images->regionColumn()->Values;
+  window.setResult(result);
+  ASSERT_EQ(images->regions().size(), 1u);
+  EXPECT_EQ(images->regionColumn()->Values, before);
+  auto* colourBy = window.findChild<QComboBox*>(QStringLiteral("colourBy"));
+  EXPECT_NE(colourBy->findText(QStringLiteral("region")), -1);
+  PcaResult other = result;
+  other.DataPath = dir.filePath("other.imzML").toStdString();
+  window.setResult(other);
+  EXPECT_TRUE(images->regions().empty());
+  EXPECT_EQ(images->regionColumn(), nullptr);
+  EXPECT_EQ(colourBy->findText(QStringLiteral("region")), -1);
 }
 
 TEST_F(ImagesTabTest, ARegionsMeanSpectrumIsShownAndSavedBesideTheData) {

@@ -220,8 +220,11 @@ PlotsWindow::PlotsWindow(PlotsServices services, QWidget* parent)
   d->images = new ImagesView(this);
   d->images->hide();
   d->images->setChoiceCompleter([this](FigureChoice& choice) { d->complete(choice); });
-  // Regions drawn on the image group the scores.
-  d->images->setRegionsChanged([this] { d->scores->setDrawnRegions(d->images->regionColumn()); });
+  // Regions drawn on the image group the scores and the biplot.
+  d->images->setRegionsChanged([this] {
+    d->scores->setDrawnRegions(d->images->regionColumn());
+    d->biplot->setDrawnRegions(d->images->regionColumn());
+  });
   d->images->setFileChoosers(
       [this](const QString& suggested, const QString& caption, const QString& filter) {
         d->suggested = suggested;

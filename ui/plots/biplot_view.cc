@@ -42,6 +42,11 @@ QString BiplotView::unavailable() const {
   return {};
 }
 
+void BiplotView::setDrawnRegions(std::shared_ptr<const DescriptorColumn> regions) {
+  plane_.setDrawnRegions(std::move(regions), *result_);
+  redraw();
+}
+
 FigureChoice BiplotView::ownChoice() const {
   FigureChoice c;
   c.kind = FigureKind::Biplot;

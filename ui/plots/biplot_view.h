@@ -17,6 +17,8 @@ class BiplotView : public PlotPage {
  public:
   explicit BiplotView(QWidget* parent = nullptr);
   QString viewName() const override;
+  // As the scores' (ScoresView::setDrawnRegions).
+  void setDrawnRegions(std::shared_ptr<const DescriptorColumn> regions);
 
  protected:
   FigureChoice ownChoice() const override;

@@ -252,12 +252,12 @@ void ImagesView::fillControls() {
   shown_ = QStringLiteral("loadings");
   loadingsShown_ = 0;
   shownPixel_.reset();
-  // The regions stay with the pixels: a new calculation of the same image
-  // keeps them, and the samples' column is made again for its samples.
-  column_.reset();
-  if (grid_ && !regions_.empty())
-    column_ = std::make_shared<const DescriptorColumn>(
-        RegionColumn(regions_, PixelCentres(*grid_, r.NumSamples)));
+  // The regions stay with their image: a new calculation of the same data
+  // (or its factors' signs flipped) keeps them, and their column is made
+  // again for its samples; another data file's image starts without.
+  if (r.DataPath != regionsData_) regions_.clear();
+  regionsData_ = r.DataPath;
+  regionsChanged();
 }
 
 FigureChoice ImagesView::ownChoice() const {

@@ -113,6 +113,7 @@ class ImagesView : public PlotPage {
   std::optional<ImagePointer::Pixel> shownPixel_;
   QString shown_ = QStringLiteral("loadings");
   std::vector<Region> regions_;
+  std::string regionsData_;  // the data file the regions were drawn on
   std::shared_ptr<const DescriptorColumn> column_;
   std::function<void()> regionsChanged_;
   FileChooser save_, open_;

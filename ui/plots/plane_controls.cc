@@ -39,14 +39,21 @@ void PlaneControls::fill(const PcaResult& result) {
   }
   if (result.FactorRows() > 1) yFactor->setCurrentIndex(1);
   yFactor->setEnabled(result.FactorRows() > 1);
-  offerGroupings(result, nullptr);
+  offerGroupings(result);
 }
 
-void PlaneControls::offerGroupings(const PcaResult& result, const DescriptorColumn* drawn) {
+void PlaneControls::setDrawnRegions(std::shared_ptr<const DescriptorColumn> regions,
+                                    const PcaResult& result) {
+  drawn_ = std::move(regions);
+  offerGroupings(result);
+}
+
+void PlaneControls::offerGroupings(const PcaResult& result) {
+  drawnFits_ = drawn_ && drawn_->Values.size() == static_cast<std::size_t>(result.NumSamples) + 1;
   const QString grouping = colourBy->currentText();
   const QSignalBlocker quiet(colourBy);
   colourBy->clear();
-  colourBy->addItems(DescriptorCaptions(result, drawn));
+  colourBy->addItems(DescriptorCaptions(result, drawnFits_ ? drawn_.get() : nullptr));
   colourBy->setCurrentIndex(std::max(colourBy->findText(grouping), 0));
 }
 
@@ -54,6 +61,7 @@ void PlaneControls::apply(FigureChoice& choice) const {
   choice.xFactor = std::max(xFactor->currentIndex() + 1, 1);
   choice.yFactor = std::max(yFactor->currentIndex() + 1, 1);
   choice.colourBy = static_cast<Descriptor>(std::max(colourBy->currentIndex(), 0));
+  if (drawnFits_) choice.drawnRegions = drawn_.get();
 }
 
 QString PlaneControls::viewName(const PcaResult& result, const QString& kind) const {

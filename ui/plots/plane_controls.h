@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 #include "analysis/compute/pca_result.h"
 #include "ui/plots/figures/figure_choice.h"
@@ -25,12 +26,18 @@ struct PlaneControls {
   // A new result may have other factors: the choice starts again at F1 x F2;
   // a grouping the result still has stays chosen.
   void fill(const PcaResult& result);
-  // The grouping offered: the result's descriptors and `drawn` (regions drawn
-  // on the image, or null); the one chosen stays chosen while offered.
-  void offerGroupings(const PcaResult& result, const DescriptorColumn* drawn);
+  // The regions drawn on the image (null: none), offered as a grouping after
+  // the result's own descriptors while they belong to its samples (not to a
+  // prediction's); the grouping chosen stays chosen while offered.
+  void setDrawnRegions(std::shared_ptr<const DescriptorColumn> regions, const PcaResult& result);
   void apply(FigureChoice& choice) const;
   // "<kind>-F1-F2", or "<kind>-F1" for a result of one factor.
   QString viewName(const PcaResult& result, const QString& kind) const;
+
+ private:
+  void offerGroupings(const PcaResult& result);
+  std::shared_ptr<const DescriptorColumn> drawn_;
+  bool drawnFits_ = false;
 };
 
 }  // namespace vantor

@@ -33,20 +33,10 @@ ScoresView::ScoresView(QWidget* parent)
 
 void ScoresView::fillControls() {
   plane_.fill(*result_);
-  fillGroupings();
-}
-
-void ScoresView::fillGroupings() {
-  // The drawn regions belong to the calculation's samples, not to another
-  // result's (a prediction's).
-  const bool fits =
-      drawn_ && drawn_->Values.size() == static_cast<std::size_t>(result_->NumSamples) + 1;
-  plane_.offerGroupings(*result_, fits ? drawn_.get() : nullptr);
 }
 
 void ScoresView::setDrawnRegions(std::shared_ptr<const DescriptorColumn> regions) {
-  drawn_ = std::move(regions);
-  fillGroupings();
+  plane_.setDrawnRegions(std::move(regions), *result_);
   redraw();
 }
 
@@ -54,8 +44,6 @@ FigureChoice ScoresView::ownChoice() const {
   FigureChoice c;
   c.kind = FigureKind::Scores;
   plane_.apply(c);
-  if (drawn_ && drawn_->Values.size() == static_cast<std::size_t>(result_->NumSamples) + 1)
-    c.drawnRegions = drawn_.get();
   c.sampleLabels = labels_->isChecked();
   c.equalScales = equal_->isChecked();
   return c;

@@ -29,9 +29,7 @@ class ScoresView : public PlotPage {
   void fillControls() override;
 
  private:
-  void fillGroupings();
   PlaneControls plane_;
-  std::shared_ptr<const DescriptorColumn> drawn_;
   QCheckBox* labels_;
   QCheckBox* equal_;
   QPushButton* reset_;

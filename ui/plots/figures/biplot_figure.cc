@@ -48,7 +48,7 @@ void DrawBiplotFigure(FigurePlot& plot, const PcaResult& result, const FigureCho
   plot.xAxis->setLabel(FactorAxisTitle(result, xf));
   plot.yAxis->setLabel(FactorAxisTitle(result, yf));
   AddZeroLines(plot, true);
-  DrawSampleGroups(plot, result, choice.colourBy, sx, sy, false);
+  DrawSampleGroups(plot, result, choice.colourBy, sx, sy, false, QString(), choice.drawnRegions);
 
   // The named variables first: they decide which arrows carry a head.
   const std::vector<int> named = LargestContributions(lx, ly, choice.labelCount);
