@@ -149,15 +149,17 @@ struct PlotsWindow::Private {
   }
 
   // The Images tab for what the other tabs show, there only when its samples
-  // are pixels.
+  // are pixels; without them it keeps its image and regions out of sight (a
+  // prediction of a plain table leaves the calculation's regions as they were).
   void showImages(std::shared_ptr<const PcaResult> shown) {
     const bool pixels = HasPixelPositions(*shown);
     const int at = tabs->indexOf(images);
-    if (pixels && at < 0) tabs->addTab(images, QStringLiteral("Images"));
-    if (!pixels && at >= 0) {
-      tabs->removeTab(at);
+    if (!pixels) {
+      if (at >= 0) tabs->removeTab(at);
       images->hide();
+      return;
     }
+    if (at < 0) tabs->addTab(images, QStringLiteral("Images"));
     images->setResult(std::move(shown));
   }
 

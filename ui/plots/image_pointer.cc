@@ -55,9 +55,10 @@ std::optional<ImagePointer::Pixel> ImagePointer::pixelAt(QPoint pos) const {
 }
 
 void ImagePointer::setOutlines(const std::vector<Region>& regions) {
-  // A new figure has cleared the old outlines with its plottables.
-  for (QCPCurve* curve : outlines_)
-    if (plot_->hasPlottable(curve)) plot_->removePlottable(curve);
+  // Nothing drawn before or now: the figure stands as it was drawn.
+  if (outlines_.empty() && regions.empty()) return;
+  for (const QPointer<QCPCurve>& curve : outlines_)
+    if (curve) plot_->removePlottable(curve);
   outlines_.clear();
   for (const Region& region : regions)
     outlines_.push_back(
@@ -66,7 +67,7 @@ void ImagePointer::setOutlines(const std::vector<Region>& regions) {
 }
 
 void ImagePointer::showTrace() {
-  if (band_ && plot_->hasPlottable(band_)) plot_->removePlottable(band_);
+  if (band_) plot_->removePlottable(band_);
   const std::vector<RegionPoint> shape =
       tracing_ ? trace_ : RegionOutline(SnappedRectangle(trace_.front(), trace_.back()));
   band_ = OutlineCurve(*plot_, shape, QPen(QColor(0, 114, 178), 1, Qt::DashLine));
@@ -75,7 +76,7 @@ void ImagePointer::showTrace() {
 
 void ImagePointer::finish(QPoint pos) {
   dragging_ = false;
-  if (band_ && plot_->hasPlottable(band_)) plot_->removePlottable(band_);
+  if (band_) plot_->removePlottable(band_);
   band_ = nullptr;
   plot_->replot();
   if ((pos - pressedAt_).manhattanLength() < kClickReach) {

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -55,8 +56,10 @@ class ImagePointer : public QObject {
   bool tracing_ = false;  // this drag traces an outline
   QPoint pressedAt_;
   std::vector<RegionPoint> trace_;
-  QCPCurve* band_ = nullptr;  // the shape being drawn
-  std::vector<QCPCurve*> outlines_;
+  // Guarded: a new figure deletes them with its plottables, and a new
+  // plottable may take a deleted one's address.
+  QPointer<QCPCurve> band_;  // the shape being drawn
+  std::vector<QPointer<QCPCurve>> outlines_;
 };
 
 // The rectangle of pixel edges around the pixels a drag from `a` to `b` touches.
