@@ -80,9 +80,10 @@ ImagesView::ImagesView(QWidget* parent) : PlotPage(parent) {
   clip_ = new QSpinBox(c);
   clip_->setObjectName(QStringLiteral("imageClip"));
   clip_->setRange(50, 100);
-  clip_->setValue(99);
+  clip_->setValue(100);  // as --plots draws: unclipped
   clip_->setSuffix(QStringLiteral(" %"));
-  clip_->setToolTip(QStringLiteral("Clip the ion and TIC images at this percentile"));
+  clip_->setToolTip(
+      QStringLiteral("The colours reach their ends at this percentile of the values"));
   flip_ = new QCheckBox(QStringLiteral("Flip y"), c);
   flip_->setObjectName(QStringLiteral("imageFlipY"));
 
