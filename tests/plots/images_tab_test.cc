@@ -265,6 +265,9 @@ TEST_F(ImagesTabTest, ADragMakesARegionOfThePixelsInsideThatTheScoresGroupBy) {
   emit name->editingFinished();
   EXPECT_EQ(images->regions()[0].name, "centre");
   ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0],
+            QStringLiteral("The region keeps its name \"centre\": another region has it"));
+  EXPECT_EQ(name->text(), QStringLiteral("centre"));
 }
 
 // A new calculation of the same data keeps the regions; another data file's

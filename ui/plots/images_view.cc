@@ -180,11 +180,13 @@ ImagesView::ImagesView(QWidget* parent) : PlotPage(parent) {
       return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F;
     });
     if (name.empty() || taken || control || name.size() > kRegionNameLimit) {
-      fail(QStringLiteral("A region needs a name of its own (up to %1 bytes); \"%2\" is %3")
-               .arg(kRegionNameLimit)
-               .arg(regionName_->text().trimmed(), name.empty() ? QStringLiteral("empty")
-                                                   : taken      ? QStringLiteral("taken")
-                                                                : QStringLiteral("not one")));
+      const QString why = name.empty() ? QStringLiteral("it is empty")
+                          : taken      ? QStringLiteral("another region has it")
+                          : control
+                              ? QStringLiteral("it holds a tab or a line end")
+                              : QStringLiteral("it is longer than %1 bytes").arg(kRegionNameLimit);
+      fail(QStringLiteral("The region keeps its name \"%1\": %2")
+               .arg(DecodeBytes(region.name), why));
       regionName_->setText(DecodeBytes(region.name));
       return;
     }
