@@ -170,6 +170,17 @@ TEST_F(ImagesTabTest, HoveringAPixelSaysWhereItIsItsScoresAndItsTSquaredAndQ) {
               QString(expected).replace(QLatin1Char('\n'), QStringLiteral(" \u00B7 ")));
     EXPECT_EQ(canvas->toolTip(), expected);
   }
+  // The split image's second panel shows the same pixels.
+  images->showImage(ImageShow::Split, 1);
+  canvas->replot();
+  const std::vector<QCPAxisRect*> panels = canvas->imageRects();
+  ASSERT_EQ(panels.size(), 2u);
+  const QPoint second(
+      static_cast<int>(std::lround(panels[1]->axis(QCPAxis::atBottom)->coordToPixel(4))),
+      static_cast<int>(std::lround(panels[1]->axis(QCPAxis::atLeft)->coordToPixel(3))));
+  ASSERT_FALSE(panels[0]->rect().contains(second));
+  send(QEvent::MouseMove, second, Qt::NoButton);
+  EXPECT_EQ(canvas->toolTip(), expected);
 }
 
 TEST_F(ImagesTabTest, AClickShowsThatPixelsRowAndAnotherComponentItsLoadings) {

@@ -7,8 +7,8 @@ namespace vantor {
 
 namespace {
 
-QCPCurve* OutlineCurve(FigurePlot& plot, const std::vector<RegionPoint>& points, QPen pen) {
-  auto* curve = new QCPCurve(plot.xAxis, plot.yAxis);
+QCPCurve* OutlineCurve(QCPAxisRect* panel, const std::vector<RegionPoint>& points, QPen pen) {
+  auto* curve = new QCPCurve(panel->axis(QCPAxis::atBottom), panel->axis(QCPAxis::atLeft));
   QVector<double> t, x, y;
   for (const RegionPoint& p : points)
     x.push_back(p.x), y.push_back(p.y);
@@ -38,8 +38,15 @@ ImagePointer::ImagePointer(FigurePlot* plot) : QObject(plot), plot_(plot) {
   plot->installEventFilter(this);
 }
 
-RegionPoint ImagePointer::coordsAt(QPoint pos) const {
-  return {plot_->xAxis->pixelToCoord(pos.x()), plot_->yAxis->pixelToCoord(pos.y())};
+QCPAxisRect* ImagePointer::panelAt(QPoint pos) const {
+  for (QCPAxisRect* panel : plot_->imageRects())
+    if (panel->rect().contains(pos)) return panel;
+  return nullptr;
+}
+
+RegionPoint ImagePointer::CoordsIn(const QCPAxisRect* panel, QPoint pos) {
+  return {panel->axis(QCPAxis::atBottom)->pixelToCoord(pos.x()),
+          panel->axis(QCPAxis::atLeft)->pixelToCoord(pos.y())};
 }
 
 QPoint ImagePointer::positionOf(double x, double y) const {
@@ -48,8 +55,9 @@ QPoint ImagePointer::positionOf(double x, double y) const {
 }
 
 std::optional<ImagePointer::Pixel> ImagePointer::pixelAt(QPoint pos) const {
-  if (!plot_->axisRect()->rect().contains(pos)) return std::nullopt;
-  const RegionPoint c = coordsAt(pos);
+  const QCPAxisRect* panel = panelAt(pos);
+  if (!panel) return std::nullopt;
+  const RegionPoint c = CoordsIn(panel, pos);
   if (!std::isfinite(c.x) || !std::isfinite(c.y)) return std::nullopt;
   return Pixel{static_cast<int>(std::lround(c.x)), static_cast<int>(std::lround(c.y))};
 }
@@ -60,9 +68,10 @@ void ImagePointer::setOutlines(const std::vector<Region>& regions) {
   for (const QPointer<QCPCurve>& curve : outlines_)
     if (curve) plot_->removePlottable(curve);
   outlines_.clear();
-  for (const Region& region : regions)
-    outlines_.push_back(
-        OutlineCurve(*plot_, RegionOutline(region), plot_->style().pen(Qt::black, 1.0)));
+  for (QCPAxisRect* panel : plot_->imageRects())
+    for (const Region& region : regions)
+      outlines_.push_back(
+          OutlineCurve(panel, RegionOutline(region), plot_->style().pen(Qt::black, 1.0)));
   plot_->replot();
 }
 
@@ -70,7 +79,7 @@ void ImagePointer::showTrace() {
   if (band_) plot_->removePlottable(band_);
   const std::vector<RegionPoint> shape =
       tracing_ ? trace_ : RegionOutline(SnappedRectangle(trace_.front(), trace_.back()));
-  band_ = OutlineCurve(*plot_, shape, QPen(QColor(0, 114, 178), 1, Qt::DashLine));
+  if (panel_) band_ = OutlineCurve(panel_, shape, QPen(QColor(0, 114, 178), 1, Qt::DashLine));
   plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -83,14 +92,15 @@ void ImagePointer::finish(QPoint pos) {
     if (const std::optional<Pixel> pixel = pixelAt(pressedAt_); pixel && clicked) clicked(*pixel);
     return;
   }
+  if (!panel_) return;
   Region region;
   if (tracing_) {
-    trace_.push_back(coordsAt(pos));
+    trace_.push_back(CoordsIn(panel_, pos));
     // A trace too short to hold any area draws nothing.
     if (trace_.size() < 3) return;
     region = {std::string(), RegionShape::Polygon, trace_};
   } else {
-    region = SnappedRectangle(trace_.front(), coordsAt(pos));
+    region = SnappedRectangle(trace_.front(), CoordsIn(panel_, pos));
   }
   if (drawn) drawn(std::move(region));
 }
@@ -104,7 +114,8 @@ bool ImagePointer::eventFilter(QObject* watched, QEvent* event) {
       dragging_ = true;
       tracing_ = freehand_ || (mouse->modifiers() & Qt::ShiftModifier);
       pressedAt_ = mouse->pos();
-      trace_ = {coordsAt(mouse->pos())};
+      panel_ = panelAt(mouse->pos());
+      trace_ = {CoordsIn(panel_, mouse->pos())};
       return true;
     }
     case QEvent::MouseMove: {
@@ -113,7 +124,8 @@ bool ImagePointer::eventFilter(QObject* watched, QEvent* event) {
         if (hovered) hovered(pixelAt(mouse->pos()));
         return false;  // the view's own hover tips still answer
       }
-      const RegionPoint p = coordsAt(mouse->pos());
+      if (!panel_) return true;
+      const RegionPoint p = CoordsIn(panel_, mouse->pos());
       if (!tracing_) trace_.resize(1);
       trace_.push_back(p);
       showTrace();

@@ -4,8 +4,9 @@
 // rectangle, snapped out to the edges of the pixels it touches, or with Shift
 // held (or the free-hand tool chosen) the outline the pointer traces. The
 // view's other gestures stay its own (the wheel zooms, the middle button
-// pans, the right button resets). Coordinates are the pixels' own, of the
-// image's first panel (a pixel's centre is its stored x, y).
+// pans, the right button resets). Coordinates are the pixels' own (a pixel's
+// centre is its stored x, y), in whichever panel of the image the pointer is
+// (the two of a split image show the same pixels).
 #pragma once
 
 #include <QObject>
@@ -27,9 +28,9 @@ class ImagePointer : public QObject {
   struct Pixel {
     int x = 0, y = 0;
   };
-  // The pixel under `pos` (the view's coordinates), inside the image's panel.
+  // The pixel under `pos` (the view's coordinates), inside one of the image's panels.
   std::optional<Pixel> pixelAt(QPoint pos) const;
-  // The view's position of the point x, y of the image.
+  // The view's position of the point x, y of the image's first panel.
   QPoint positionOf(double x, double y) const;
 
   void setFreehand(bool freehand) { freehand_ = freehand; }
@@ -47,7 +48,8 @@ class ImagePointer : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  RegionPoint coordsAt(QPoint pos) const;
+  QCPAxisRect* panelAt(QPoint pos) const;
+  static RegionPoint CoordsIn(const QCPAxisRect* panel, QPoint pos);
   void showTrace();
   void finish(QPoint pos);
   FigurePlot* plot_;
@@ -55,6 +57,7 @@ class ImagePointer : public QObject {
   bool dragging_ = false;
   bool tracing_ = false;  // this drag traces an outline
   QPoint pressedAt_;
+  QPointer<QCPAxisRect> panel_;  // where the drag began
   std::vector<RegionPoint> trace_;
   // Guarded: a new figure deletes them with its plottables, and a new
   // plottable may take a deleted one's address.
