@@ -26,6 +26,7 @@
 #include "ui/plots/figures/figure_view.h"
 #include "ui/plots/images_view.h"
 #include "ui/plots/plot_numbers.h"
+#include "ui/plots/plots_services.h"
 
 namespace vantor {
 namespace {
@@ -58,9 +59,6 @@ class ImagesTabTest : public ::testing::Test {
     ASSERT_TRUE(dir.isValid());
     result = PhantomResult();
     result.DataPath = dir.filePath("phantom.imzML").toStdString();
-    window.setSaveFileChooser([this](QWidget*, const QString&, const QString&) { return answer; });
-    window.setOpenFileChooser([this](QWidget*, const QString&, const QString&) { return answer; });
-    window.setMessageSink([this](QWidget*, const QString& message) { messages << message; });
     window.resize(1400, 800);
     window.setResult(result);
     window.show();
@@ -105,7 +103,16 @@ class ImagesTabTest : public ::testing::Test {
 
   QTemporaryDir dir;
   PcaResult result;
-  PlotsWindow window;
+  PlotsServices Services() {
+    PlotsServices services = DefaultPlotsServices();
+    services.saveFile = [this](QWidget*, const QString&, const QString&, const QString&) {
+      return answer;
+    };
+    services.openFile = [this](QWidget*, const QString&, const QString&) { return answer; };
+    services.message = [this](QWidget*, const QString& message) { messages << message; };
+    return services;
+  }
+  PlotsWindow window{Services()};
   QTabWidget* tabs = nullptr;
   ImagesView* images = nullptr;
   FigureView* canvas = nullptr;
