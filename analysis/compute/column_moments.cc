@@ -3,6 +3,7 @@
 #include <cblas.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace vantor {
@@ -70,6 +71,43 @@ void ColumnMoments::Merge(const ColumnMoments& other) {
   min = min.cwiseMin(other.min);
   max = max.cwiseMax(other.max);
   count += other.count;
+}
+
+std::vector<double> FlatMoments(const ColumnMoments& m) {
+  const Eigen::Index p = m.mean.size();
+  const bool withCross = m.cross.size() > 0;
+  std::vector<double> flat;
+  flat.reserve(static_cast<std::size_t>(3 + 4 * p + (withCross ? p * p : 0)));
+  flat.push_back(static_cast<double>(m.count));
+  flat.push_back(static_cast<double>(p));
+  flat.push_back(withCross ? 1.0 : 0.0);
+  for (const Eigen::VectorXd* v : {&m.mean, &m.squares, &m.min, &m.max})
+    flat.insert(flat.end(), v->data(), v->data() + v->size());
+  if (withCross) flat.insert(flat.end(), m.cross.data(), m.cross.data() + m.cross.size());
+  return flat;
+}
+
+ColumnMoments MomentsFromFlat(const std::vector<double>& flat) {
+  const auto bad = [] {
+    return std::invalid_argument("ColumnMoments: a flat array of another shape");
+  };
+  if (flat.size() < 3) throw bad();
+  const double p = flat[1];
+  if (!(p >= 0) || p != std::floor(p) || !(flat[0] >= 0) || (flat[2] != 0 && flat[2] != 1))
+    throw bad();
+  const std::size_t columns = static_cast<std::size_t>(p);
+  const bool withCross = flat[2] == 1;
+  if (flat.size() != 3 + 4 * columns + (withCross ? columns * columns : 0)) throw bad();
+  ColumnMoments m;
+  m.count = static_cast<long long>(flat[0]);
+  const Eigen::Index n = static_cast<Eigen::Index>(columns);
+  const double* at = flat.data() + 3;
+  for (Eigen::VectorXd* v : {&m.mean, &m.squares, &m.min, &m.max}) {
+    *v = Eigen::Map<const Eigen::VectorXd>(at, n);
+    at += n;
+  }
+  if (withCross) m.cross = Eigen::Map<const Eigen::MatrixXd>(at, n, n);
+  return m;
 }
 
 double ColumnMoments::Sd(Eigen::Index j) const {

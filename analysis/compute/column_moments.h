@@ -15,6 +15,7 @@
 #pragma once
 
 #include <Eigen/Core>
+#include <vector>
 
 namespace vantor {
 
@@ -42,5 +43,14 @@ struct ColumnMoments {
   // The population S.D., exactly 0 for a constant column.
   double Sd(Eigen::Index j) const;
 };
+
+// The moments as one flat array of doubles, for sending between processes:
+// count, p, 1 with cross-products (else 0), then mean, squares, min, max (p
+// each) and the cross-products (p x p, column by column) when taken. A count
+// is exact as a double up to 2^53 samples.
+std::vector<double> FlatMoments(const ColumnMoments& moments);
+// The moments FlatMoments gave; std::invalid_argument for an array of
+// another shape.
+ColumnMoments MomentsFromFlat(const std::vector<double>& flat);
 
 }  // namespace vantor

@@ -130,28 +130,36 @@ OutlierLimits ComputeLimits(const Eigen::VectorXd& eigenvalues, int A, int n, Sa
 
 namespace {
 
-// T², the limits and the flags of a table whose scores and Q are filled.
+// T² and the flags of rows whose scores (on the A factors) and Q are filled.
 // `rounding`: the share of a sample's squared norm below which its Q is
 // rounding, never misfit.
+void T2AndFlags(const Eigen::MatrixXd& scores, const Eigen::VectorXd& q,
+                const Eigen::VectorXd& squares, double rounding,
+                const Eigen::VectorXd& scoreVariances, const OutlierLimits& limits,
+                Eigen::VectorXd& t2, std::vector<SampleFlags>& flags) {
+  const Eigen::Index rows = scores.rows();
+  t2 = Eigen::VectorXd::Zero(rows);
+  if (scoreVariances.size() > 0) {
+    for (Eigen::Index i = 0; i < rows; ++i)
+      t2(i) = (scores.row(i).transpose().array().square() / scoreVariances.array()).sum();
+  }
+  flags.resize(static_cast<std::size_t>(rows));
+  for (Eigen::Index i = 0; i < rows; ++i) {
+    SampleFlags& f = flags[static_cast<std::size_t>(i)];
+    f.t2Above95 = t2(i) > limits.t2At95;
+    f.t2Above99 = t2(i) > limits.t2At99;
+    const bool misfit = q(i) > rounding * squares(i);
+    f.qAbove95 = misfit && q(i) > limits.qAt95;
+    f.qAbove99 = misfit && q(i) > limits.qAt99;
+  }
+}
+
+// T², the limits and the flags of a table whose scores and Q are filled.
 void FinishTable(OutlierTable& out, const Eigen::VectorXd& squares, double rounding,
                  const Eigen::VectorXd& eigenvalues, int A, int n, SampleOrigin origin) {
-  const Eigen::Index rows = out.scores.rows();
   out.limits = ComputeLimits(eigenvalues, A, n, origin);
-  out.t2 = Eigen::VectorXd::Zero(rows);
-  if (A > 0) {
-    const Eigen::VectorXd s = ScoreVariances(eigenvalues, n).head(A);
-    for (Eigen::Index i = 0; i < rows; ++i)
-      out.t2(i) = (out.scores.row(i).transpose().array().square() / s.array()).sum();
-  }
-  out.flags.resize(static_cast<std::size_t>(rows));
-  for (Eigen::Index i = 0; i < rows; ++i) {
-    SampleFlags& f = out.flags[static_cast<std::size_t>(i)];
-    f.t2Above95 = out.t2(i) > out.limits.t2At95;
-    f.t2Above99 = out.t2(i) > out.limits.t2At99;
-    const bool misfit = out.q(i) > rounding * squares(i);
-    f.qAbove95 = misfit && out.q(i) > out.limits.qAt95;
-    f.qAbove99 = misfit && out.q(i) > out.limits.qAt99;
-  }
+  const Eigen::VectorXd s = ScoreVariances(eigenvalues, n).head(A);
+  T2AndFlags(out.scores, out.q, squares, rounding, s, out.limits, out.t2, out.flags);
 }
 
 }  // namespace
@@ -185,13 +193,23 @@ OutlierTable ScoreProjectedSamples(const Eigen::MatrixXd& scores, const Eigen::V
                                 " squared norms for " + std::to_string(A) + " components of " +
                                 std::to_string(scores.rows()) + " samples");
   OutlierTable out;
-  out.scores = scores.leftCols(A);
+  out.limits = ComputeLimits(eigenvalues, A, n, origin);
+  ScoreProjectedRows(scores, squares, ScoreVariances(eigenvalues, n).head(A), out.limits,
+                     out.scores, out.t2, out.q, out.flags);
+  return out;
+}
+
+void ScoreProjectedRows(const Eigen::MatrixXd& scores, const Eigen::VectorXd& squares,
+                        const Eigen::VectorXd& scoreVariances, const OutlierLimits& limits,
+                        Eigen::MatrixXd& scoresA, Eigen::VectorXd& t2, Eigen::VectorXd& q,
+                        std::vector<SampleFlags>& flags) {
+  const Eigen::Index A = scoreVariances.size();
+  scoresA = scores.leftCols(A);
   // Rounding can take the difference a little below 0 where the model spans
   // the sample; a negative sum of squares means 0.
-  out.q = (squares - out.scores.rowwise().squaredNorm()).cwiseMax(0.0);
+  q = (squares - scoresA.rowwise().squaredNorm()).cwiseMax(0.0);
   // The difference of two sums keeps their rounding, some eps of the larger.
-  FinishTable(out, squares, kDifferenceRoundingShare, eigenvalues, A, n, origin);
-  return out;
+  T2AndFlags(scoresA, q, squares, kDifferenceRoundingShare, scoreVariances, limits, t2, flags);
 }
 
 OutlierTable ScoreNewSamples(const Preprocessed& preprocessing, const Eigen::MatrixXd& vectors,

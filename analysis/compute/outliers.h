@@ -96,6 +96,15 @@ OutlierTable ScoreProjectedSamples(const Eigen::MatrixXd& scores, const Eigen::V
                                    const Eigen::VectorXd& eigenvalues, int A, int n,
                                    SampleOrigin origin);
 
+// The same for a block of rows with the limits found once (ComputeLimits) and
+// the score variances of the A factors (ScoreVariances(...).head(A)), for a
+// pass that never holds every sample: the scores on the A factors, T², Q and
+// the flags of these rows, as ScoreProjectedSamples gives them.
+void ScoreProjectedRows(const Eigen::MatrixXd& scores, const Eigen::VectorXd& squares,
+                        const Eigen::VectorXd& scoreVariances, const OutlierLimits& limits,
+                        Eigen::MatrixXd& scoresA, Eigen::VectorXd& t2, Eigen::VectorXd& q,
+                        std::vector<SampleFlags>& flags);
+
 // New raw samples X (the raw columns of the model's table, in its order) through
 // the model's preprocessing, then as above with the new-sample T² limits.
 OutlierTable ScoreNewSamples(const Preprocessed& preprocessing, const Eigen::MatrixXd& vectors,
