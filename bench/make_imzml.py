@@ -10,7 +10,10 @@ shared axis shifted by a calibration error of a few ppm, with about a tenth of t
 dropped at random, so that the lengths differ too. The image is as square as the count of
 spectra allows, its last row cut short (those pixels are missing). The spectra are written in
 raster order, uncompressed, little-endian, with the SHA-1 of the .ibd in the XML; the true peak
-masses go to NAME.peaks.txt, one m/z a line, for `--peaks FILE`. Memory holds 256 spectra
+masses go to NAME.peaks.txt, one m/z a line, for `--peaks FILE`; with --channel-peaks
+(continuous mode) NAME.channels.txt holds one peak per point of the shared axis, for a table of
+as many variables as channels (`--peaks NAME.channels.txt --tolerance 0.05Da` keeps one point a
+window while the spacing is above 0.1 Da, as it is from 1000 points down). Memory holds 256 spectra
 being made and the XML's text (17 MiB for 1 GiB of f32 spectra), whatever the size of the
 .ibd. The output is fully determined by the arguments.
 
@@ -157,6 +160,10 @@ def main():
                         help="about this many MiB of spectra in the .ibd")
     parser.add_argument("--points", type=int, default=20000, help="points of the m/z axis")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--count", type=int, default=0,
+                        help="this many spectra (instead of --size-mb)")
+    parser.add_argument("--channel-peaks", action="store_true",
+                        help="also write NAME.channels.txt, one peak per channel")
     parser.add_argument("-o", "--output", required=True, help="NAME of NAME.imzML and NAME.ibd")
     args = parser.parse_args()
 
@@ -167,7 +174,7 @@ def main():
     keep = 0.9  # the share of the axis a processed spectrum keeps, on average
     per_spectrum = (args.points * itemsize if args.mode == "continuous"
                     else 2 * keep * args.points * itemsize)
-    count = max(1, int(args.size_mb * 2 ** 20 / per_spectrum))
+    count = args.count if args.count > 0 else max(1, int(args.size_mb * 2 ** 20 / per_spectrum))
     width = max(1, math.ceil(math.sqrt(count)))
     height = math.ceil(count / width)
 
@@ -186,6 +193,12 @@ def main():
         f.write("# the peaks of make_imzml.py --seed %d\n" % args.seed)
         for m in masses:
             f.write("%.4f\n" % m)
+
+    if args.channel_peaks:
+        with open(args.output + ".channels.txt", "w") as f:
+            f.write("# one peak per channel of make_imzml.py --points %d\n" % args.points)
+            for m in axis.astype(dtype):
+                f.write("%.6f\n" % m)
 
     ibd = Ibd(args.output + ".ibd", file_uuid)
     shared = ibd.array(axis.astype(dtype)) if args.mode == "continuous" else None

@@ -357,6 +357,7 @@ const OptionRow kOptions[] = {
     {"--image-map", true, [](Options& o, std::string_view v) { ParseImageMap(v, o.Plot); }},
     {"--memory-limit", true,
      [](Options& o, std::string_view v) { o.MemoryLimit = ParseMemoryLimit(v); }},
+    {"--streaming", false, [](Options& o, std::string_view) { o.Streaming = true; }},
     {"--peaks", true,
      [](Options& o, std::string_view v) {
        if (v.empty()) throw UsageError("--peaks needs FILE, auto[:N] or unit");
@@ -443,12 +444,25 @@ Options ParseOptions(int argc, const char* const* argv) {
         {!options.NormaliseSD, "--no-normalise"},
         {options.Components > 0, "--components"},
         {options.SaveModelPath.has_value(), "--save-model"},
+        {options.Streaming, "--streaming"},
     };
     for (const auto& [given, what] : refused)
       if (given)
         throw UsageError(std::string(what) +
                          " cannot be used with --apply: the model fixes the analysis");
     return options;
+  }
+  if (options.Streaming) {
+    const std::pair<bool, const char*> held[] = {
+        {options.PlotsDir.has_value(), "--plots"},
+        {options.SaveModelPath.has_value(), "--save-model"},
+        {options.PeakTablePath.has_value(), "--peak-table"},
+        {options.Report == ReportLayout::Full, "--report full"},
+    };
+    for (const auto& [given, what] : held)
+      if (given)
+        throw UsageError(std::string(what) +
+                         " cannot be used with --streaming: it needs the table held");
   }
   if (options.SaveModelPath && !options.Analysis)
     throw UsageError(
@@ -592,6 +606,11 @@ std::string UsageText() {
          "  --memory-limit SIZE     refuse data whose analysis needs more than SIZE bytes\n"
          "                          (K, M or G for kibi-, mebi-, gibibytes; default: three\n"
          "                          quarters of the memory, or the address-space limit)\n"
+         "  --streaming             read the table in passes and never hold it, as a table\n"
+         "                          beyond the memory limit is read: the report is the\n"
+         "                          compact one, the tables are written as the samples are\n"
+         "                          scored; --plots, --save-model, --peak-table and\n"
+         "                          --report full need the table held and are refused\n"
          "  --quiet                 print nothing on success\n"
          "  --help                  show this text\n"
          "  --version               show the version\n"

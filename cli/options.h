@@ -38,7 +38,10 @@ struct Options {
                                              // character a number or a field can hold
   std::optional<std::string> PlotsDir;       // --plots: an existing, writable folder
   std::optional<std::uint64_t> MemoryLimit;  // --memory-limit: bytes, above 0
-  std::optional<std::string> TablesDir;      // --tables: eigenvalues, loadings, scores as TSV
+  // --streaming: read the table in passes, never whole (as a table beyond the
+  // memory budget is read); the report is the compact one.
+  bool Streaming = false;
+  std::optional<std::string> TablesDir;  // --tables: eigenvalues, loadings, scores as TSV
   // --plot-factors, --plot-colour, --plot-format, --plot-width: what --plots draws.
   PlotFileOptions Plot;
   // Any of --sample-norm, --transform, --scaling, --centre or --eigen: a method run.

@@ -5,6 +5,7 @@
 // and given back with --peaks.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "data/imaging/peaks.h"
 #include "data/read_notes.h"
 #include "data/readers.h"
+#include "data/spectra.h"
 
 namespace vantor {
 
@@ -24,10 +26,20 @@ struct RunRead {
   ReadNotes notes;
   bool imaging = false;
   std::vector<Peak> peaks;  // an imaging run's variables, in order
+  // The streaming path (cli/streaming_command.h): nothing was read into the
+  // data set; why, and an imaging run's spectra, open.
+  bool streaming = false;
+  std::string streamingReason;
+  std::unique_ptr<SpectrumSource> spectra;
 };
 
-// Fills `data` (its DataPath set by the caller) as the options say.
-RunRead ReadRunData(const Options& options, const ReadOptions& reading, DataSet& data);
+// Fills `data` (its DataPath set by the caller) as the options say; with
+// --streaming, or for a table beyond the memory budget (EMemoryBudget from the
+// read, which changes nothing, or an image's spectra x peaks), it reads
+// nothing and says the streaming path is to be taken (`mayStream`; otherwise
+// the budget is refused as the readers refuse it).
+RunRead ReadRunData(const Options& options, const ReadOptions& reading, DataSet& data,
+                    bool mayStream = false);
 
 // The imaging run's own inputs and outputs, for the run's plan.
 void PlanImagingOutputs(const Options& options, const RunOutputs& where, OutputSet& set);

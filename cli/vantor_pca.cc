@@ -40,6 +40,7 @@
 #include "cli/read_check.h"
 #include "cli/run_data.h"
 #include "cli/runtime_folder.h"
+#include "cli/streaming_command.h"
 #include "cli/summary.h"
 #include "cli/terminal_progress.h"
 #include "cli/terminal_text.h"
@@ -76,7 +77,9 @@ int Run(const Options& options, char separator) {
   reading.memoryBudget = options.MemoryLimit.value_or(0);
   const Progress progress = TerminalProgress(stderr);
   reading.progress = progress;
-  const RunRead read = ReadRunData(options, reading, data);
+  const RunRead read = ReadRunData(options, reading, data, true);
+  if (read.streaming)
+    return RunStreamingCommand(options, where, outputs, read, reading, summaryOut);
   RefuseUnusableRead(read.notes, data.DataPath);
   PrintReadNotes(stderr, read.notes);
   WriteImagingOutputs(options, where, data, read, separator, outputs);

@@ -240,4 +240,28 @@ void ImzmlFile::ForEach(const std::function<void(const Spectrum&)>& visit,
   }
 }
 
+void ImzmlFile::ForIndices(const std::vector<std::int64_t>& indices,
+                           const std::function<void(const Spectrum&)>& visit) const {
+  const auto& spectra = index_.spectra;
+  if (indices.empty()) return;
+  ImzmlBuffers buffers;
+  Spectrum spectrum;
+  const bool continuous = index_.shape.continuous;
+  if (continuous)
+    ReadImzmlArray(fd_, spectra.front().mz, {ibdName_, 0, "m/z array"}, buffers, spectrum.mz);
+  for (std::int64_t i : indices) {
+    const ImzmlSpectrumRef& s = spectra.at(static_cast<std::size_t>(i));
+    spectrum.index = i;
+    spectrum.x = s.x;
+    spectrum.y = s.y;
+    spectrum.z = s.z;
+    spectrum.storedTic = s.storedTic;
+    if (!continuous)
+      ReadImzmlArray(fd_, s.mz, {ibdName_, spectrum.index, "m/z array"}, buffers, spectrum.mz);
+    ReadImzmlArray(fd_, s.intensity, {ibdName_, spectrum.index, "intensity array"}, buffers,
+                   spectrum.intensity);
+    visit(spectrum);
+  }
+}
+
 }  // namespace vantor

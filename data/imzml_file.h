@@ -51,6 +51,9 @@ class ImzmlFile : public SpectrumSource {
   ImageShape Shape() const override { return index_.shape; }
   void ForEach(const std::function<void(const Spectrum&)>& visit,
                const Progress& progress) const override;
+  // Reads only the spectra asked for, each where the index puts it.
+  void ForIndices(const std::vector<std::int64_t>& indices,
+                  const std::function<void(const Spectrum&)>& visit) const override;
 
   // The .ibd found beside the .imzML.
   const std::string& BinaryName() const { return ibdName_; }

@@ -59,6 +59,10 @@ EMemoryBudget::EMemoryBudget(std::uint64_t neededBytes, std::uint64_t budgetByte
       needed_(neededBytes),
       budget_(budgetBytes) {}
 
+EMemoryBudget::EMemoryBudget(const std::string& message, std::uint64_t neededBytes,
+                             std::uint64_t budgetBytes)
+    : Exception(message), needed_(neededBytes), budget_(budgetBytes) {}
+
 std::uint64_t DefaultMemoryBudget() {
   std::uint64_t budget = kMax;
   long pages = ::sysconf(_SC_PHYS_PAGES);
@@ -141,6 +145,28 @@ void CheckMemoryBudget(long long samples, long long variables, std::uint64_t bud
   const std::uint64_t budget = budgetBytes != 0 ? budgetBytes : DefaultMemoryBudget();
   const std::uint64_t needed = EstimateAnalysisBytes(samples, variables);
   if (needed > budget) throw EMemoryBudget(needed, budget);
+}
+
+std::uint64_t EstimateStreamingBytes(long long variables, long long blockRows) {
+  const std::uint64_t p = static_cast<std::uint64_t>(std::max(variables, 0LL));
+  const std::uint64_t rows = static_cast<std::uint64_t>(std::max(blockRows, 1LL));
+  constexpr std::uint64_t kStreamSquareMatrices = 6, kBlockCopies = 4;
+  const std::uint64_t squares = Times(Times(Times(p, p), sizeof(double)), kStreamSquareMatrices);
+  const std::uint64_t block = Times(Times(Times(rows, p), sizeof(double)), kBlockCopies);
+  return Add(Add(squares, block), kProgramBytes);
+}
+
+void CheckStreamingBudget(long long variables, long long blockRows, std::uint64_t budgetBytes) {
+  const std::uint64_t budget = budgetBytes != 0 ? budgetBytes : DefaultMemoryBudget();
+  const std::uint64_t needed = EstimateStreamingBytes(variables, blockRows);
+  if (needed <= budget) return;
+  const std::string p = std::to_string(std::max(variables, 0LL));
+  throw EMemoryBudget("Not enough memory for a streaming analysis of " + p + " variables: its " +
+                          p + " x " + p + " matrices and a block of samples need about " +
+                          std::to_string(Megabytes(needed)) + " MB, the memory limit is " +
+                          std::to_string(budget / kMB) +
+                          " MB; give a higher limit with --memory-limit",
+                      needed, budget);
 }
 
 }  // namespace vantor

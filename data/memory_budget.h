@@ -19,6 +19,7 @@ namespace vantor {
 class EMemoryBudget : public Exception {
  public:
   EMemoryBudget(std::uint64_t neededBytes, std::uint64_t budgetBytes);
+  EMemoryBudget(const std::string& message, std::uint64_t neededBytes, std::uint64_t budgetBytes);
   std::uint64_t NeededBytes() const { return needed_; }
   std::uint64_t BudgetBytes() const { return budget_; }
 
@@ -44,5 +45,19 @@ std::uint64_t EstimateAnalysisBytes(long long samples, long long variables);
 // Raises EMemoryBudget when EstimateAnalysisBytes(samples, variables) exceeds
 // `budgetBytes`; a budget of 0 means DefaultMemoryBudget().
 void CheckMemoryBudget(long long samples, long long variables, std::uint64_t budgetBytes);
+
+// The bytes a streaming analysis of `variables` takes at its peak whatever its
+// samples: its variables x variables matrices (the merged cross-products, a
+// block's, the covariance, the decomposition's copy, its vectors and its work:
+// six), a block of `blockRows` samples (as read, after the row steps, centred,
+// scaled: four copies) and the program. The samples' descriptors (names and
+// lines, some 13 strings a sample) come on top, and are counted by the caller.
+std::uint64_t EstimateStreamingBytes(long long variables, long long blockRows);
+
+// Raises EMemoryBudget "Not enough memory for a streaming analysis of <p>
+// variables: its <p> x <p> matrices and a block of samples need about <X> MB,
+// the memory limit is <Y> MB; give a higher limit with --memory-limit" when
+// EstimateStreamingBytes exceeds the budget (0: DefaultMemoryBudget()).
+void CheckStreamingBudget(long long variables, long long blockRows, std::uint64_t budgetBytes);
 
 }  // namespace vantor

@@ -1,5 +1,7 @@
 #include "data/readers.h"
 
+#include "data/streamed_table.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -117,11 +119,19 @@ long long CountLineEnds(TextCursor& cursor, std::size_t at, std::string_view tex
 // One data line of a tabbed file into sample j of `out`.
 struct LineReader {
   Fresh& out;
+  TMatrix& values;                     // out.Values, or a block's own
   const std::vector<int>& moreFields;  // descriptor fields kept beyond the first four
   int names;
   char decimalSeparator;
+  int numVars;  // the value fields read
 
   void operator()(std::string_view line, int j, ReadNotes& notes) const {
+    (*this)(line, j, j, j + 1, notes);
+  }
+  // Descriptors into slot j, values into slot `valueSlot` of `values`;
+  // `lineNumber` is the line's in the file.
+  void operator()(std::string_view line, int j, int valueSlot, int lineNumber,
+                  ReadNotes& notes) const {
     const char* p = line.data();
     const char* const end = p + line.size();
     // The descriptor fields, split by the rule of SplitFields: a field follows while
@@ -138,20 +148,20 @@ struct LineReader {
     out.Comments[j] = leading[3];
     for (std::size_t m = 0; m < moreFields.size(); ++m)
       out.DescriptorColumns[m].Values[j] = leading[moreFields[m]];
-    out.SampleLines[j] = j + 1;
+    out.SampleLines[j] = lineNumber;
     // The value fields, converted where they stand: a number that ends at a TAB or
     // at the end of the line is the whole field; anything else goes through
     // ConvertField with the field cut out. The file's line is j + 1 (the header is
     // line 1) and value k stands in its field LeadingColumns + k.
     int k = 1;
-    for (; k <= out.NumVars && p != end; ++k) {
+    for (; k <= numVars && p != end; ++k) {
       const char* stop = nullptr;
       double value = 0.0;
       RealConversion result = ConvertDecimalRealPrefix(p, end, decimalSeparator, value, stop);
       if (result != RealConversion::kSyntax && (stop == end || *stop == '\t')) {
         if (result != RealConversion::kOk) {
           value = MissingValue;
-          NoteUnreadable(notes, j + 1, LeadingColumns + k,
+          NoteUnreadable(notes, lineNumber, LeadingColumns + k,
                          std::string_view(p, static_cast<std::size_t>(stop - p)));
         }
         p = stop == end ? end : stop + 1;
@@ -159,12 +169,12 @@ struct LineReader {
         std::string_view field;
         p = NextField(p, end, field);
         if (!ConvertField(field, decimalSeparator, value)) {
-          NoteUnreadable(notes, j + 1, LeadingColumns + k, field);
+          NoteUnreadable(notes, lineNumber, LeadingColumns + k, field);
         }
       }
-      out.Values[k][j] = value;
+      values[k][valueSlot] = value;
     }
-    if (k <= names && notes.paddedLines++ == 0) notes.firstPaddedLine = j + 1;
+    if (k <= names && notes.paddedLines++ == 0) notes.firstPaddedLine = lineNumber;
   }
 };
 
@@ -229,6 +239,38 @@ int CountFields(std::string_view line) {
   return static_cast<int>(fields);
 }
 
+// The header's variable names into out.VarNames (sized for `vars`) and the
+// descriptor columns 5..13 that it heads (sized for `slots` samples); returns
+// the field each of those stands in.
+std::vector<int> TakeTabbedHeader(const TextCursor& cursor, std::string_view header, Fresh& out,
+                                  int vars, int slots) {
+  // The descriptor headings, then the names from where they start.
+  const int fieldCount = CountFields(header);
+  const int names = fieldCount - LeadingColumns;
+  std::string_view headings[LeadingColumns];
+  const char* p = header.data();
+  const char* const headerEnd = header.data() + header.size();
+  for (int c = 0; c < std::min(LeadingColumns, fieldCount); ++c)
+    p = NextField(p, headerEnd, headings[c]);
+  SizeStrVector(out.VarNames, vars);
+  for (int k = 1; k <= names; ++k) {
+    std::string_view name;
+    p = NextField(p, headerEnd, name);
+    CheckVariableName(cursor, name, k);
+    out.VarNames[k] = name;
+  }
+  SizeSampleColumns(out, slots);
+  std::vector<int> moreFields;
+  for (int c = 4; c < std::min(LeadingColumns, fieldCount); ++c) {
+    if (headings[c].empty()) continue;
+    moreFields.push_back(c);
+    DescriptorColumn& column = out.DescriptorColumns.emplace_back();
+    column.Heading = headings[c];
+    SizeStrVector(column.Values, slots);
+  }
+  return moreFields;
+}
+
 // False, with `out` untouched, when the first line holds no "File".
 //
 // Within the classic capacities (TabbedVarCapacity names, TabbedSampleCapacity
@@ -242,14 +284,7 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, const ReadOptions& options, Read
   cursor.SkipPastLineEnd();
   if (header.find("File") == std::string_view::npos) return false;
 
-  // The descriptor headings, then the names from where they start.
-  const int fieldCount = CountFields(header);
-  const int names = fieldCount - LeadingColumns;
-  std::string_view headings[LeadingColumns];
-  const char* namesAt = header.data();
-  const char* const headerEnd = header.data() + header.size();
-  for (int c = 0; c < std::min(LeadingColumns, fieldCount); ++c)
-    namesAt = NextField(namesAt, headerEnd, headings[c]);
+  const int names = CountFields(header) - LeadingColumns;
 
   progress.Check(ProgressStage::Reading, 0.0);
   const std::string_view text = cursor.Rest();
@@ -290,27 +325,10 @@ bool ReadTabbed(TextCursor& cursor, Fresh& out, const ReadOptions& options, Read
   CheckMemoryBudget(lines, vars, options.memoryBudget);
 
   out.NumVars = vars;
-  SizeStrVector(out.VarNames, vars);
-  const char* p = namesAt;
-  for (int k = 1; k <= names; ++k) {
-    std::string_view name;
-    p = NextField(p, headerEnd, name);
-    CheckVariableName(cursor, name, k);
-    out.VarNames[k] = name;
-  }
   SizeMatrix(out.Values, vars, slots);
-  SizeSampleColumns(out, slots);
-  // Descriptor columns 5..13 that the header names, and the field each stands in.
-  std::vector<int> moreFields;
-  for (int c = 4; c < std::min(LeadingColumns, fieldCount); ++c) {
-    if (headings[c].empty()) continue;
-    moreFields.push_back(c);
-    DescriptorColumn& column = out.DescriptorColumns.emplace_back();
-    column.Heading = headings[c];
-    SizeStrVector(column.Values, slots);
-  }
+  const std::vector<int> moreFields = TakeTabbedHeader(cursor, header, out, vars, slots);
 
-  const LineReader reader{out, moreFields, names, options.decimalSeparator};
+  const LineReader reader{out, out.Values, moreFields, names, options.decimalSeparator, vars};
   const int linesPerProgress = LinesPerProgress(vars, options.tuning);
   if (classic) bounds = {0, text.size()};
   const int pieces = static_cast<int>(bounds.size()) - 1;
@@ -535,6 +553,216 @@ ReadNotes ReadDataText(DataSet& data, std::string_view text, const std::string& 
 
 void ReadDataFile(DataSet& data, char decimalSeparator) {
   ReadDataFile(data, ReadOptions{decimalSeparator, 0});
+}
+
+// The block by block read of streamed_table.h: here, beside the readers whose
+// pieces it runs, so that both read every field with one code.
+struct StreamedTable::Index {
+  Index(const std::string& path, const ReadOptions& options) : cursor(path, options.tuning) {}
+  TextCursor cursor;
+  Fresh descriptors;  // every sample's, no values, while the index is made
+  DataSet data;       // then the same as a data set holds them
+  std::vector<std::string> names;
+  std::vector<std::size_t> starts;  // each sample's first byte
+  bool tabbed = true;
+  std::vector<int> moreFields;
+  int headerNames = 0;
+  char separator = '.';
+  ReadTuning tuning;
+  // One block's room, reused.
+  Fresh block;
+};
+
+namespace {
+
+// The tabbed index: each line's start, its descriptors, and its values read
+// and let go, for the notes. False when the first line holds no "File".
+bool IndexTabbed(StreamedTable::Index& ix, const ReadOptions& options, ReadNotes& notes) {
+  TextCursor& cursor = ix.cursor;
+  const std::string_view header = cursor.ReadRestOfLineView();
+  cursor.SkipPastLineEnd();
+  if (header.find("File") == std::string_view::npos) return false;
+  ix.headerNames = CountFields(header) - LeadingColumns;
+  const int vars = std::max(ix.headerNames, 0);
+  const std::string_view text = cursor.Rest();
+  const std::size_t at = cursor.Position();
+  const long long lines =
+      CountLineEnds(cursor, at, text, options) + (!text.empty() && text.back() != '\n' ? 1 : 0);
+  constexpr long long kMostLines = std::numeric_limits<std::int32_t>::max() - 1;
+  if (lines > kMostLines) RaiseTooLarge("data lines", kMostLines, "samples");
+  Fresh& d = ix.descriptors;
+  d.NumVars = vars;
+  ix.moreFields = TakeTabbedHeader(cursor, header, d, vars, static_cast<int>(lines));
+  for (int k = 1; k <= vars; ++k)
+    ix.names.push_back(d.VarNames[k]);
+  TMatrix scratch(static_cast<std::size_t>(vars) + 1, std::vector<double>(1));
+  const LineReader reader{d, scratch, ix.moreFields, ix.headerNames, ix.separator, vars};
+  ix.starts.reserve(static_cast<std::size_t>(lines));
+  const int linesPerProgress = LinesPerProgress(vars, options.tuning);
+  std::size_t pos = 0, released = 0;
+  int j = 1;
+  while (pos < text.size()) {
+    if (j % linesPerProgress == 0)
+      options.progress.Check(ProgressStage::Reading, static_cast<double>(j) / lines);
+    if (pos - released >= options.tuning.releaseEveryBytes) {
+      cursor.Release(at + released, at + pos);
+      released = pos;
+    }
+    const std::size_t lf = text.find('\n', pos);
+    std::size_t lineEnd = lf == std::string_view::npos ? text.size() : lf;
+    const std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
+    if (lineEnd > pos && text[lineEnd - 1] == '\r') --lineEnd;
+    ix.starts.push_back(at + pos);
+    reader(text.substr(pos, lineEnd - pos), j, 0, j + 1, notes);
+    ++j;
+    pos = next;
+  }
+  cursor.Release(at + released, at + pos);
+  d.NumSamples = j - 1;
+  return true;
+}
+
+// The plain index: each sample's start and line, every value read and let go.
+void IndexPlain(StreamedTable::Index& ix, const ReadOptions& options) {
+  TextCursor& cursor = ix.cursor;
+  cursor.SkipPastLineEnd();  // the title
+  const int numVars = ReadCount(cursor);
+  if (numVars > PlainVarLimit) RaiseTooLarge("variables", PlainVarLimit, "variable names");
+  Fresh& d = ix.descriptors;
+  SizeStrVector(d.VarNames, numVars);
+  for (int k = 1; k <= numVars; ++k) {
+    const std::string_view name = cursor.ReadRestOfLineView();
+    CheckVariableName(cursor, name, k);
+    d.VarNames[k] = name;
+    ix.names.push_back(d.VarNames[k]);
+    cursor.SkipPastLineEnd();
+  }
+  const int numSamples = ReadCount(cursor);
+  SizeSampleColumns(d, numSamples);
+  ix.starts.reserve(static_cast<std::size_t>(numSamples));
+  std::size_t counted = 0;
+  int line = 1;
+  options.progress.Check(ProgressStage::Reading, 0.0);
+  std::size_t released = cursor.Position();
+  const int linesPerProgress = LinesPerProgress(numVars, options.tuning);
+  for (int j = 1; j <= numSamples; ++j) {
+    if (j % linesPerProgress == 0) {
+      options.progress.Check(ProgressStage::Reading, static_cast<double>(j) / numSamples);
+      if (cursor.Position() - released >= options.tuning.releaseEveryBytes) {
+        cursor.Release(released, cursor.Position());
+        released = cursor.Position();
+      }
+    }
+    // The line of the sample's first value, as ReadPlain counts it.
+    const std::string_view rest = cursor.Rest();
+    std::size_t first = 0;
+    while (first < rest.size() && static_cast<unsigned char>(rest[first]) <= 32)
+      ++first;
+    const std::size_t tokenAt = cursor.Position() + first;
+    const std::string_view passed = cursor.Text().substr(counted, tokenAt - counted);
+    line += static_cast<int>(std::count(passed.begin(), passed.end(), '\n'));
+    counted = tokenAt;
+    d.SampleLines[j] = line;
+    ix.starts.push_back(cursor.Position());
+    for (int k = 1; k <= numVars; ++k)
+      cursor.ReadRealToken();
+    if (j < numSamples) cursor.SkipPastLineEnd();
+  }
+  cursor.Release(released, cursor.Position());
+  d.NumVars = numVars;
+  d.NumSamples = numSamples;
+}
+
+}  // namespace
+
+StreamedTable::StreamedTable(const std::string& path, const ReadOptions& options, ReadNotes& notes)
+    : index_(std::make_unique<Index>(path, options)) {
+  Index& ix = *index_;
+  ix.separator = options.decimalSeparator;
+  ix.tuning = options.tuning;
+  ReadNotes found;
+  found.separator = options.decimalSeparator;
+  found.otherSeparator = OtherSeparator(options.decimalSeparator);
+  Checked(ix.cursor, [&] {
+    if (!IndexTabbed(ix, options, found)) {
+      ix.tabbed = false;
+      ix.cursor.Rewind();
+      ix.descriptors = Fresh();
+      ix.names.clear();
+      IndexPlain(ix, options);
+    }
+    return true;
+  });
+  found.noSamples = ix.descriptors.NumSamples == 0;
+  Fresh& d = ix.descriptors;
+  TMatrix none;
+  Commit(d, none, ix.data.VarNames, ix.data.NumSamples, ix.data.NumVars, ix.data.FileNames,
+         ix.data.Ions, ix.data.Samples, ix.data.Comments, &ix.data.SampleLines);
+  ix.data.DescriptorColumns.swap(d.DescriptorColumns);
+  ix.data.DataPath = ix.cursor.Name();
+  notes = found;
+}
+
+StreamedTable::~StreamedTable() = default;
+
+int StreamedTable::Samples() const {
+  return index_->data.NumSamples;
+}
+
+const std::vector<std::string>& StreamedTable::VariableNames() const {
+  return index_->names;
+}
+
+const DataSet& StreamedTable::Descriptors() const {
+  return index_->data;
+}
+
+void StreamedTable::Read(int first, int rows, double* out) const {
+  Index& ix = *index_;
+  const int p = static_cast<int>(ix.names.size());
+  if (first < 0 || rows < 0 || first + rows > Samples())
+    throw std::invalid_argument("StreamedTable: samples beyond the file's");
+  if (rows == 0) return;
+  TextCursor& cursor = ix.cursor;
+  const std::size_t from = ix.starts[static_cast<std::size_t>(first)];
+  Checked(cursor, [&] {
+    if (ix.tabbed) {
+      Fresh& b = ix.block;
+      if (static_cast<int>(b.FileNames.size()) < rows + 1) {
+        SizeSampleColumns(b, rows);
+        b.DescriptorColumns.assign(ix.moreFields.size(), DescriptorColumn{});
+        for (DescriptorColumn& column : b.DescriptorColumns)
+          SizeStrVector(column.Values, rows);
+        SizeMatrix(b.Values, p, rows);
+      }
+      for (int k = 1; k <= p; ++k)
+        std::fill(b.Values[k].begin(), b.Values[k].end(), 0.0);
+      const LineReader reader{b, b.Values, ix.moreFields, ix.headerNames, ix.separator, p};
+      ReadNotes ignored;
+      const std::string_view text = cursor.Text();
+      for (int i = 0; i < rows; ++i) {
+        const std::size_t pos = ix.starts[static_cast<std::size_t>(first + i)];
+        const std::size_t lf = text.find('\n', pos);
+        std::size_t lineEnd = lf == std::string_view::npos ? text.size() : lf;
+        if (lineEnd > pos && text[lineEnd - 1] == '\r') --lineEnd;
+        reader(text.substr(pos, lineEnd - pos), i + 1, i + 1, first + i + 2, ignored);
+      }
+      for (int k = 1; k <= p; ++k)
+        for (int i = 0; i < rows; ++i)
+          out[static_cast<std::size_t>(k - 1) * rows + i] = b.Values[k][i + 1];
+      const std::size_t last = ix.starts[static_cast<std::size_t>(first + rows - 1)];
+      const std::size_t lf = text.find('\n', last);
+      cursor.Release(from, lf == std::string_view::npos ? text.size() : lf + 1);
+    } else {
+      for (int i = 0; i < rows; ++i) {
+        cursor.Seek(ix.starts[static_cast<std::size_t>(first + i)]);
+        for (int k = 0; k < p; ++k)
+          out[static_cast<std::size_t>(k) * rows + i] = cursor.ReadRealToken();
+      }
+      cursor.Release(from, cursor.Position());
+    }
+    return true;
+  });
 }
 
 }  // namespace vantor

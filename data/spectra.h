@@ -46,6 +46,12 @@ class SpectrumSource {
   virtual ImageShape Shape() const = 0;
   virtual void ForEach(const std::function<void(const Spectrum&)>& visit,
                        const Progress& progress) const = 0;
+  // The spectra of `indices` (0-based, in file order), visited in the order
+  // given, as ForEach hands them: what a table binned block by block reads.
+  // This visits every spectrum and keeps those asked for; a source that can
+  // seek reads only those.
+  virtual void ForIndices(const std::vector<std::int64_t>& indices,
+                          const std::function<void(const Spectrum&)>& visit) const;
 };
 
 }  // namespace vantor

@@ -63,6 +63,8 @@ class TextCursor {
   double ReadRealToken();
   // Back to the first character, so the same text can be read again from its start.
   void Rewind() { pos_ = 0; }
+  // To byte `at` (at most Size()), a place an earlier read stood at.
+  void Seek(std::size_t at) { pos_ = at < text_.size() ? at : text_.size(); }
   // Where the cursor stands, from 0 to Size(), and the bytes of the text.
   std::size_t Position() const { return pos_; }
   std::size_t Size() const { return text_.size(); }

@@ -34,4 +34,9 @@ struct AnalysisPlan {
 // included), the figures the classic sizes are about.
 AnalysisPlan Plan(const PcaOptions& options, long long samples, long long variables);
 
+// The plan of a streaming run (analysis/run/streaming_run.h), Blocks whatever
+// the shape: the method as Plan gives it beyond the classic sizes, with the
+// same note when the user chose none.
+AnalysisPlan PlanStreaming(const PcaOptions& options, long long samples, long long variables);
+
 }  // namespace vantor

@@ -37,11 +37,13 @@ PcaResult AssembleFactorModel(FactorParts parts) {
     r.StdDevs[v] = pre.sds(v - 1);
   }
   r.TotalVariance = static_cast<double>(parts.totalVariance);
-  SizeMatrix(r.Scores, stored, s);
+  if (parts.perSample) {
+    SizeMatrix(r.Scores, stored, s);
+    SizeVector(r.SampleSquares, s);
+  }
   SizeMatrix(r.Eigenvectors, stored, n);
   SizeMatrix(r.EigenvectorsSD, stored, n);
-  SizeVector(r.SampleSquares, s);
-  if (parts.keepData) {
+  if (parts.keepData && parts.perSample) {
     SizeMatrix(r.Values, n, s);
     SizeMatrix(r.ScaledData, n, s);
   }

@@ -35,6 +35,9 @@ struct FactorParts {
   int components = 0;                        // PcaOptions::Components
   Decomposition decomposition;
   bool keepData = true;
+  // False for a run that hands its scores on as it computes them (streaming.h):
+  // Scores and SampleSquares are left empty.
+  bool perSample = true;
   long double totalVariance = 0;  // the trace of the decomposed matrix
 };
 

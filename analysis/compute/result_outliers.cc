@@ -44,13 +44,18 @@ Eigen::MatrixXd ResultScaledData(const PcaResult& r) {
 }
 
 std::optional<std::string> OutliersUnavailable(const PcaResult& r) {
+  if (r.NormaliseSD && !(r.Preprocessing && !r.Preprocessing->method.centre) &&
+      r.ScaledData.empty() && r.SampleSquares.empty())
+    return "T\xC2\xB2 and Q need the scaled data or each sample's squared norm, and this "
+           "result holds neither";
+  return ModelOutliersUnavailable(r);
+}
+
+std::optional<std::string> ModelOutliersUnavailable(const PcaResult& r) {
   if (!r.NormaliseSD)
     return "T\xC2\xB2 and Q need scores whose variances are the eigenvalues; with \"normalise "
            "S.D\" cleared the scores are centred data on the correlation eigenvectors";
   if (r.Preprocessing && !r.Preprocessing->method.centre) return kUncentredOutliersNote;
-  if (r.ScaledData.empty() && r.SampleSquares.empty())
-    return "T\xC2\xB2 and Q need the scaled data or each sample's squared norm, and this "
-           "result holds neither";
   if (r.NumSamples < 2 || r.NumFactors < 1 || !(r.Eigenvalues[1] > 0))
     return "T\xC2\xB2 and Q need at least two samples with some variance";
   return std::nullopt;
@@ -63,16 +68,22 @@ ComponentChoice ResultComponents(const PcaResult& r, std::optional<int> componen
   return ChooseComponents(ResultEigenvalues(r), scaling, components, centred);
 }
 
-OutlierReport ComputeOutliers(const PcaResult& r, std::optional<int> components) {
-  if (const auto reason = OutliersUnavailable(r)) throw EInvalidSetting(*reason);
-  OutlierReport report;
-  const Eigen::VectorXd eigenvalues = ResultEigenvalues(r);
-  report.Components = ResultComponents(r, components);
-  const int A = report.Components.count;
+ComponentChoice OutlierComponents(const PcaResult& r, std::optional<int> components) {
+  ComponentChoice choice = ResultComponents(r, components);
+  const int A = choice.count;
   if (A > HeldFactors(r))
     throw EInvalidSetting("T\xC2\xB2 and Q of " + std::to_string(A) +
                           " components need their scores, and the analysis kept " +
                           std::to_string(HeldFactors(r)) + " (--components)");
+  return choice;
+}
+
+OutlierReport ComputeOutliers(const PcaResult& r, std::optional<int> components) {
+  if (const auto reason = OutliersUnavailable(r)) throw EInvalidSetting(*reason);
+  OutlierReport report;
+  const Eigen::VectorXd eigenvalues = ResultEigenvalues(r);
+  report.Components = OutlierComponents(r, components);
+  const int A = report.Components.count;
   if (!r.ScaledData.empty()) {
     report.Table = ScoreScaledSamples(ResultScaledData(r), ResultEigenvectors(r), eigenvalues, A,
                                       r.NumSamples, SampleOrigin::Model);
@@ -121,19 +132,27 @@ std::string OutlierTableText(const PcaResult& r, const OutlierReport& report) {
   return OutlierTableText(r.FileNames, r.Ions, r.Samples, r.Comments, report.Table);
 }
 
+const char* const kOutlierTableHeader =
+    "Filename\tIon\tSample\tComment\tT2\tQ\tT2 above 95 %\tT2 above 99 %\tQ above 95 %\tQ above "
+    "99 %\r\n";
+
+void AppendOutlierRow(const TStrVector& fileNames, const TStrVector& ions,
+                      const TStrVector& samples, const TStrVector& comments, std::size_t j,
+                      double t2, double q, const SampleFlags& f, std::string& out) {
+  const auto yes = [](bool flag) { return flag ? "yes" : "no"; };
+  out += fileNames[j] + '\t' + ions[j] + '\t' + samples[j] + '\t' + comments[j] + '\t' +
+         NumberText(t2) + '\t' + NumberText(q) + '\t' + yes(f.t2Above95) + '\t' + yes(f.t2Above99) +
+         '\t' + yes(f.qAbove95) + '\t' + yes(f.qAbove99) + "\r\n";
+}
+
 std::string OutlierTableText(const TStrVector& fileNames, const TStrVector& ions,
                              const TStrVector& samples, const TStrVector& comments,
                              const OutlierTable& table) {
-  const auto yes = [](bool flag) { return flag ? "yes" : "no"; };
-  std::string text =
-      "Filename\tIon\tSample\tComment\tT2\tQ\tT2 above 95 %\tT2 above 99 %\tQ above 95 %\tQ above "
-      "99 %\r\n";
+  std::string text = kOutlierTableHeader;
   for (std::size_t j = 1; j <= table.flags.size(); ++j) {
     const Eigen::Index i = static_cast<Eigen::Index>(j - 1);
-    const SampleFlags& f = table.flags[j - 1];
-    text += fileNames[j] + '\t' + ions[j] + '\t' + samples[j] + '\t' + comments[j] + '\t' +
-            NumberText(table.t2(i)) + '\t' + NumberText(table.q(i)) + '\t' + yes(f.t2Above95) +
-            '\t' + yes(f.t2Above99) + '\t' + yes(f.qAbove95) + '\t' + yes(f.qAbove99) + "\r\n";
+    AppendOutlierRow(fileNames, ions, samples, comments, j, table.t2(i), table.q(i),
+                     table.flags[j - 1], text);
   }
   return text;
 }

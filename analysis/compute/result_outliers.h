@@ -28,6 +28,9 @@ struct OutlierReport {
 };
 
 std::optional<std::string> OutliersUnavailable(const PcaResult& result);
+// The same for a run that scores its samples as it reads them and holds
+// neither their scaled data nor their squared norms.
+std::optional<std::string> ModelOutliersUnavailable(const PcaResult& result);
 
 // EInvalidSetting when OutliersUnavailable gives a reason or the count is out of range.
 OutlierReport ComputeOutliers(const PcaResult& result, std::optional<int> components);
@@ -35,6 +38,10 @@ OutlierReport ComputeOutliers(const PcaResult& result, std::optional<int> compon
 // A alone, by the same rules, for a result whose T² and Q are unavailable but
 // whose model can still be saved (an uncentred method run).
 ComponentChoice ResultComponents(const PcaResult& result, std::optional<int> components);
+
+// The A of T² and Q by those rules, refused (EInvalidSetting) when the result
+// holds the scores of fewer factors.
+ComponentChoice OutlierComponents(const PcaResult& result, std::optional<int> components);
 
 // The eigenvalues (1..NumFactors) and eigenvectors (variables x factors) of a
 // result as Eigen objects, and its scaled data (samples x variables).
@@ -48,6 +55,12 @@ SavedModel ModelFromResult(const PcaResult& result, const ComponentChoice& compo
 // "t2q.tsv": the four descriptors, T², Q and the four flags ("yes"/"no"), one
 // line per sample, numbers as NumberText, lines ending CR LF.
 std::string OutlierTableText(const PcaResult& result, const OutlierReport& report);
+// Its header line, and one sample's line (j 1-based in the descriptors), for a
+// writer that sees the samples a row at a time.
+extern const char* const kOutlierTableHeader;
+void AppendOutlierRow(const TStrVector& fileNames, const TStrVector& ions,
+                      const TStrVector& samples, const TStrVector& comments, std::size_t j,
+                      double t2, double q, const SampleFlags& flags, std::string& out);
 // The same for any samples: the four descriptor columns 1..rows of `table`.
 std::string OutlierTableText(const TStrVector& fileNames, const TStrVector& ions,
                              const TStrVector& samples, const TStrVector& comments,

@@ -21,6 +21,7 @@
 namespace vantor {
 
 class OutputSet;
+class ReportFile;
 
 // Above this estimate of its size a full report is not the default.
 inline constexpr std::uint64_t kFullReportDefaultLimit = std::uint64_t{256} << 20;
@@ -36,5 +37,15 @@ void WriteReport(const PcaResult& result, const std::string& path, const Progres
 // maxFactors > 0: at most that many factors.
 void WriteCompactReport(const PcaResult& result, const std::string& path, int maxFactors = 0,
                         const Progress& progress = {}, OutputSet* outputs = nullptr);
+
+// The compact report of a run that never holds its scores, in parts: the
+// factors it shows (as WriteCompactReport counts them), what stands before the
+// principal factors' rows (the means, the S.D.s, the table's header), and what
+// follows them; the rows are AppendSampleTableRow's (report_writer.h).
+int CompactReportFactors(const PcaResult& result, int maxFactors);
+void WriteCompactReportHead(ReportFile& file, const PcaResult& result, int factors);
+void WriteCompactReportTail(ReportFile& file, const PcaResult& result, int factors);
+// About the bytes of the compact report, for its progress.
+std::uint64_t CompactReportBytes(const PcaResult& result, int factors);
 
 }  // namespace vantor

@@ -27,17 +27,36 @@ ReportLayout ChooseReportLayout(ReportLayout asked, long long samples, long long
   return ChooseReportLayout(asked, shape);
 }
 
+int CompactReportFactors(const PcaResult& r, int maxFactors) {
+  int factors = std::min(r.FactorRows(), r.NumFactors > 0 ? r.NumFactors : r.NumVars);
+  if (maxFactors > 0) factors = std::min(factors, maxFactors);
+  return factors;
+}
+
+void WriteCompactReportHead(ReportFile& file, const PcaResult& r, int factors) {
+  WriteVectorLine(file, "Mean", r.Means, r.NumVars);
+  WriteVectorLine(file, "SD", r.StdDevs, r.NumVars);
+  WriteFactorSectionsHead(file, r, factors);
+}
+
+void WriteCompactReportTail(ReportFile& file, const PcaResult& r, int factors) {
+  WriteFactorSectionsTail(file, r, factors);
+  WriteMethodSection(file, r);
+}
+
+std::uint64_t CompactReportBytes(const PcaResult& r, int factors) {
+  const std::uint64_t cells =
+      static_cast<std::uint64_t>(std::max(r.NumSamples, 0)) * (factors + 4) +
+      3 * static_cast<std::uint64_t>(r.NumVars) * (factors + 1);
+  return kCellBytes * cells;
+}
+
 void WriteCompactReport(const PcaResult& r, const std::string& path, int maxFactors,
                         const Progress& progress, OutputSet* outputs) {
-  const int s = r.NumSamples;
-  const int n = r.NumVars;
-  int factors = std::min(r.FactorRows(), r.NumFactors > 0 ? r.NumFactors : n);
-  if (maxFactors > 0) factors = std::min(factors, maxFactors);
-  const std::uint64_t cells = static_cast<std::uint64_t>(std::max(s, 0)) * (factors + 4) +
-                              3 * static_cast<std::uint64_t>(n) * (factors + 1);
-  ReportFile file(path, progress, kCellBytes * cells);
-  WriteVectorLine(file, "Mean", r.Means, n);
-  WriteVectorLine(file, "SD", r.StdDevs, n);
+  const int factors = CompactReportFactors(r, maxFactors);
+  ReportFile file(path, progress, CompactReportBytes(r, factors));
+  WriteVectorLine(file, "Mean", r.Means, r.NumVars);
+  WriteVectorLine(file, "SD", r.StdDevs, r.NumVars);
   WriteFactorSections(file, r, factors);
   WriteMethodSection(file, r);
   file.Close(outputs);

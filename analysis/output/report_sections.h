@@ -10,6 +10,11 @@
 namespace vantor {
 
 void WriteFactorSections(ReportFile& file, const PcaResult& result, int factors);
+// The same in two parts around the principal factors' rows, for a writer that
+// sees the scores a row at a time: the table's title and header, then the
+// eigenvalues and both eigenvector tables.
+void WriteFactorSectionsHead(ReportFile& file, const PcaResult& result, int factors);
+void WriteFactorSectionsTail(ReportFile& file, const PcaResult& result, int factors);
 void WriteMethodSection(ReportFile& file, const PcaResult& result);
 
 }  // namespace vantor

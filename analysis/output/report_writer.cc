@@ -193,16 +193,35 @@ void WriteNames(ReportFile& file, const TStrVector& names, int n) {
 
 }  // namespace
 
-void WriteSampleTable(ReportFile& file, const std::string& title, const TStrVector& columnNames,
-                      const TStrVector& fileNames, const TStrVector& ions,
-                      const TStrVector& samples, const TStrVector& comments, const TMatrix& matrix,
-                      int numSamples, int numColumns) {
+void WriteSampleTableHead(ReportFile& file, const std::string& title, const TStrVector& columnNames,
+                          int numColumns) {
   file.EndLine();
   file.Write(title);
   file.EndLine();
   file.Write("Filename\tIon\tSample\tComment\t");
   WriteNames(file, columnNames, numColumns);
   file.EndLine();
+}
+
+void AppendSampleTableRow(std::string& out, const std::string& fileName, const std::string& ion,
+                          const std::string& sample, const std::string& comment,
+                          const double* values, std::ptrdiff_t stride, int numColumns) {
+  for (const std::string* descriptor : {&fileName, &ion, &sample, &comment}) {
+    out.append(*descriptor);
+    out.push_back('\t');
+  }
+  for (int j = 0; j < numColumns; ++j) {
+    AppendNumberCell(out, values[j * stride]);
+    out.push_back('\t');
+  }
+  out.append(kLineEnd);
+}
+
+void WriteSampleTable(ReportFile& file, const std::string& title, const TStrVector& columnNames,
+                      const TStrVector& fileNames, const TStrVector& ions,
+                      const TStrVector& samples, const TStrVector& comments, const TMatrix& matrix,
+                      int numSamples, int numColumns) {
+  WriteSampleTableHead(file, title, columnNames, numColumns);
   WriteRows(file, 1, numSamples, numColumns, [&](int i, std::string& out) {
     for (const TStrVector* descriptor : {&fileNames, &ions, &samples, &comments}) {
       out.append((*descriptor)[i]);

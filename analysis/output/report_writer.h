@@ -17,6 +17,7 @@
 // with the run's other files; its failures are then raised by the set.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,6 +67,15 @@ void WriteSampleTable(ReportFile& file, const std::string& title, const TStrVect
                       const TStrVector& fileNames, const TStrVector& ions,
                       const TStrVector& samples, const TStrVector& comments, const TMatrix& matrix,
                       int numSamples, int numColumns);
+
+// WriteSampleTable's parts, for a writer that sees the samples a row at a time:
+// the empty line, the title and the header; then one sample's line (its four
+// descriptors and values[0], values[stride], ... of numColumns columns).
+void WriteSampleTableHead(ReportFile& file, const std::string& title, const TStrVector& columnNames,
+                          int numColumns);
+void AppendSampleTableRow(std::string& out, const std::string& fileName, const std::string& ion,
+                          const std::string& sample, const std::string& comment,
+                          const double* values, std::ptrdiff_t stride, int numColumns);
 
 // An empty line, the title, the header "Factor\t \t \t \t" and the column names
 // 1..numColumns, then per row 1..numRows its name, "\t \t \t \t" and

@@ -94,24 +94,11 @@ std::vector<const TStrVector*> PixelColumns(const PcaResult& result) {
 }
 
 Table Scores(const PcaResult& result) {
+  auto rows = std::make_shared<ScoresTableRows>(result);
   const int factors = result.FactorRows();
-  const std::vector<const TStrVector*> pixel = PixelColumns(result);
-  std::string header = "Filename\tIon\tSample\tComment";
-  if (!pixel.empty()) header += "\tx\ty";
-  if (pixel.size() > 2) header += "\tregion";
-  Table table{header, result.NumSamples, factors + 4 + static_cast<long>(pixel.size()), {}};
-  AppendFactorNames(table.header, result, factors);
-  table.row = [&result, factors, pixel](int j, std::string& out) {
-    for (const TStrVector* descriptor :
-         {&result.FileNames, &result.Ions, &result.Samples, &result.Comments}) {
-      if (descriptor != &result.FileNames) out += '\t';
-      out += (*descriptor)[j];
-    }
-    for (const TStrVector* column : pixel) {
-      out += '\t';
-      if (static_cast<std::size_t>(j) < column->size())
-        out += (*column)[static_cast<std::size_t>(j)];
-    }
+  Table table{rows->Header(), result.NumSamples, rows->CellsPerRow(), {}};
+  table.row = [&result, factors, rows](int j, std::string& out) {
+    rows->AppendDescriptors(j, out);
     for (int f = 1; f <= factors; ++f) {
       out += '\t';
       AppendNumberText(out, result.Scores[f][j]);
@@ -187,6 +174,45 @@ void WriteTable(const Table& table, const std::string& path, OutputSet* outputs)
 
 }  // namespace
 
+ScoresTableRows::ScoresTableRows(const PcaResult& result)
+    : result_(result), pixel_(PixelColumns(result)), header_("Filename\tIon\tSample\tComment") {
+  if (!pixel_.empty()) header_ += "\tx\ty";
+  if (pixel_.size() > 2) header_ += "\tregion";
+  AppendFactorNames(header_, result, result.FactorRows());
+}
+
+long ScoresTableRows::CellsPerRow() const {
+  return result_.FactorRows() + 4 + static_cast<long>(pixel_.size());
+}
+
+void ScoresTableRows::AppendDescriptors(int j, std::string& out) const {
+  for (const TStrVector* descriptor :
+       {&result_.FileNames, &result_.Ions, &result_.Samples, &result_.Comments}) {
+    if (descriptor != &result_.FileNames) out += '\t';
+    out += (*descriptor)[j];
+  }
+  for (const TStrVector* column : pixel_) {
+    out += '\t';
+    if (static_cast<std::size_t>(j) < column->size()) out += (*column)[static_cast<std::size_t>(j)];
+  }
+}
+
+void ScoresTableRows::Append(int j, const double* scores, std::ptrdiff_t stride,
+                             std::string& out) const {
+  AppendDescriptors(j, out);
+  const int factors = result_.FactorRows();
+  for (int f = 0; f < factors; ++f) {
+    out += '\t';
+    AppendNumberText(out, scores[f * stride]);
+  }
+  out += kLineEnd;
+}
+
+void WriteModelTables(const PcaResult& result, const OutputFolder& folder, OutputSet* outputs) {
+  WriteTable(Eigenvalues(result), folder.PathOf(kEigenvaluesTableName), outputs);
+  WriteTable(AllLoadings(result), folder.PathOf(kLoadingsTableName), outputs);
+}
+
 std::string ScoresTable(const PcaResult& result) {
   return TableText(Scores(result));
 }
@@ -211,8 +237,7 @@ std::string EigenvaluesTable(const PcaResult& result) {
 }
 
 void WriteResultTables(const PcaResult& result, const OutputFolder& folder, OutputSet* outputs) {
-  WriteTable(Eigenvalues(result), folder.PathOf(kEigenvaluesTableName), outputs);
-  WriteTable(AllLoadings(result), folder.PathOf(kLoadingsTableName), outputs);
+  WriteModelTables(result, folder, outputs);
   WriteTable(Scores(result), folder.PathOf(kScoresTableName), outputs);
 }
 

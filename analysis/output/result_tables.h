@@ -4,6 +4,7 @@
 // to the same double, with "." whatever the locale.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,29 @@ std::string AllLoadingsTable(const PcaResult& result);
 // "Cumulative % of the correlation", "% of the score variance" and "Cumulative %
 // of the score variance" instead of the two percentages.
 std::string EigenvaluesTable(const PcaResult& result);
+
+// scores.tsv a row at a time, for a run that never holds its scores: the
+// header of ScoresTable and each sample's line (1-based sample; its scores on
+// factors 1..FactorRows() at scores[0], scores[stride], ...), the same bytes.
+class ScoresTableRows {
+ public:
+  explicit ScoresTableRows(const PcaResult& result);
+  const std::string& Header() const { return header_; }
+  // The descriptor cells of a line, without a tab after the last.
+  void AppendDescriptors(int sample, std::string& out) const;
+  void Append(int sample, const double* scores, std::ptrdiff_t stride, std::string& out) const;
+  long CellsPerRow() const;
+
+ private:
+  const PcaResult& result_;
+  std::vector<const TStrVector*> pixel_;
+  std::string header_;
+};
+
+// Writes eigenvalues.tsv and loadings.tsv (AllLoadingsTable) into `folder`,
+// as WriteResultTables does.
+void WriteModelTables(const PcaResult& result, const OutputFolder& folder,
+                      OutputSet* outputs = nullptr);
 
 // Writes eigenvalues.tsv, loadings.tsv (AllLoadingsTable) and scores.tsv into
 // `folder`, each replaced whole or left as it was (ReportFile's errors); with

@@ -82,8 +82,15 @@ std::vector<Peak> ChoosePeaks(const SpectrumSource& source, const PeakChoice& ch
 
 ImagingTable ReadImagingTable(const SpectrumSource& source, const PeakChoice& choice,
                               const Progress& progress, std::uint64_t memoryBudget) {
+  return ReadImagingTable(source, choice, ChoosePeaks(source, choice, progress), progress,
+                          memoryBudget);
+}
+
+ImagingTable ReadImagingTable(const SpectrumSource& source, const PeakChoice& choice,
+                              std::vector<Peak> peaks, const Progress& progress,
+                              std::uint64_t memoryBudget) {
   ImagingTable out;
-  out.peaks = ChoosePeaks(source, choice, progress);
+  out.peaks = std::move(peaks);
   // The table's size is known once the peaks are: checked as a table file's
   // declared counts are, before anything is sized for it.
   CheckMemoryBudget(source.Count(), static_cast<long long>(out.peaks.size()), memoryBudget);

@@ -54,5 +54,9 @@ std::vector<Peak> ChoosePeaks(const SpectrumSource& source, const PeakChoice& ch
 // EMemoryBudget, data/memory_budget.h).
 ImagingTable ReadImagingTable(const SpectrumSource& source, const PeakChoice& choice,
                               const Progress& progress, std::uint64_t memoryBudget = 0);
+// The same with the peaks already chosen.
+ImagingTable ReadImagingTable(const SpectrumSource& source, const PeakChoice& choice,
+                              std::vector<Peak> peaks, const Progress& progress,
+                              std::uint64_t memoryBudget = 0);
 
 }  // namespace vantor

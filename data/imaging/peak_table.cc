@@ -21,32 +21,61 @@ std::string NumberText(double x) {
   return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
 }
 
-struct Pixel {
-  int x = 0, y = 0;
-  double tic = 0;
-  std::int64_t index = 0;
-};
-
 // The spectrum's points in m/z order: the source's arrays when they are sorted
-// (as the imzML format stores them), else a sorted copy in `sorted`.
-struct Sorted {
-  std::vector<double> mz, intensity;
-  std::vector<std::size_t> order;
-};
-
-const Spectrum& InMzOrder(const Spectrum& s, Sorted& buffer, Spectrum& copy) {
+// (as the imzML format stores them), else a sorted copy in `copy`.
+const Spectrum& InMzOrder(const Spectrum& s, std::vector<std::size_t>& order, Spectrum& copy) {
   if (std::is_sorted(s.mz.begin(), s.mz.end())) return s;
-  buffer.order.resize(s.mz.size());
-  std::iota(buffer.order.begin(), buffer.order.end(), std::size_t{0});
-  std::stable_sort(buffer.order.begin(), buffer.order.end(),
+  order.resize(s.mz.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return s.mz[a] < s.mz[b]; });
   copy.mz.resize(s.mz.size());
   copy.intensity.resize(s.mz.size());
-  for (std::size_t k = 0; k < buffer.order.size(); ++k) {
-    copy.mz[k] = s.mz[buffer.order[k]];
-    copy.intensity[k] = s.intensity[buffer.order[k]];
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    copy.mz[k] = s.mz[order[k]];
+    copy.intensity[k] = s.intensity[order[k]];
   }
   return copy;
+}
+
+void CheckArrays(const Spectrum& raw, const std::string& name) {
+  if (raw.mz.size() != raw.intensity.size())
+    throw EDataFormat(name + ", spectrum " + std::to_string(raw.index) + ": " +
+                      std::to_string(raw.mz.size()) + " m/z values for " +
+                      std::to_string(raw.intensity.size()) + " intensities");
+}
+
+// The spectrum checked, and its TIC in file order, the intensities' own order,
+// as a reader would sum them; a stated TIC that differs is noted.
+TablePixel PixelOf(const Spectrum& raw, const std::string& name, ReadNotes& found) {
+  CheckArrays(raw, name);
+  double tic = 0;
+  for (double v : raw.intensity)
+    tic += v;
+  if (!std::isnan(raw.storedTic) && !(std::fabs(raw.storedTic - tic) <=
+                                      1e-6 * std::max(std::fabs(tic), std::fabs(raw.storedTic)))) {
+    if (found.ticMismatches++ == 0) found.firstTicMismatch = raw.index;
+  }
+  return {raw.x, raw.y, tic, raw.index};
+}
+
+// The pixels' order in the table, by (y, x); two at one pixel are refused.
+std::vector<std::size_t> TableOrder(const std::vector<TablePixel>& pixels,
+                                    const std::string& name) {
+  std::vector<std::size_t> order(pixels.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return pixels[a].y != pixels[b].y ? pixels[a].y < pixels[b].y : pixels[a].x < pixels[b].x;
+  });
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    const TablePixel& a = pixels[order[k - 1]];
+    const TablePixel& b = pixels[order[k]];
+    if (a.x == b.x && a.y == b.y)
+      throw EDataFormat(name + ": spectra " + std::to_string(std::min(a.index, b.index)) + " and " +
+                        std::to_string(std::max(a.index, b.index)) + " are both at pixel " +
+                        std::to_string(a.x) + "," + std::to_string(a.y));
+  }
+  return order;
 }
 
 }  // namespace
@@ -61,6 +90,73 @@ double PeakValueOf(const Peak& peak, const std::vector<double>& mz,
   return out;
 }
 
+PeakBinner::PeakBinner(const PeakTableChoices& choices, bool sharedAxis)
+    : choices_(choices), sharedAxis_(sharedAxis) {}
+
+void PeakBinner::Bin(const Spectrum& raw, const std::string& name, double* values,
+                     std::ptrdiff_t stride) {
+  CheckArrays(raw, name);
+  const std::vector<Peak>& peaks = choices_.peaks;
+  const Spectrum& s = InMzOrder(raw, order_, copy_);
+  if (!sharedAxis_) {
+    for (std::size_t v = 0; v < peaks.size(); ++v)
+      values[static_cast<std::ptrdiff_t>(v) * stride] =
+          PeakValueOf(peaks[v], s.mz, s.intensity, choices_.value);
+    return;
+  }
+  if (from_.empty() && !peaks.empty()) {
+    // The points PeakValueOf walks for each window, found on the first axis.
+    for (const Peak& peak : peaks) {
+      std::size_t k = static_cast<std::size_t>(
+          std::lower_bound(s.mz.begin(), s.mz.end(), peak.low) - s.mz.begin());
+      from_.push_back(k);
+      while (k < s.mz.size() && peak.Holds(s.mz[k]))
+        ++k;
+      to_.push_back(k);
+    }
+  }
+  const bool sum = choices_.value == PeakValue::Sum;
+  for (std::size_t v = 0; v < peaks.size(); ++v) {
+    double out = 0;
+    for (std::size_t k = from_[v]; k < to_[v]; ++k)
+      out = sum ? out + s.intensity[k] : std::max(out, s.intensity[k]);
+    values[static_cast<std::ptrdiff_t>(v) * stride] = out;
+  }
+}
+
+std::vector<TablePixel> PixelsInTableOrder(const SpectrumSource& source, const Progress& progress,
+                                           ReadNotes& notes) {
+  std::vector<TablePixel> pixels;
+  pixels.reserve(static_cast<std::size_t>(std::max<std::int64_t>(source.Count(), 0)));
+  ReadNotes found;
+  source.ForEach([&](const Spectrum& raw) { pixels.push_back(PixelOf(raw, source.Name(), found)); },
+                 progress);
+  const std::vector<std::size_t> order = TableOrder(pixels, source.Name());
+  std::vector<TablePixel> sorted;
+  sorted.reserve(pixels.size());
+  for (std::size_t k : order)
+    sorted.push_back(pixels[k]);
+  if (sorted.empty()) found.noSamples = true;
+  notes = found;
+  return sorted;
+}
+
+void PixelDescriptors(const std::vector<TablePixel>& pixels, TStrVector& fileNames,
+                      std::vector<DescriptorColumn>& columns) {
+  const std::size_t n = pixels.size();
+  fileNames.assign(n + 1, std::string());
+  DescriptorColumn xs{kPixelXHeading, TStrVector(n + 1)}, ys{kPixelYHeading, TStrVector(n + 1)},
+      tics{kTicHeading, TStrVector(n + 1)};
+  for (std::size_t j = 0; j < n; ++j) {
+    const TablePixel& px = pixels[j];
+    fileNames[j + 1] = std::to_string(px.x) + "," + std::to_string(px.y);
+    xs.Values[j + 1] = std::to_string(px.x);
+    ys.Values[j + 1] = std::to_string(px.y);
+    tics.Values[j + 1] = NumberText(px.tic);
+  }
+  columns = {std::move(xs), std::move(ys), std::move(tics)};
+}
+
 DataSet BuildPeakTable(const SpectrumSource& source, const PeakTableChoices& choices,
                        const Progress& progress, ReadNotes& notes) {
   const std::vector<Peak>& peaks = choices.peaks;
@@ -71,30 +167,17 @@ DataSet BuildPeakTable(const SpectrumSource& source, const PeakTableChoices& cho
   std::vector<std::vector<double>> columns(p);
   for (auto& c : columns)
     c.reserve(static_cast<std::size_t>(expected));
-  std::vector<Pixel> pixels;
+  std::vector<double> values(p);
+  std::vector<TablePixel> pixels;
   pixels.reserve(static_cast<std::size_t>(expected));
   ReadNotes found;
-  Sorted buffer;
-  Spectrum copy;
+  PeakBinner binner(choices, source.Shape().continuous);
   source.ForEach(
       [&](const Spectrum& raw) {
-        if (raw.mz.size() != raw.intensity.size())
-          throw EDataFormat(source.Name() + ", spectrum " + std::to_string(raw.index) + ": " +
-                            std::to_string(raw.mz.size()) + " m/z values for " +
-                            std::to_string(raw.intensity.size()) + " intensities");
-        const Spectrum& s = InMzOrder(raw, buffer, copy);
-        // The TIC in file order, the intensities' own order, as a reader would sum them.
-        double tic = 0;
-        for (double v : raw.intensity)
-          tic += v;
-        if (!std::isnan(raw.storedTic) &&
-            !(std::fabs(raw.storedTic - tic) <=
-              1e-6 * std::max(std::fabs(tic), std::fabs(raw.storedTic)))) {
-          if (found.ticMismatches++ == 0) found.firstTicMismatch = raw.index;
-        }
+        pixels.push_back(PixelOf(raw, source.Name(), found));
+        binner.Bin(raw, source.Name(), values.data(), 1);
         for (std::size_t v = 0; v < p; ++v)
-          columns[v].push_back(PeakValueOf(peaks[v], s.mz, s.intensity, choices.value));
-        pixels.push_back({raw.x, raw.y, tic, raw.index});
+          columns[v].push_back(values[v]);
       },
       progress);
 
@@ -103,19 +186,7 @@ DataSet BuildPeakTable(const SpectrumSource& source, const PeakTableChoices& cho
       p >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     throw EInOutError(kDataTooLarge, source.Name() + ": " + std::to_string(n) + " spectra x " +
                                          std::to_string(p) + " peaks is too large for one table");
-  std::vector<std::size_t> order(n);
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return pixels[a].y != pixels[b].y ? pixels[a].y < pixels[b].y : pixels[a].x < pixels[b].x;
-  });
-  for (std::size_t k = 1; k < n; ++k) {
-    const Pixel& a = pixels[order[k - 1]];
-    const Pixel& b = pixels[order[k]];
-    if (a.x == b.x && a.y == b.y)
-      throw EDataFormat(source.Name() + ": spectra " + std::to_string(std::min(a.index, b.index)) +
-                        " and " + std::to_string(std::max(a.index, b.index)) +
-                        " are both at pixel " + std::to_string(a.x) + "," + std::to_string(a.y));
-  }
+  const std::vector<std::size_t> order = TableOrder(pixels, source.Name());
 
   DataSet data;
   data.DataPath = source.Name();
@@ -133,18 +204,13 @@ DataSet BuildPeakTable(const SpectrumSource& source, const PeakTableChoices& cho
       out[j + 1] = columns[v][order[j]];
     std::vector<double>().swap(columns[v]);  // the table, never twice over
   }
-  for (TStrVector* column : {&data.FileNames, &data.Ions, &data.Samples, &data.Comments})
+  std::vector<TablePixel> sorted;
+  sorted.reserve(n);
+  for (std::size_t k : order)
+    sorted.push_back(pixels[k]);
+  PixelDescriptors(sorted, data.FileNames, data.DescriptorColumns);
+  for (TStrVector* column : {&data.Ions, &data.Samples, &data.Comments})
     column->assign(n + 1, std::string());
-  DescriptorColumn xs{kPixelXHeading, TStrVector(n + 1)}, ys{kPixelYHeading, TStrVector(n + 1)},
-      tics{kTicHeading, TStrVector(n + 1)};
-  for (std::size_t j = 0; j < n; ++j) {
-    const Pixel& px = pixels[order[j]];
-    data.FileNames[j + 1] = std::to_string(px.x) + "," + std::to_string(px.y);
-    xs.Values[j + 1] = std::to_string(px.x);
-    ys.Values[j + 1] = std::to_string(px.y);
-    tics.Values[j + 1] = NumberText(px.tic);
-  }
-  data.DescriptorColumns = {std::move(xs), std::move(ys), std::move(tics)};
   data.SampleLines.assign(n + 1, 0);
   const ImageShape shape = source.Shape();
   data.Image = {shape.width, shape.height, shape.pixelSizeX, shape.pixelSizeY};

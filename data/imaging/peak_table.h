@@ -13,6 +13,9 @@
 // EDataFormat naming both; a cancel leaves nothing changed.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/dataset.h"
@@ -43,5 +46,47 @@ DataSet BuildPeakTable(const SpectrumSource& source, const PeakTableChoices& cho
 // One peak's value over one spectrum, as BuildPeakTable takes it (mz ascending).
 double PeakValueOf(const Peak& peak, const std::vector<double>& mz,
                    const std::vector<double>& intensity, PeakValue value);
+
+// BuildPeakTable's steps, for a table binned block by block that is never
+// whole (analysis/compute/imaging_source.h).
+//
+// A pixel of the table: its position, its TIC, its spectrum's index in file order.
+struct TablePixel {
+  int x = 0, y = 0;
+  double tic = 0;
+  std::int64_t index = 0;
+};
+
+// One pass over the source: each spectrum checked and its TIC taken as
+// BuildPeakTable takes them (the TIC note into `notes`), then the pixels in
+// the table's order, two at one pixel refused.
+std::vector<TablePixel> PixelsInTableOrder(const SpectrumSource& source, const Progress& progress,
+                                           ReadNotes& notes);
+
+// The table's names ("x,y", 1-based, index 0 empty) and descriptor columns
+// "x", "y", "TIC" of these pixels.
+void PixelDescriptors(const std::vector<TablePixel>& pixels, TStrVector& fileNames,
+                      std::vector<DescriptorColumn>& columns);
+
+// Each peak's value over a spectrum, as PeakValueOf takes it, the spectrum
+// first put in m/z order when it is not; with `sharedAxis` (continuous mode:
+// every spectrum has the first one's m/z array) each window's points are found
+// once, on the first spectrum, which gives the same values at a fraction of
+// the searching.
+class PeakBinner {
+ public:
+  PeakBinner(const PeakTableChoices& choices, bool sharedAxis);
+  // values[v * stride] for peak v; the spectrum's arrays must be of one length
+  // (EDataFormat naming `name` and the spectrum otherwise).
+  void Bin(const Spectrum& raw, const std::string& name, double* values, std::ptrdiff_t stride);
+
+ private:
+  const PeakTableChoices& choices_;
+  bool sharedAxis_;
+  std::vector<std::size_t> from_, to_;  // each window's points on the shared axis
+  std::vector<double> sortedMz_, sortedIntensity_;
+  std::vector<std::size_t> order_;
+  Spectrum copy_;
+};
 
 }  // namespace vantor

@@ -1,0 +1,59 @@
+#include "analysis/compute/imaging_source.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "data/file_errors.h"
+#include "data/imaging/peaks.h"
+
+namespace vantor {
+
+ImagingSampleSource::ImagingSampleSource(const SpectrumSource& spectra,
+                                         const PeakTableChoices& choices, const Progress& progress,
+                                         ReadNotes& notes)
+    : spectra_(spectra), choices_(choices), binner_(choices, spectra.Shape().continuous) {
+  CheckPeakNames(choices.peaks, spectra.Name());
+  pixels_ = PixelsInTableOrder(spectra, progress, notes);
+  const std::size_t n = pixels_.size(), p = choices.peaks.size();
+  if (n >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
+      p >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    throw EInOutError(kDataTooLarge, spectra.Name() + ": " + std::to_string(n) + " spectra x " +
+                                         std::to_string(p) + " peaks is too large for one table");
+  for (const Peak& peak : choices.peaks)
+    names_.push_back(peak.name);
+}
+
+void ImagingSampleSource::Read(int first, int rows, Eigen::MatrixXd& block) const {
+  const Eigen::Index p = static_cast<Eigen::Index>(names_.size());
+  block.resize(rows, p);
+  indices_.clear();
+  for (int i = 0; i < rows; ++i)
+    indices_.push_back(pixels_[static_cast<std::size_t>(first + i)].index);
+  Eigen::Index row = 0;
+  spectra_.ForIndices(indices_, [&](const Spectrum& s) {
+    binner_.Bin(s, spectra_.Name(), block.data() + row, rows);
+    ++row;
+  });
+}
+
+double ImagingSampleSource::Value(int sample, int variable) const {
+  Eigen::MatrixXd one;
+  Read(sample, 1, one);
+  return one(0, variable);
+}
+
+SampleDescriptors ImagingSampleSource::Descriptors() const {
+  const std::size_t n = pixels_.size();
+  SampleDescriptors d;
+  PixelDescriptors(pixels_, d.FileNames, d.Columns);
+  for (TStrVector* column : {&d.Ions, &d.Samples, &d.Comments})
+    column->assign(n + 1, std::string());
+  d.MessageNames.assign(d.FileNames.begin() + 1, d.FileNames.end());
+  d.Lines.assign(n, 0);
+  d.Tics.reserve(n);
+  for (const TablePixel& px : pixels_)
+    d.Tics.push_back(px.tic);
+  return d;
+}
+
+}  // namespace vantor

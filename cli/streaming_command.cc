@@ -1,0 +1,84 @@
+#include "cli/streaming_command.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/compute/imaging_source.h"
+#include "analysis/compute/text_table_source.h"
+#include "analysis/run/streaming_run.h"
+#include "cli/outlier_summary.h"
+#include "cli/read_check.h"
+#include "cli/summary.h"
+#include "numeric/errors.h"
+
+namespace vantor {
+
+namespace {
+
+constexpr int kExitNonConvergence = 3;
+
+void RefuseWhatNeedsTheTable(const Options& options, const std::string& why) {
+  const std::pair<bool, const char*> held[] = {
+      {options.PlotsDir.has_value(), "--plots"},
+      {options.SaveModelPath.has_value(), "--save-model"},
+      {options.PeakTablePath.has_value(), "--peak-table"},
+      {options.Report == ReportLayout::Full, "--report full"},
+  };
+  for (const auto& [given, what] : held)
+    if (given)
+      throw EInvalidSetting(std::string(what) +
+                            " needs the table held, and this run reads it in passes (" + why +
+                            "); leave it out, or give a higher --memory-limit");
+}
+
+}  // namespace
+
+int RunStreamingCommand(const Options& options, const RunOutputs& where, OutputSet& outputs,
+                        const RunRead& read, const ReadOptions& reading, std::FILE* summaryOut) {
+  RefuseWhatNeedsTheTable(options, read.streamingReason);
+  ReadNotes notes;
+  std::unique_ptr<SampleSource> source;
+  std::unique_ptr<PeakTableChoices> binning;
+  if (read.spectra) {
+    binning =
+        std::make_unique<PeakTableChoices>(PeakTableChoices{read.peaks, options.Peaks->value});
+    source =
+        std::make_unique<ImagingSampleSource>(*read.spectra, *binning, reading.progress, notes);
+  } else {
+    source = std::make_unique<TextTableSource>(options.DataFile, reading, notes);
+  }
+  RefuseUnusableRead(notes, options.DataFile);
+  PrintReadNotes(stderr, notes);
+
+  StreamingRequest request;
+  request.Pca.Analysis = options.Analysis;
+  request.Pca.Decompose = options.Decompose;
+  request.Pca.Components = options.Components;
+  request.ReportPath = *where.reportPath;
+  request.Tables = where.tables;
+  request.OutlierComponents = options.ComponentCount();
+  request.MemoryBudget = reading.memoryBudget;
+  request.outputs = &outputs;
+  request.progress = reading.progress;
+  request.reason = read.streamingReason;
+  StreamingOutcome outcome = RunStreaming(*source, request);
+  if (outcome.Outcome == PcaOutcome::NonConvergence) {
+    std::fprintf(stderr, "%s\n", kNonConvergenceMessage);
+    return kExitNonConvergence;
+  }
+  PcaResult& result = outcome.Result;
+  result.DataPath = options.DataFile;
+  PrintLeftAlone(stderr, outputs.Commit());
+  if (options.Quiet) return 0;
+  PrintSummary(summaryOut, result, source->Variables(), result.Dropped);
+  std::fprintf(summaryOut, "%s\n", result.PathNote.c_str());
+  if (outcome.Components)
+    PrintOutlierSummary(summaryOut, *outcome.Components, outcome.BeyondNames, outcome.Beyond);
+  else
+    PrintOutliersUnavailable(summaryOut, *outcome.OutliersUnavailable);
+  return 0;
+}
+
+}  // namespace vantor
