@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <stdexcept>
 
 #include "analysis/compute/column_rule.h"
@@ -50,19 +51,33 @@ void PassInput::Run(SampleRange range, const Progress& progress, ProgressSpan sp
                     const BlockUse& use) const {
   CheckRange(*this, range);
   const int n = range.Count();
+  if (n == 0) return;
+  // The next block is read on a thread of its own while this one is used, so
+  // that a source's reading (a file's parse, an image's binning) overlaps the
+  // arithmetic. One read at a time, in order: a source need not be safe for
+  // more. The future waits for its read when it goes, on any way out.
+  const auto rowsAt = [&](int first) { return std::min(blockRows_, range.last - first); };
+  Eigen::MatrixXd* reading = &raw_;
+  Eigen::MatrixXd* used = &next_;
+  source_.Read(range.first, rowsAt(range.first), *reading);
+  std::future<void> ahead;
   for (int first = range.first; first < range.last; first += blockRows_) {
-    progress.Check(span.stage,
-                   span.from + (span.to - span.from) * (first - range.first) / std::max(n, 1));
-    const int rows = std::min(blockRows_, range.last - first);
-    source_.Read(first, rows, raw_);
+    if (ahead.valid()) ahead.get();
+    std::swap(reading, used);
+    const int following = first + blockRows_;
+    if (following < range.last)
+      ahead = std::async(std::launch::async, [this, following, reading, &rowsAt] {
+        source_.Read(following, rowsAt(following), *reading);
+      });
+    progress.Check(span.stage, span.from + (span.to - span.from) * (first - range.first) / n);
     const SampleRefs refs = RefsAt(first);
     if (keepRaw) {
-      v_ = raw_;
+      v_ = *used;
       ApplyRowStepsInPlace(v_, names_, refs, method_, normColumns_, divisors_);
-      use(first, raw_, v_, divisors_);
+      use(first, *used, v_, divisors_);
     } else {
-      ApplyRowStepsInPlace(raw_, names_, refs, method_, normColumns_, divisors_);
-      use(first, raw_, raw_, divisors_);
+      ApplyRowStepsInPlace(*used, names_, refs, method_, normColumns_, divisors_);
+      use(first, *used, *used, divisors_);
     }
   }
 }

@@ -23,7 +23,9 @@
 //      |t|², t on the first A factors) handed in sample order, a block of
 //      consecutive rows at a time, to a ScoreSink, never held.
 //
-// Memory: the passes hold one block of raw and preprocessed values, the
+// Each pass reads the next block on a thread of its own while it works on
+// one, a read at a time: a source is read in order, never by two threads at
+// once. Memory: the passes hold two blocks of raw values and one preprocessed, the
 // moments (p x p doubles with cross-products) and the model (q x stored);
 // nothing grows with the samples unless the caller asks for per-sample
 // records (the block route keeps the divisors and Poisson's row means for its
@@ -93,7 +95,7 @@ class PassInput {
   std::vector<int> normColumns_;
   int blockRows_;
   // One block's storage, reused from block to block of a pass.
-  mutable Eigen::MatrixXd raw_, v_;
+  mutable Eigen::MatrixXd raw_, next_, v_;
   mutable Eigen::VectorXd divisors_;
 };
 

@@ -91,5 +91,36 @@ TEST(MemoryPeak, TheEstimateBoundsThePeakOfEveryRoute) {
   }
 }
 
+// The streaming path holds the p x p matrices, two blocks and each sample's
+// descriptors, never the values: four times the samples peak at about the
+// same memory, far below the values a run in memory would hold, and within
+// EstimateStreamingBytes plus the descriptors' share.
+TEST(MemoryPeak, StreamingPeaksAlikeWhateverTheSamples) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' shadow memory is no measure of the program's";
+#endif
+  ScratchProcessFolder folder;
+  const int p = 200, n = 20000;
+  // Strings and starts a sample (the four descriptors, its message name, its
+  // line and its start), generously.
+  constexpr double kDescriptorBytes = 400;
+  long long peaks[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const int samples = k == 0 ? n : 4 * n;
+    WriteCounts(folder.File("t.txt"), samples, p);
+    peaks[k] = PeakOf(folder, {"--streaming", "--scaling", "pareto", "--components", "3",
+                               "--tables", ".", "--quiet", "-o", "r.out", "t.txt"});
+    ASSERT_GT(peaks[k], 0);
+    const double bound =
+        static_cast<double>(EstimateStreamingBytes(p, 2048)) + kDescriptorBytes * samples;
+    std::printf("streaming %6d x %d: peak %7.1f MiB, bound %7.1f MiB, values %7.1f MiB\n", samples,
+                p, peaks[k] / 1048576.0, bound / 1048576.0, 8.0 * samples * p / 1048576.0);
+    EXPECT_LE(static_cast<double>(peaks[k]), bound);
+  }
+  // The 3n samples more would hold 8 x 3n x p bytes of values; they take only
+  // their descriptors.
+  EXPECT_LE(static_cast<double>(peaks[1] - peaks[0]), kDescriptorBytes * 3 * n);
+}
+
 }  // namespace
 }  // namespace vantor
