@@ -36,7 +36,8 @@ void RefuseWhatNeedsTheTable(const Options& options, const std::string& why) {
 }  // namespace
 
 int RunStreamingCommand(const Options& options, const RunOutputs& where, OutputSet& outputs,
-                        const RunRead& read, const ReadOptions& reading, std::FILE* summaryOut) {
+                        const RunRead& read, const ReadOptions& reading, char separator,
+                        std::FILE* summaryOut) {
   RefuseWhatNeedsTheTable(options, read.streamingReason);
   ReadNotes notes;
   std::unique_ptr<SampleSource> source;
@@ -51,6 +52,8 @@ int RunStreamingCommand(const Options& options, const RunOutputs& where, OutputS
   }
   RefuseUnusableRead(notes, options.DataFile);
   PrintReadNotes(stderr, notes);
+  // The picked peaks' list; no peak table, which needs the table held.
+  WriteImagingOutputs(options, where, DataSet{}, read, separator, outputs);
 
   StreamingRequest request;
   request.Pca.Analysis = options.Analysis;

@@ -4,7 +4,8 @@
 // a time (analysis/compute/text_table_source.h) or an image's spectra binned
 // a block at a time (analysis/compute/imaging_source.h), the read notes shown
 // as for a run in memory; then the analysis, the report (the compact one),
-// the tables, the summary with one line that says the streaming path ran.
+// the tables (and an imaging run's picked peaks, peaks.txt), the summary with
+// one line that says the streaming path ran.
 // What needs the table held (--plots, --save-model, --peak-table, --report
 // full) is refused before any pass (EInvalidSetting). Returns the exit status.
 #pragma once
@@ -20,6 +21,7 @@
 namespace vantor {
 
 int RunStreamingCommand(const Options& options, const RunOutputs& where, OutputSet& outputs,
-                        const RunRead& read, const ReadOptions& reading, std::FILE* summaryOut);
+                        const RunRead& read, const ReadOptions& reading, char separator,
+                        std::FILE* summaryOut);
 
 }  // namespace vantor

@@ -79,7 +79,7 @@ int Run(const Options& options, char separator) {
   reading.progress = progress;
   const RunRead read = ReadRunData(options, reading, data, true);
   if (read.streaming)
-    return RunStreamingCommand(options, where, outputs, read, reading, summaryOut);
+    return RunStreamingCommand(options, where, outputs, read, reading, separator, summaryOut);
   RefuseUnusableRead(read.notes, data.DataPath);
   PrintReadNotes(stderr, read.notes);
   WriteImagingOutputs(options, where, data, read, separator, outputs);
