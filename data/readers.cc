@@ -558,7 +558,13 @@ void ReadDataFile(DataSet& data, char decimalSeparator) {
 // The block by block read of streamed_table.h: here, beside the readers whose
 // pieces it runs, so that both read every field with one code.
 struct StreamedTable::Index {
-  Index(const std::string& path, const ReadOptions& options) : cursor(path, options.tuning) {}
+  // The text is mapped, never held: no limit on its size but the map's.
+  Index(const std::string& path, const ReadOptions& options)
+      : cursor(path, Unlimited(options.tuning)) {}
+  static ReadTuning Unlimited(ReadTuning tuning) {
+    tuning.maxFileBytes = std::numeric_limits<std::int64_t>::max();
+    return tuning;
+  }
   TextCursor cursor;
   Fresh descriptors;  // every sample's, no values, while the index is made
   DataSet data;       // then the same as a data set holds them
@@ -715,6 +721,13 @@ const std::vector<std::string>& StreamedTable::VariableNames() const {
 
 const DataSet& StreamedTable::Descriptors() const {
   return index_->data;
+}
+
+DataSet StreamedTable::ReleaseDescriptors() {
+  DataSet out = std::move(index_->data);
+  index_->data = DataSet();
+  index_->data.NumSamples = out.NumSamples;
+  return out;
 }
 
 void StreamedTable::Read(int first, int rows, double* out) const {

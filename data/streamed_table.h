@@ -42,6 +42,8 @@ class StreamedTable {
   // Every sample's descriptors, descriptor columns and line, 1-based as a data
   // set holds them; no values.
   const DataSet& Descriptors() const;
+  // The same, handed over: Descriptors() is empty afterwards.
+  DataSet ReleaseDescriptors();
   // Samples first .. first + rows - 1 (0-based) into out[v * rows + i].
   void Read(int first, int rows, double* out) const;
 

@@ -41,6 +41,10 @@ class SampleSource {
   // Rows first .. first + rows - 1 (0-based) of the raw table into `block`.
   virtual void Read(int first, int rows, Eigen::MatrixXd& block) const = 0;
   virtual SampleDescriptors Descriptors() const = 0;
+  // The same for a run that takes them once and never asks again (the
+  // streaming run): a source that keeps them may hand its own over rather
+  // than copy them, and Descriptors() is then not to be called.
+  virtual SampleDescriptors ReleaseDescriptors() { return Descriptors(); }
   // The raw value of variable `variable` (0-based, in Read's order) in sample
   // `sample` (0-based), for the result's "Input data" of a full report.
   virtual double Value(int sample, int variable) const = 0;

@@ -3,6 +3,8 @@
 #include "analysis/compute/sample_reference.h"
 #include "data/imaging/sample_tics.h"
 
+#include <utility>
+
 namespace vantor {
 
 TextTableSource::TextTableSource(const std::string& path, const ReadOptions& options,
@@ -21,19 +23,27 @@ double TextTableSource::Value(int sample, int variable) const {
 }
 
 SampleDescriptors TextTableSource::Descriptors() const {
-  const DataSet& data = table_.Descriptors();
+  DataSet copy = table_.Descriptors();
+  return DescriptorsOf(std::move(copy));
+}
+
+SampleDescriptors TextTableSource::ReleaseDescriptors() {
+  return DescriptorsOf(table_.ReleaseDescriptors());
+}
+
+SampleDescriptors TextTableSource::DescriptorsOf(DataSet&& data) {
   const int s = data.NumSamples;
   SampleDescriptors d;
-  d.FileNames = data.FileNames;
-  d.Ions = data.Ions;
-  d.Samples = data.Samples;
-  d.Comments = data.Comments;
-  d.Columns = data.DescriptorColumns;
   d.MessageNames.resize(static_cast<std::size_t>(s));
   for (int j = 1; j <= s; ++j)
     d.MessageNames[static_cast<std::size_t>(j - 1)] = SampleNameOf(data, j);
   d.Lines = SampleLinesOf(data);
   d.Tics = SampleTics(data.DescriptorColumns, s);
+  d.FileNames = std::move(data.FileNames);
+  d.Ions = std::move(data.Ions);
+  d.Samples = std::move(data.Samples);
+  d.Comments = std::move(data.Comments);
+  d.Columns = std::move(data.DescriptorColumns);
   return d;
 }
 

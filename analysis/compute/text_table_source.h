@@ -23,9 +23,11 @@ class TextTableSource final : public SampleSource {
   const std::vector<std::string>& VariableNames() const override { return table_.VariableNames(); }
   void Read(int first, int rows, Eigen::MatrixXd& block) const override;
   SampleDescriptors Descriptors() const override;
+  SampleDescriptors ReleaseDescriptors() override;
   double Value(int sample, int variable) const override;
 
  private:
+  static SampleDescriptors DescriptorsOf(DataSet&& data);
   StreamedTable table_;
 };
 

@@ -110,7 +110,7 @@ class StreamedFiles final : public ScoreSink {
 
 }  // namespace
 
-StreamingOutcome RunStreaming(const SampleSource& source, const StreamingRequest& request) {
+StreamingOutcome RunStreaming(SampleSource& source, const StreamingRequest& request) {
   if (request.outputs == nullptr)
     throw std::invalid_argument("RunStreaming: the run's files need an output set");
   const Progress& progress = request.progress;
@@ -125,7 +125,7 @@ StreamingOutcome RunStreaming(const SampleSource& source, const StreamingRequest
   CheckMethod(method);
   CheckTableSize(s, p);
 
-  SampleDescriptors d = source.Descriptors();
+  SampleDescriptors d = source.ReleaseDescriptors();
   FactorParts parts(options, s);
   parts.perSample = false;
   parts.descriptors.FileNames = std::move(d.FileNames);

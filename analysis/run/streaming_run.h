@@ -62,6 +62,7 @@ struct StreamingOutcome {
   TStrVector BeyondNames;
 };
 
-StreamingOutcome RunStreaming(const SampleSource& source, const StreamingRequest& request);
+// The source's descriptors are taken once (SampleSource::ReleaseDescriptors).
+StreamingOutcome RunStreaming(SampleSource& source, const StreamingRequest& request);
 
 }  // namespace vantor

@@ -151,7 +151,7 @@ std::vector<MethodCase> Methods(bool imaging) {
 
 // The streaming run of `source` into `dir` against the in-memory route over
 // `data`, the same table held whole.
-void ExpectSameAsInMemory(const SampleSource& source, const DataSet& data, const Method& method,
+void ExpectSameAsInMemory(SampleSource& source, const DataSet& data, const Method& method,
                           const ScratchDir& dir, int blockRows) {
   PcaOptions options;
   options.Analysis = method;
@@ -248,10 +248,10 @@ TEST(StreamingRun, TextTablesGiveTheResultsInMemoryWithEveryPreprocessing) {
     DataSet data;
     data.DataPath = path;
     ReadDataFile(data, ReadOptions{});
-    ReadNotes notes;
-    const TextTableSource source(path, ReadOptions{}, notes);
     for (const MethodCase& c : Methods(false)) {
       SCOPED_TRACE(c.name);
+      ReadNotes notes;
+      TextTableSource source(path, ReadOptions{}, notes);
       ExpectSameAsInMemory(source, data, c.method, dir, 32);
     }
   }
@@ -273,7 +273,7 @@ TEST(StreamingRun, ImagesBinnedBlockByBlockGiveThePeakTablesResults) {
     }
     ReadNotes tableNotes, sourceNotes;
     const DataSet data = BuildPeakTable(image, choices, {}, tableNotes);
-    const ImagingSampleSource source(image, choices, {}, sourceNotes);
+    ImagingSampleSource source(image, choices, {}, sourceNotes);
     EXPECT_EQ(sourceNotes.ticMismatches, tableNotes.ticMismatches);
     // The binned blocks hold the peak table's values in its order.
     Eigen::MatrixXd block;
@@ -371,7 +371,7 @@ TEST(StreamingRun, ACancelInEachPassLeavesNoFileBehind) {
       reading.progress = progress;
       reading.tuning.valuesPerProgress = 8;
       ReadNotes notes;
-      const TextTableSource source(path, reading, notes);
+      TextTableSource source(path, reading, notes);
       OutputSet outputs;
       StreamingRequest request;
       request.Pca.Analysis = method;
@@ -410,7 +410,7 @@ TEST(StreamingRun, VariablesWhoseMatricesExceedTheBudgetAreRefusedWithTheFigures
   ScratchDir dir;
   const std::string path = dir.Write("data.txt", TabbedText(Counts(20, 400, 5)));
   ReadNotes notes;
-  const TextTableSource source(path, ReadOptions{}, notes);
+  TextTableSource source(path, ReadOptions{}, notes);
   OutputSet outputs;
   StreamingRequest request;
   request.ReportPath = dir.Path("r.out");
