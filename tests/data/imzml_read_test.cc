@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "data/file_errors.h"
 #include "data/imzml_file.h"
@@ -154,6 +156,34 @@ TEST(ImzmlRead, OffsetsBeyondFourGibibytesDoNotWrap) {
   if (!written.ok) GTEST_SKIP() << "the file system cannot hold a sparse file past 4 GiB";
   ASSERT_GT(std::filesystem::file_size(written.ibd), std::uintmax_t{1} << 32);
   ExpectReadsBack(written.imzml, phantom, o);
+}
+
+// A table binned block by block asks for the spectra of its pixels, in the
+// table's order: each is the spectrum ForEach gives at that index, in either
+// mode, compressed or not, asked for twice or out of file order.
+TEST(ImzmlRead, SpectraAskedForByIndexAreThoseOfTheWholeRead) {
+  for (const bool continuous : {true, false})
+    for (const bool zlib : {false, true}) {
+      SCOPED_TRACE(std::string(continuous ? "continuous" : "processed") + (zlib ? ", zlib" : ""));
+      PhantomOptions o;
+      o.continuous = continuous;
+      o.zlib = zlib;
+      const TempFolder folder;
+      const auto file = ImzmlFile::Open(WriteFiles(folder, DraftOf(MakePhantom(o), o)).imzml);
+      const std::vector<Spectrum> all = ReadAll(*file);
+      const std::int64_t last = static_cast<std::int64_t>(all.size()) - 1;
+      const std::vector<std::int64_t> asked = {last, 0, 3, 3, 1};
+      std::size_t k = 0;
+      file->ForIndices(asked, [&](const Spectrum& s) {
+        const Spectrum& whole = all[static_cast<std::size_t>(asked[k++])];
+        EXPECT_EQ(s.index, whole.index);
+        EXPECT_EQ(s.x, whole.x);
+        EXPECT_EQ(s.y, whole.y);
+        EXPECT_EQ(s.mz, whole.mz);
+        EXPECT_EQ(s.intensity, whole.intensity);
+      });
+      EXPECT_EQ(k, asked.size());
+    }
 }
 
 TEST(ImzmlRead, CancelStopsBetweenSpectra) {
