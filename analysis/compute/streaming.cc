@@ -183,11 +183,14 @@ StreamModel DecomposeMoments(std::shared_ptr<Preprocessed> columns, const Column
   model.samples = moments.count;
   for (Eigen::Index a = 0; a < q; ++a)
     model.totalVariance += covariance(a, a);
-  const int stored = StoredFactorCount(static_cast<int>(q), options.Components);
+  // Of a wide table (more variables than samples) as many factors as the run
+  // in memory gives, min(n, q): the covariance's further eigenvalues are 0.
+  const int k = static_cast<int>(std::min<long long>(q, moments.count));
+  const int stored = StoredFactorCount(k, options.Components);
   SymmetricEigen eig = options.Decompose.solver == Decomposition::Solver::Classic
                            ? ClassicCovarianceMatrixEigen(covariance)
                            : CovarianceMatrixEigen(covariance);
-  model.eigenvalues = std::move(eig.values);
+  model.eigenvalues = eig.values.head(k);
   model.loadings = eig.vectors.leftCols(stored);
   model.columns = std::move(columns);
   return model;

@@ -124,7 +124,7 @@ ColumnMoments PoissonMomentsPass(const PassInput& input, const Preprocessed& col
 struct StreamModel {
   std::shared_ptr<Preprocessed> columns;  // the column decisions, centres final
   long long samples = 0;                  // n of the merged moments
-  Eigen::VectorXd eigenvalues;            // every one, largest first
+  Eigen::VectorXd eigenvalues;            // every one (min(n, q)), largest first
   Eigen::MatrixXd loadings;               // kept variables x the factors stored
   long double totalVariance = 0;          // the trace of the decomposed matrix
   // T² and Q on the first `outlierComponents` factors, when `outliers`;

@@ -176,20 +176,21 @@ void ExpectSameAsInMemory(SampleSource& source, const DataSet& data, const Metho
   ASSERT_EQ(streamed.Outcome, PcaOutcome::Converged);
   outputs.Commit();
 
-  // Eigenvalues: every one the run in memory gives; any further one (a wide
-  // table's covariance has more than its rank) is rounding of 0.
+  // Eigenvalues: every one the run in memory gives, as many (a wide table's
+  // n, not its p), a line a variable.
   const auto eigen = Cells(request.Tables->PathOf(kEigenvaluesTableName));
   const double largest = a.Eigenvalues[1];
-  ASSERT_GE(static_cast<int>(eigen.size()), a.NumFactors);
-  for (std::size_t f = 0; f < eigen.size(); ++f) {
-    const double expected = static_cast<int>(f) < a.NumFactors ? a.Eigenvalues[f + 1] : 0.0;
-    EXPECT_NEAR(Number(eigen[f][1]), expected, 1e-10 * largest) << "eigenvalue " << f + 1;
-  }
+  ASSERT_EQ(static_cast<int>(eigen.size()), a.NumVars);
+  EXPECT_EQ(streamed.Result.NumFactors, a.NumFactors);
+  for (std::size_t f = 0; f < eigen.size(); ++f)
+    EXPECT_NEAR(Number(eigen[f][1]), a.Eigenvalues[f + 1], 1e-10 * largest)
+        << "eigenvalue " << f + 1;
   // Scores, up to each factor's sign, of the factors above rounding.
   const auto scores = Cells(request.Tables->PathOf(kScoresTableName));
   ASSERT_EQ(static_cast<int>(scores.size()), a.NumSamples);
-  // Every factor's scores, as many as the eigenvalues.
-  const std::size_t firstScore = scores.front().size() - eigen.size();
+  // Every factor's scores.
+  ASSERT_EQ(streamed.Result.FactorRows(), a.FactorRows());
+  const std::size_t firstScore = scores.front().size() - static_cast<std::size_t>(a.FactorRows());
   double scale = 0;
   for (int j = 1; j <= a.NumSamples; ++j)
     scale = std::max(scale, std::abs(a.Scores[1][j]));
