@@ -29,11 +29,16 @@ void ImagingSampleSource::Read(int first, int rows, Eigen::MatrixXd& block) cons
   indices_.clear();
   for (int i = 0; i < rows; ++i)
     indices_.push_back(pixels_[static_cast<std::size_t>(first + i)].index);
+  // Each spectrum's values side by side, then the block turned once: written
+  // straight into the block's columns, a spectrum's values would fall a page
+  // apart each.
+  rowsBuffer_.resize(rows, p);
   Eigen::Index row = 0;
   spectra_.ForIndices(indices_, [&](const Spectrum& s) {
-    binner_.Bin(s, spectra_.Name(), block.data() + row, rows);
+    binner_.Bin(s, spectra_.Name(), rowsBuffer_.row(row).data(), 1);
     ++row;
   });
+  block = rowsBuffer_;
 }
 
 double ImagingSampleSource::Value(int sample, int variable) const {

@@ -44,6 +44,7 @@ class ImagingSampleSource final : public SampleSource {
   // The windows found on the first spectrum of a shared axis, kept between blocks.
   mutable PeakBinner binner_;
   mutable std::vector<std::int64_t> indices_;
+  mutable Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> rowsBuffer_;
 };
 
 }  // namespace vantor
