@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need; does nothing for
 # packages already there. With "bench" it adds what bench/compare runs against.
+# Open MPI is only for the -DVANTOR_MPI=ON build, but CI builds that too and the
+# packages are small, so they are always installed.
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev libqcustomplot-dev libqcustomplot2.1-qt6
   poppler-utils
   libexpat1-dev zlib1g-dev libssl-dev
+  libopenmpi-dev openmpi-bin
   clang clang-format clang-tidy libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core locales
 )
