@@ -1,0 +1,36 @@
+// The pipeline's route across the ranks of an MPI job (PcaOptions::Route): the
+// block route's steps (analysis/compute/streaming.h), each rank over its share
+// of the source, the ranks' statistics merged between them.
+//
+// Every rank opens the same source and takes a contiguous range of its samples
+// (ShareOf: rank r of K gets [n r / K, n (r + 1) / K), so the ranks in order
+// hold the table in order). Pass 1 on every rank, one MPI_Allreduce of the
+// moments (moments_reduce.h), the column decisions on every rank from the same
+// merged moments; for Poisson scaling the further pass and a second reduction.
+// Rank 0 decomposes and broadcasts the loadings and the centres, the ranks
+// score their own samples, and rank 0 gathers the scores, the squared norms
+// and the per-sample divisors and row means into the result, which it alone
+// assembles, as the block route does: the tables, T², Q, the report and a saved
+// model are then written from one record by the code of a single process. The
+// other ranks return an empty computation. The value table is never gathered;
+// rank 0 holds n x (factors + 3) doubles, as the block route's result does.
+//
+// Each step is a RankGroup step: an error on one rank (a sample that fails a
+// row step, a file that changed) stops every rank at the next agreement, not in
+// a collective. A decomposition that does not converge is NonConvergenceError
+// on rank 0 and RankFailure elsewhere.
+#pragma once
+
+#include "analysis/compute/pca_options.h"
+#include "analysis/compute/streaming.h"
+#include "analysis/distributed/rank_group.h"
+
+namespace vantor {
+
+// Rank `rank`'s samples of `samples` among `ranks`.
+SampleRange ShareOf(int samples, int rank, int ranks);
+
+// The route for PcaOptions::Route; `group` must outlive it.
+PipelineRoute DistributedRoute(RankGroup& group);
+
+}  // namespace vantor
