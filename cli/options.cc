@@ -376,6 +376,7 @@ const OptionRow kOptions[] = {
     {"--regions", true,
      [](Options& o, std::string_view v) { o.RegionsPath = NamedFile("--regions", v); }},
     {"--verify-checksum", false, [](Options& o, std::string_view) { o.VerifyChecksum = true; }},
+    {"--distributed", false, [](Options& o, std::string_view) { o.Distributed = true; }},
     {"--quiet", false, [](Options& o, std::string_view) { o.Quiet = true; }},
     {"--help", false, [](Options& o, std::string_view) { o.Help = true; }},
     {"--version", false, [](Options& o, std::string_view) { o.Version = true; }},
@@ -435,6 +436,17 @@ Options ParseOptions(int argc, const char* const* argv) {
       throw UsageError("--regions is for an analysis run; --apply takes none");
     if (!options.PlotColourGiven) options.Plot.ColourHeading = kRegionHeading;
   }
+  if (options.Distributed) {
+    if (options.ApplyModelPath)
+      throw UsageError("--distributed runs an analysis; --apply scores samples in one process");
+    if (options.Report == ReportLayout::Full)
+      throw UsageError("--distributed writes the compact report; --report full cannot be used");
+    options.Report = ReportLayout::Compact;
+    if (!options.Analysis && (options.LogTransform || !options.NormaliseSD))
+      throw UsageError(
+          "--distributed runs the precise analysis: use --transform log for --log and "
+          "--scaling centre for --no-normalise");
+  }
   if (options.ApplyModelPath) {
     // Applying a model runs no analysis: every choice of one is the model's.
     const std::pair<bool, const char*> refused[] = {
@@ -485,6 +497,10 @@ Options ParseOptions(int argc, const char* const* argv) {
     // As a table beyond the classic sizes: the precise analysis with the classic choices.
     options.Analysis.emplace();
     options.Analysis->sdLimit = kCalculateSDLimit;
+  } else if (options.Distributed) {
+    // The ranks share the pipeline's steps, which the classic arithmetic has not.
+    options.Analysis.emplace();
+    options.Analysis->sdLimit = options.SdLimit.value_or(kCalculateSDLimit);
   }
   return options;
 }
@@ -602,6 +618,13 @@ std::string UsageText() {
          "                          --plot-colour is given; for any data with x and y\n"
          "  --sample-norm tic divides each pixel by its full-spectrum TIC. Without method\n"
          "  options the precise analysis runs the classic choices.\n"
+         "\n"
+         "Across machines (a vantor-pca built with -DVANTOR_MPI=ON; docs/SCALING.md):\n"
+         "  --distributed           run under mpirun -np K: each rank analyses its share of\n"
+         "                          the samples and the ranks merge their statistics; rank 0\n"
+         "                          writes the compact report, the tables and the summary.\n"
+         "                          Without method options the precise analysis runs the\n"
+         "                          classic choices.\n"
          "\n"
          "  --memory-limit SIZE     refuse data whose analysis needs more than SIZE bytes\n"
          "                          (K, M or G for kibi-, mebi-, gibibytes; default: three\n"

@@ -62,6 +62,10 @@ struct Options {
   std::optional<std::string> RegionsPath;
   bool PlotColourGiven = false;  // --plot-colour was given, "none" included
   bool VerifyChecksum = false;   // --verify-checksum: the reader checks each array
+  // --distributed: one analysis across the ranks of an MPI job (mpirun), the
+  // compact report; a method run (the classic choices in the precise analysis
+  // without method options).
+  bool Distributed = false;
 
   std::optional<int> ComponentCount() const {
     return Components > 0 ? std::optional<int>(Components) : std::nullopt;

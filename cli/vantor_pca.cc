@@ -7,6 +7,11 @@
 // saved model when --save-model asks. With --apply MODEL: the model, then the
 // data file, scored on the model; no analysis and no report. An imaging file
 // (NAME.imzML) is read as its peak table (cli/run_data.h), then the same.
+// With --distributed (a build with -DVANTOR_MPI=ON, under mpirun) every rank
+// reads the data file and analyses its share of the samples through the
+// distributed route (analysis/distributed); rank 0 alone plans, checks and
+// writes the outputs and prints the summary, the other ranks only their own
+// errors, prefixed "rank N: ". A build without MPI refuses --distributed.
 // Exit status: 0 report written (or model applied), 1 error (its message on
 // standard error, as the window shows it), 2 usage error, 3 no convergence of
 // the eigen-decomposition.
@@ -47,6 +52,10 @@
 #include "data/readers.h"
 #include "data/regional.h"
 #include "numeric/errors.h"
+#if VANTOR_MPI
+#include "analysis/distributed/distributed_route.h"
+#include "analysis/distributed/rank_group.h"
+#endif
 
 namespace vantor {
 
@@ -56,7 +65,28 @@ constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNonConvergence = 3;
 
-int Run(const Options& options, char separator) {
+// The analysis' choices; the same on every rank of a distributed run.
+PcaOptions AnalysisChoices(const Options& options, const PipelineRoute& route) {
+  PcaOptions pca;
+  pca.NormaliseSD = options.NormaliseSD;
+  pca.Analysis = options.Analysis;
+  pca.Decompose = options.Decompose;
+  // Within the classic sizes every factor is computed whatever A is: the Q limit
+  // needs all the eigenvalues beyond the A kept. Beyond them the count limits
+  // the factors computed, and T² and Q say they are not available.
+  pca.Components = options.Components;
+  pca.Route = route;
+  return pca;
+}
+
+ReadOptions ReadingOf(const Options& options, char separator) {
+  ReadOptions reading;
+  reading.decimalSeparator = separator;
+  reading.memoryBudget = options.MemoryLimit.value_or(0);
+  return reading;
+}
+
+int Run(const Options& options, char separator, const PipelineRoute& route = {}) {
   DataSet data;
   data.DataPath = options.DataFile;
   // Every file the run may write is checked before the read: none may replace a
@@ -72,9 +102,7 @@ int Run(const Options& options, char separator) {
   if (options.RegionsPath) regions = LoadRegions(*options.RegionsPath);
   // With the report on standard output the summary goes to standard error.
   std::FILE* summaryOut = *where.reportPath == kStandardOutputPath ? stderr : stdout;
-  ReadOptions reading;
-  reading.decimalSeparator = separator;
-  reading.memoryBudget = options.MemoryLimit.value_or(0);
+  ReadOptions reading = ReadingOf(options, separator);
   const Progress progress = TerminalProgress(stderr);
   reading.progress = progress;
   const RunRead read = ReadRunData(options, reading, data, true);
@@ -100,13 +128,7 @@ int Run(const Options& options, char separator) {
   }
 
   CalculateRequest request;
-  request.Pca.NormaliseSD = options.NormaliseSD;
-  request.Pca.Analysis = options.Analysis;
-  request.Pca.Decompose = options.Decompose;
-  // Within the classic sizes every factor is computed whatever A is: the Q limit
-  // needs all the eigenvalues beyond the A kept. Beyond them the count limits
-  // the factors computed, and T² and Q say they are not available.
-  request.Pca.Components = options.Components;
+  request.Pca = AnalysisChoices(options, route);
   request.ReportPath = where.reportPath;
   request.Report = options.Report;
   request.progress = progress;
@@ -158,6 +180,20 @@ int Run(const Options& options, char separator) {
   }
   return 0;
 }
+
+#if VANTOR_MPI
+// A rank other than 0 of a distributed run: rank 0's read and analysis, on its
+// share of the samples, and nothing written.
+void RunRank(const Options& options, char separator, const PipelineRoute& route) {
+  DataSet data;
+  data.DataPath = options.DataFile;
+  const RunRead read = ReadRunData(options, ReadingOf(options, separator), data);
+  RefuseUnusableRead(read.notes, data.DataPath);
+  PcaOptions pca = AnalysisChoices(options, route);
+  pca.KeepData = false;  // the compact report's analysis, as rank 0's
+  ComputePca(data, pca);
+}
+#endif
 
 // The model is read first: a file that is not a model stops the run before the
 // data are read and before anything is written.
@@ -235,12 +271,46 @@ int main(int argc, char** argv) {
     std::printf("vantor-pca %s\n", VANTOR_VERSION);
     return 0;
   }
+#if VANTOR_MPI
+  std::optional<RankGroup> ranks;
+  if (options.Distributed) ranks.emplace(argc, argv);
+  // This rank's error, shown by this rank; another rank's failure only by rank 0.
+  const auto failed = [&](const std::string& message, bool ownFailure) {
+    if (!ranks) {
+      std::fprintf(stderr, "%s\n", message.c_str());
+      return;
+    }
+    ranks->AgreeFailure();
+    if (ownFailure || ranks->Leader())
+      std::fprintf(stderr, "%s%s\n", ranks->MessagePrefix().c_str(), message.c_str());
+  };
+#else
+  if (options.Distributed) {
+    std::fprintf(stderr,
+                 "vantor-pca: this vantor-pca was built without MPI; configure it with "
+                 "-DVANTOR_MPI=ON to run --distributed\n");
+    return kExitUsage;
+  }
+  const auto failed = [](const std::string& message, bool) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+  };
+#endif
   // Set up before the plotting module loads Qt, which reads it once.
   std::optional<PrivateRuntimeFolder> runtimeFolder;
   if (options.PlotsDir) runtimeFolder.emplace();
   try {
     const char separator = options.DecimalSeparator.value_or(regional);
-    int status = options.ApplyModelPath ? RunApply(options, separator) : Run(options, separator);
+#if VANTOR_MPI
+    if (ranks && !ranks->Leader()) {
+      RunRank(options, separator, DistributedRoute(*ranks));
+      return 0;
+    }
+    const PipelineRoute route = ranks ? DistributedRoute(*ranks) : PipelineRoute();
+#else
+    const PipelineRoute route;
+#endif
+    int status =
+        options.ApplyModelPath ? RunApply(options, separator) : Run(options, separator, route);
     if (std::fflush(stdout) != 0) {
       std::fprintf(stderr, "%s\n", AsShown("Cannot write the summary").c_str());
       return kExitError;
@@ -248,10 +318,15 @@ int main(int argc, char** argv) {
     return status;
   } catch (const std::bad_alloc&) {
     // The report is written whole or not at all, so nothing is left behind.
-    std::fprintf(stderr, "%s\n", AsShown("Not enough memory for this analysis").c_str());
+    failed(AsShown("Not enough memory for this analysis"), true);
     return kExitError;
+#if VANTOR_MPI
+  } catch (const RankFailure& e) {
+    failed(EscapeForTerminal(AsShown(e.what())), false);
+    return kExitError;
+#endif
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", EscapeForTerminal(AsShown(e.what())).c_str());
+    failed(EscapeForTerminal(AsShown(e.what())), true);
     return kExitError;
   }
 }
