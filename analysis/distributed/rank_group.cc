@@ -9,13 +9,16 @@ RankFailure::RankFailure(int failed, int ranks)
       rank(failed) {}
 
 RankGroup::RankGroup(int& argc, char**& argv) {
-  MPI_Init(&argc, &argv);
+  int running = 0;
+  MPI_Initialized(&running);
+  owner_ = running == 0;
+  if (owner_) MPI_Init(&argc, &argv);
   MPI_Comm_rank(MPI_COMM_WORLD, &rank_);
   MPI_Comm_size(MPI_COMM_WORLD, &size_);
 }
 
 RankGroup::~RankGroup() {
-  MPI_Finalize();
+  if (owner_) MPI_Finalize();
 }
 
 void RankGroup::Agree(bool ok) {

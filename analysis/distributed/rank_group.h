@@ -1,13 +1,12 @@
 // The ranks of one MPI job running one analysis, and how they stop together.
 //
-// RankGroup starts MPI (MPI_Init) and ends it (MPI_Finalize) with its life; one
-// exists per process. Every collective step of a run is bracketed by an
-// agreement: each rank says whether its local work succeeded (an MPI_Allreduce
-// of one int), and only when all did does the data's own collective follow. A
-// rank that fails anywhere agrees "no" once and stops; the others meet that "no"
-// at their next agreement and stop too, so no rank waits for ever in a
-// collective another will never enter. The failing rank tells its own error
-// (ranks other than 0 prefix it with "rank N: "); the others raise
+// RankGroup starts MPI (MPI_Init) and ends it (MPI_Finalize) with its life,
+// unless MPI was started already (a test's main), which then ends it. Every collective step of a
+// run is bracketed by an agreement: each rank says whether its local work succeeded (an
+// MPI_Allreduce of one int), and only when all did does the data's own collective follow. A rank
+// that fails anywhere agrees "no" once and stops; the others meet that "no" at their next agreement
+// and stop too, so no rank waits for ever in a collective another will never enter. The failing
+// rank tells its own error (ranks other than 0 prefix it with "rank N: "); the others raise
 // RankFailure, which rank 0 shows and the other ranks keep to themselves.
 #pragma once
 
@@ -54,6 +53,7 @@ class RankGroup {
   std::string MessagePrefix() const;
 
  private:
+  bool owner_ = false;  // started MPI, so ends it
   int rank_ = 0, size_ = 1;
   bool stopped_ = false;  // no agreement is to come: one failed, or the steps are over
 };
