@@ -5,7 +5,7 @@ namespace vantor {
 RankFailure::RankFailure(int failed, int ranks)
     : std::runtime_error("Stopped: rank " + std::to_string(failed) + " of " +
                          std::to_string(ranks) +
-                         " could not go on (its message above); nothing was written"),
+                         " could not go on (its own message says why); nothing was written"),
       rank(failed) {}
 
 RankGroup::RankGroup(int& argc, char**& argv) {
