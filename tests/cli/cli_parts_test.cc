@@ -86,6 +86,38 @@ TEST(Options, MethodChoicesAndTheirRefusals) {
                    "Variable filter: S.D. limit must be a number of at least 0, not -1");
 }
 
+// --distributed is a method run with the compact report: the classic choices
+// (with the user's S.D. limit) when no method is given; what it cannot honour
+// is refused before any rank starts work.
+TEST(Options, DistributedRunsAMethodWithTheCompactReport) {
+  const Options plain = Parse({"--distributed"});
+  EXPECT_TRUE(plain.Distributed);
+  ASSERT_TRUE(plain.Analysis.has_value());
+  EXPECT_EQ(plain.Analysis->scaling, Method::Scaling::Unit);
+  EXPECT_EQ(plain.Analysis->sdLimit, kCalculateSDLimit);
+  EXPECT_EQ(plain.Report, ReportLayout::Compact);
+  EXPECT_FALSE(plain.RunsPrepare());
+  const Options limited = Parse({"--distributed", "--sd-limit", "0.5"});
+  ASSERT_TRUE(limited.Analysis.has_value());
+  EXPECT_EQ(limited.Analysis->sdLimit, 0.5);
+  EXPECT_FALSE(limited.RunsPrepare());
+  const Options poisson = Parse({"--scaling", "poisson", "--distributed"});
+  EXPECT_EQ(poisson.Analysis->scaling, Method::Scaling::Poisson);
+  EXPECT_FALSE(Parse({}).Distributed);
+
+  ExpectUsageError({"--distributed", "--report", "full"},
+                   "--distributed writes the compact report; --report full cannot be used");
+  ExpectUsageError({"--distributed", "--apply", "m.json"},
+                   "--distributed runs an analysis; --apply scores samples in one process");
+  ExpectUsageError({"--distributed", "--log"},
+                   "--distributed runs the precise analysis: use --transform log for --log and "
+                   "--scaling centre for --no-normalise");
+  ExpectUsageError({"--distributed", "--no-normalise"},
+                   "--distributed runs the precise analysis: use --transform log for --log and "
+                   "--scaling centre for --no-normalise");
+  ExpectUsageError({"--distributed=yes", "--scaling", "unit"}, "--distributed takes no value");
+}
+
 TEST(Options, DecimalSeparatorsThatCouldBePartOfANumberOrAFieldAreRefused) {
   for (const char* bad :
        {"\t", "\r", "\n", "0", "5", "9", "+", "-", "e", "E", " ", "\x01", "\x7f", "\x1b"}) {

@@ -121,6 +121,27 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndAOneLineHint) {
   EXPECT_FALSE(fs::exists(File("d.out")));
 }
 
+#if !VANTOR_MPI
+// A build without MPI names the option that would build --distributed, and
+// runs nothing.
+TEST_F(CliTest, DistributedIsRefusedWithoutMpi) {
+  WriteFile(File("d.dat"), TabbedData());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--distributed", "d.dat"},
+        std::vector<std::string>{"--scaling", "poisson", "--distributed", "--tables", ".",
+                                 "d.dat"}}) {
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err,
+              "vantor-pca: this vantor-pca was built without MPI; configure it with "
+              "-DVANTOR_MPI=ON to run --distributed\n");
+  }
+  EXPECT_FALSE(fs::exists(File("d.out")));
+  EXPECT_FALSE(fs::exists(File("scores.tsv")));
+}
+#endif
+
 TEST_F(CliTest, WritesTheReportTheWindowWouldAndSummarises) {
   WriteFile(File("run.1.dat"), TabbedData());
   Outcome o = Run({"run.1.dat"});
