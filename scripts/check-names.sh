@@ -94,9 +94,19 @@ else
 fi
 ((${#units[@]})) || exit 0
 
+# MPI's headers, for the headers of analysis/distributed, which only the
+# -DVANTOR_MPI=ON build compiles.
+extra=()
+if command -v mpicc >/dev/null; then
+  for dir in $(mpicc --showme:incdirs); do
+    extra+=("--extra-arg=-isystem$dir")
+  done
+  extra+=("--extra-arg=-DOMPI_SKIP_MPICXX=1")
+fi
+
 jobs=${VANTOR_TIDY_JOBS:-$(nproc)}
 if printf '%s\0' "${units[@]}" |
-  xargs -0 -n 1 -P "$jobs" "$tidy" --quiet -p "$work" --header-filter="$filter" \
+  xargs -0 -n 1 -P "$jobs" "$tidy" --quiet -p "$work" --header-filter="$filter" "${extra[@]}" \
     2> >(grep -v -e 'warnings\? generated\.$' -e '^Suppressed ' -e '^Use -header-filter' >&2); then
   echo "check-names: no findings"
 else
