@@ -35,21 +35,27 @@ void RefuseWhatNeedsTheTable(const Options& options, const std::string& why) {
 
 }  // namespace
 
+StreamedSource OpenStreamedSource(const Options& options, const RunRead& read,
+                                  const ReadOptions& reading, ReadNotes& notes) {
+  StreamedSource opened;
+  if (read.spectra) {
+    opened.binning =
+        std::make_unique<PeakTableChoices>(PeakTableChoices{read.peaks, options.Peaks->value});
+    opened.source = std::make_unique<ImagingSampleSource>(*read.spectra, *opened.binning,
+                                                          reading.progress, notes);
+  } else {
+    opened.source = std::make_unique<TextTableSource>(options.DataFile, reading, notes);
+  }
+  return opened;
+}
+
 int RunStreamingCommand(const Options& options, const RunOutputs& where, OutputSet& outputs,
                         const RunRead& read, const ReadOptions& reading, char separator,
                         std::FILE* summaryOut) {
   RefuseWhatNeedsTheTable(options, read.streamingReason);
   ReadNotes notes;
-  std::unique_ptr<SampleSource> source;
-  std::unique_ptr<PeakTableChoices> binning;
-  if (read.spectra) {
-    binning =
-        std::make_unique<PeakTableChoices>(PeakTableChoices{read.peaks, options.Peaks->value});
-    source =
-        std::make_unique<ImagingSampleSource>(*read.spectra, *binning, reading.progress, notes);
-  } else {
-    source = std::make_unique<TextTableSource>(options.DataFile, reading, notes);
-  }
+  const StreamedSource opened = OpenStreamedSource(options, read, reading, notes);
+  const std::unique_ptr<SampleSource>& source = opened.source;
   RefuseUnusableRead(notes, options.DataFile);
   PrintReadNotes(stderr, notes);
   // The picked peaks' list; no peak table, which needs the table held.

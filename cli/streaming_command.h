@@ -11,14 +11,27 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 
+#include "analysis/compute/sample_source.h"
 #include "analysis/output/output_set.h"
 #include "cli/options.h"
 #include "cli/output_plan.h"
 #include "cli/run_data.h"
+#include "data/imaging/peak_table.h"
 #include "data/readers.h"
 
 namespace vantor {
+
+// The data file's source of samples read in passes: its text a block at a
+// time, or an image's spectra (RunRead::spectra) binned a block at a time; what
+// the read notes goes into `notes`. The binning choices live beside the source.
+struct StreamedSource {
+  std::unique_ptr<PeakTableChoices> binning;
+  std::unique_ptr<SampleSource> source;
+};
+StreamedSource OpenStreamedSource(const Options& options, const RunRead& read,
+                                  const ReadOptions& reading, ReadNotes& notes);
 
 int RunStreamingCommand(const Options& options, const RunOutputs& where, OutputSet& outputs,
                         const RunRead& read, const ReadOptions& reading, char separator,

@@ -27,16 +27,6 @@ inline constexpr double kCalculateSDLimit = 0.01;
 using PrincipalFactorsRoutine = int (*)(TMatrix& R, int Lb, int Ub, TVector& Lambda, TMatrix& V,
                                         TMatrix& F);
 
-class SampleSource;
-struct PcaComputation;
-struct PcaOptions;
-
-// A route of the caller's in place of the one planned, with the plan's method:
-// a run across machines (analysis/distributed) computes each rank's share of
-// the source and merges the ranks' statistics.
-using PipelineRoute = std::function<PcaComputation(const SampleSource&, const Method&,
-                                                   const PcaOptions&, const Progress&)>;
-
 struct PcaOptions {
   // "normalise S.D": scale each centred variable by its S.D. before projecting.
   bool NormaliseSD = true;
@@ -58,8 +48,6 @@ struct PcaOptions {
   bool KeepData = true;
   // Where the routes part; tests cross the thresholds with small tables.
   PipelineTuning Tuning;
-  // Unset: the plan's route (pipeline.h).
-  PipelineRoute Route;
 };
 
 // "Prepare data": the window's S.D. limit and log transform.

@@ -8,12 +8,9 @@ PcaComputation RunPipeline(const SampleSource& source, const AnalysisPlan& plan,
                            const PcaOptions& options, const Progress& progress) {
   PcaComputation out;
   try {
-    if (options.Route)
-      out = options.Route(source, plan.method, options, progress);
-    else
-      out = plan.route == AnalysisRoute::Blocks
-                ? RunBlockRoute(source, plan.method, options, progress)
-                : RunInMemoryRoute(source, plan.method, options, progress);
+    out = plan.route == AnalysisRoute::Blocks
+              ? RunBlockRoute(source, plan.method, options, progress)
+              : RunInMemoryRoute(source, plan.method, options, progress);
   } catch (const NonConvergenceError&) {
     // One channel for every route: the classic path's outcome, not an error.
     return PcaComputation{};

@@ -14,9 +14,7 @@
 // factors whose loadings and scores are kept. A decomposition that does not
 // converge is the NonConvergence outcome on every route; any other failure is an
 // exception (PreprocessError, DecompositionError, ECancelled from `progress`,
-// asked between blocks and stages). PcaOptions::Route, when set, computes in
-// place of the planned route with the plan's method (a run across machines).
-// The source is only read.
+// asked between blocks and stages). The source is only read.
 #pragma once
 
 #include "analysis/compute/analysis_plan.h"
