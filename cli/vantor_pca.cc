@@ -37,12 +37,14 @@
 #include "analysis/output/table_file.h"
 #include "analysis/run/commands.h"
 #include "analysis/run/process_setup.h"
+#include "cli/analysis_outputs.h"
 #include "cli/apply_summary.h"
 #include "cli/options.h"
 #include "cli/outlier_summary.h"
 #include "cli/output_plan.h"
 #include "cli/plot_files_loader.h"
 #include "cli/read_check.h"
+#include "cli/run_choices.h"
 #include "cli/run_data.h"
 #include "cli/runtime_folder.h"
 #include "cli/streaming_command.h"
@@ -53,8 +55,8 @@
 #include "data/regional.h"
 #include "numeric/errors.h"
 #if VANTOR_MPI
-#include "analysis/distributed/distributed_route.h"
 #include "analysis/distributed/rank_group.h"
+#include "cli/distributed_command.h"
 #endif
 
 namespace vantor {
@@ -65,28 +67,7 @@ constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNonConvergence = 3;
 
-// The analysis' choices; the same on every rank of a distributed run.
-PcaOptions AnalysisChoices(const Options& options, const PipelineRoute& route) {
-  PcaOptions pca;
-  pca.NormaliseSD = options.NormaliseSD;
-  pca.Analysis = options.Analysis;
-  pca.Decompose = options.Decompose;
-  // Within the classic sizes every factor is computed whatever A is: the Q limit
-  // needs all the eigenvalues beyond the A kept. Beyond them the count limits
-  // the factors computed, and T² and Q say they are not available.
-  pca.Components = options.Components;
-  pca.Route = route;
-  return pca;
-}
-
-ReadOptions ReadingOf(const Options& options, char separator) {
-  ReadOptions reading;
-  reading.decimalSeparator = separator;
-  reading.memoryBudget = options.MemoryLimit.value_or(0);
-  return reading;
-}
-
-int Run(const Options& options, char separator, const PipelineRoute& route = {}) {
+int Run(const Options& options, char separator) {
   DataSet data;
   data.DataPath = options.DataFile;
   // Every file the run may write is checked before the read: none may replace a
@@ -128,7 +109,7 @@ int Run(const Options& options, char separator, const PipelineRoute& route = {})
   }
 
   CalculateRequest request;
-  request.Pca = AnalysisChoices(options, route);
+  request.Pca = AnalysisChoices(options);
   request.ReportPath = where.reportPath;
   request.Report = options.Report;
   request.progress = progress;
@@ -143,57 +124,10 @@ int Run(const Options& options, char separator, const PipelineRoute& route = {})
   const PcaResult& result = computed.Result;
   if (result.Preprocessing) varsRead = static_cast<int>(result.RawNames.size());
   dropped.insert(dropped.end(), result.Dropped.begin(), result.Dropped.end());
-  const std::optional<std::string> unavailable = OutliersUnavailable(result);
-  std::optional<OutlierReport> outliers;
-  if (!unavailable) outliers = ComputeOutliers(result, options.ComponentCount());
-  if (options.SaveModelPath) {
-    // An uncentred model scores new samples; only T² and Q are not offered.
-    const bool uncentred = result.Preprocessing && !result.Preprocessing->method.centre;
-    if (!outliers && !uncentred) throw EInvalidSetting("No model saved: " + *unavailable);
-    const ComponentChoice components =
-        outliers ? outliers->Components : ResultComponents(result, options.ComponentCount());
-    SaveModel(ModelFromResult(result, components), *options.SaveModelPath, &outputs);
-  }
-  if (where.tables) {
-    WriteResultTables(result, *where.tables, &outputs);
-    if (outliers)
-      WriteTableFile(*where.tables, kOutlierTableName, OutlierTableText(result, *outliers),
-                     &outputs);
-  }
-  if (where.plots) {
-    for (const auto& [name, bytes] : DrawPlotFilesByModule(result, plot))
-      outputs.Write(where.plots->PathOf(name), bytes);
-  }
-  const std::vector<std::string> leftAlone = outputs.Commit();
-  PrintLeftAlone(stderr, leftAlone);
-  if (!options.Quiet) {
-    PrintSummary(summaryOut, result, varsRead, dropped);
-    for (const std::string& note : {result.PathNote, result.ReportNote})
-      if (!note.empty()) std::fprintf(summaryOut, "%s\n", note.c_str());
-    if (outliers)
-      PrintOutlierSummary(summaryOut, outliers->Components, result.FileNames, outliers->Table);
-    else
-      PrintOutliersUnavailable(summaryOut, *unavailable);
-    if (options.SaveModelPath)
-      std::fprintf(summaryOut, "Model saved to %s\n",
-                   EscapeForTerminal(*options.SaveModelPath).c_str());
-  }
+  FinishAnalysisRun(options, where, outputs,
+                    FinishedAnalysis{&result, varsRead, std::move(dropped), plot, summaryOut});
   return 0;
 }
-
-#if VANTOR_MPI
-// A rank other than 0 of a distributed run: rank 0's read and analysis, on its
-// share of the samples, and nothing written.
-void RunRank(const Options& options, char separator, const PipelineRoute& route) {
-  DataSet data;
-  data.DataPath = options.DataFile;
-  const RunRead read = ReadRunData(options, ReadingOf(options, separator), data);
-  RefuseUnusableRead(read.notes, data.DataPath);
-  PcaOptions pca = AnalysisChoices(options, route);
-  pca.KeepData = false;  // the compact report's analysis, as rank 0's
-  ComputePca(data, pca);
-}
-#endif
 
 // The model is read first: a file that is not a model stops the run before the
 // data are read and before anything is written.
@@ -207,9 +141,7 @@ int RunApply(const Options& options, char separator) {
   const SavedModel model = LoadModel(modelPath);
   DataSet data;
   data.DataPath = options.DataFile;
-  ReadOptions reading;
-  reading.decimalSeparator = separator;
-  reading.memoryBudget = options.MemoryLimit.value_or(0);
+  const ReadOptions reading = ReadingOf(options, separator);
   const RunRead read = ReadRunData(options, reading, data);
   RefuseUnusableRead(read.notes, data.DataPath);
   PrintReadNotes(stderr, read.notes);
@@ -301,16 +233,13 @@ int main(int argc, char** argv) {
   try {
     const char separator = options.DecimalSeparator.value_or(regional);
 #if VANTOR_MPI
-    if (ranks && !ranks->Leader()) {
-      RunRank(options, separator, DistributedRoute(*ranks));
-      return 0;
-    }
-    const PipelineRoute route = ranks ? DistributedRoute(*ranks) : PipelineRoute();
+    const int status = ranks                    ? RunDistributedCommand(options, separator, *ranks)
+                       : options.ApplyModelPath ? RunApply(options, separator)
+                                                : Run(options, separator);
 #else
-    const PipelineRoute route;
+    const int status =
+        options.ApplyModelPath ? RunApply(options, separator) : Run(options, separator);
 #endif
-    int status =
-        options.ApplyModelPath ? RunApply(options, separator) : Run(options, separator, route);
     if (std::fflush(stdout) != 0) {
       std::fprintf(stderr, "%s\n", AsShown("Cannot write the summary").c_str());
       return kExitError;
