@@ -442,6 +442,8 @@ Options ParseOptions(int argc, const char* const* argv) {
     if (options.Report == ReportLayout::Full)
       throw UsageError("--distributed writes the compact report; --report full cannot be used");
     options.Report = ReportLayout::Compact;
+    if (options.PeakTablePath)
+      throw UsageError("--distributed reads the image in passes; --peak-table needs it whole");
     if (!options.Analysis && (options.LogTransform || !options.NormaliseSD))
       throw UsageError(
           "--distributed runs the precise analysis: use --transform log for --log and "

@@ -82,6 +82,8 @@ void GatherRows(const RankGroup& group, int samples, const Eigen::MatrixXd& mine
   if (group.Leader()) all = receive;
 }
 
+}  // namespace
+
 PcaComputation RunDistributedRoute(RankGroup& group, const SampleSource& source,
                                    const Method& method, const PcaOptions& options,
                                    const Progress& progress) {
@@ -169,15 +171,6 @@ PcaComputation RunDistributedRoute(RankGroup& group, const SampleSource& source,
     std::copy(rows.col(f).data(), rows.col(f).data() + s, r.Scores[f + 1].begin() + 1);
   std::copy(rows.col(stored).data(), rows.col(stored).data() + s, r.SampleSquares.begin() + 1);
   return out;
-}
-
-}  // namespace
-
-PipelineRoute DistributedRoute(RankGroup& group) {
-  return [&group](const SampleSource& source, const Method& method, const PcaOptions& options,
-                  const Progress& progress) {
-    return RunDistributedRoute(group, source, method, options, progress);
-  };
 }
 
 }  // namespace vantor

@@ -1,6 +1,6 @@
-// The pipeline's route across the ranks of an MPI job (PcaOptions::Route): the
-// block route's steps (analysis/compute/streaming.h), each rank over its share
-// of the source, the ranks' statistics merged between them.
+// The pipeline's route across the ranks of an MPI job: the block route's steps
+// (analysis/compute/streaming.h), each rank over its share of the source, the ranks' statistics
+// merged between them.
 //
 // Every rank opens the same source and takes a contiguous range of its samples
 // (ShareOf: rank r of K gets [n r / K, n (r + 1) / K), so the ranks in order
@@ -21,6 +21,7 @@
 // on rank 0 and RankFailure elsewhere.
 #pragma once
 
+#include "analysis/compute/compute_pca.h"
 #include "analysis/compute/pca_options.h"
 #include "analysis/compute/streaming.h"
 #include "analysis/distributed/rank_group.h"
@@ -30,7 +31,10 @@ namespace vantor {
 // Rank `rank`'s samples of `samples` among `ranks`.
 SampleRange ShareOf(int samples, int rank, int ranks);
 
-// The route for PcaOptions::Route; `group` must outlive it.
-PipelineRoute DistributedRoute(RankGroup& group);
+// On every rank with the same source, method and options (those of the plan:
+// analysis_plan.h); rank 0's computation is the run's.
+PcaComputation RunDistributedRoute(RankGroup& group, const SampleSource& source,
+                                   const Method& method, const PcaOptions& options,
+                                   const Progress& progress);
 
 }  // namespace vantor

@@ -116,6 +116,14 @@ TEST(Options, DistributedRunsAMethodWithTheCompactReport) {
                    "--distributed runs the precise analysis: use --transform log for --log and "
                    "--scaling centre for --no-normalise");
   ExpectUsageError({"--distributed=yes", "--scaling", "unit"}, "--distributed takes no value");
+  const char* image[] = {"vantor-pca",   "--distributed", "--peaks", "unit",
+                         "--peak-table", "p.txt",         "i.imzML"};
+  try {
+    ParseOptions(7, image);
+    ADD_FAILURE() << "accepted --peak-table";
+  } catch (const UsageError& e) {
+    EXPECT_STREQ(e.what(), "--distributed reads the image in passes; --peak-table needs it whole");
+  }
 }
 
 TEST(Options, DecimalSeparatorsThatCouldBePartOfANumberOrAFieldAreRefused) {

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/compute/analysis_plan.h"
 #include "analysis/compute/compute_pca.h"
+#include "analysis/compute/sample_source.h"
 #include "analysis/distributed/distributed_route.h"
 
 namespace vantor {
@@ -115,9 +117,9 @@ class DistributedRouteTest : public ::testing::Test {
       PcaOptions options = single;
       options.Analysis = c.method;
       options.KeepData = false;
-      PcaOptions distributed = options;
-      distributed.Route = DistributedRoute(group);
-      const PcaComputation got = ComputePca(data, distributed);
+      const AnalysisPlan plan = Plan(options, data.NumSamples, data.NumVars);
+      const PcaComputation got =
+          RunDistributedRoute(group, DataSetSource(data), plan.method, options, {});
       if (!group.Leader()) {
         EXPECT_EQ(got.Result.NumSamples, 0);
         continue;
