@@ -28,12 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The environment of every run: Open MPI's permission to run as root (CI),
-// when the test has it, and where mpirun finds its helpers.
+// The environment of every run: Open MPI's permission to run as root (CI) and
+// the sanitizers' options, when the test has them, and where mpirun finds its
+// helpers.
 std::vector<std::string> RunEnvironment() {
   std::vector<std::string> env = {"LC_ALL=C"};
-  for (const char* name :
-       {"PATH", "HOME", "OMPI_ALLOW_RUN_AS_ROOT", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"})
+  for (const char* name : {"PATH", "HOME", "OMPI_ALLOW_RUN_AS_ROOT",
+                           "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   return env;
 }
