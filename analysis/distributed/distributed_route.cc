@@ -1,8 +1,10 @@
 #include "analysis/distributed/distributed_route.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "analysis/compute/compute_pca.h"
@@ -10,6 +12,7 @@
 #include "analysis/compute/preprocess.h"
 #include "analysis/distributed/moments_reduce.h"
 #include "numeric/blas_threads.h"
+#include "numeric/errors.h"
 
 namespace vantor {
 
@@ -102,6 +105,13 @@ PcaComputation RunDistributedRoute(RankGroup& group, const SampleSource& source,
   group.Step([&] {
     CheckMethod(method);
     CheckTableSize(s, static_cast<int>(names.size()));
+    // The moments travel as one record of 3 + 4 p + p^2 doubles, which MPI
+    // counts in an int.
+    const long long p = static_cast<long long>(names.size());
+    if (3 + 4 * p + p * p > std::numeric_limits<int>::max())
+      throw EInvalidSetting("--distributed: the statistics of " + std::to_string(p) +
+                            " variables are more numbers than one MPI message carries (" +
+                            std::to_string(std::numeric_limits<int>::max()) + ")");
     d = source.Descriptors();
     input = std::make_unique<PassInput>(source, d, method, options.Tuning.blockRows);
     moments = MomentsPass(*input, mine, !poisson, progress,
@@ -138,6 +148,13 @@ PcaComputation RunDistributedRoute(RankGroup& group, const SampleSource& source,
   RowsSink sink(mine, static_cast<int>(model.loadings.cols()));
   group.Step([&] {
     progress.Check(ProgressStage::Decomposition, 0.4);
+    const long long gathered = static_cast<long long>(s) * (model.loadings.cols() + 1);
+    if (gathered > std::numeric_limits<int>::max())
+      throw EInvalidSetting("--distributed: the scores of " + std::to_string(s) + " samples on " +
+                            std::to_string(model.loadings.cols()) +
+                            " factors are more numbers than rank 0 gathers in one MPI message (" +
+                            std::to_string(std::numeric_limits<int>::max()) +
+                            "); keep fewer factors with --components");
     ScorePass(*input, model, mine, sink, progress, {ProgressStage::Decomposition, 0.5, 0.9});
   });
 

@@ -15,7 +15,10 @@
 // other ranks return an empty computation. The value table is never gathered;
 // rank 0 holds n x (factors + 3) doubles, as the block route's result does.
 //
-// Each step is a RankGroup step: an error on one rank (a sample that fails a
+// MPI counts in ints: more than 2^31 - 1 numbers in the moments' record
+// (46 000 variables) or in the gathered scores (n x (factors + 1)) is refused
+// before the step that would send them (EInvalidSetting, naming --components
+// for the scores). Each step is a RankGroup step: an error on one rank (a sample that fails a
 // row step, a file that changed) stops every rank at the next agreement, not in
 // a collective. A decomposition that does not converge is NonConvergenceError
 // on rank 0 and RankFailure elsewhere.
