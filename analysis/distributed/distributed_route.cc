@@ -63,26 +63,24 @@ void BroadcastModel(const RankGroup& group, StreamModel& model,
   MPI_Bcast(centres.data(), static_cast<int>(centres.size()), MPI_DOUBLE, 0, group.Comm());
 }
 
-// Each rank's `mine` (its range's rows, `width` columns) into rank 0's `all`
-// (every sample's rows), in rank order.
+// Each rank's `mine` (its range's rows) into rank 0's `all` (every sample's
+// rows), in rank order: column by column, each a contiguous run on both sides,
+// so nothing is copied on the way and each message counts at most n numbers.
 void GatherRows(const RankGroup& group, int samples, const Eigen::MatrixXd& mine,
                 Eigen::MatrixXd& all) {
-  const int width = static_cast<int>(mine.cols());
-  // Row-major pieces, so that each rank's rows are one contiguous run.
-  const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> send = mine;
-  Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> receive;
   std::vector<int> counts, offsets;
   if (group.Leader()) {
-    receive.resize(samples, width);
+    all.resize(samples, mine.cols());
     for (int r = 0; r < group.Size(); ++r) {
       const SampleRange range = ShareOf(samples, r, group.Size());
-      counts.push_back(range.Count() * width);
-      offsets.push_back(range.first * width);
+      counts.push_back(range.Count());
+      offsets.push_back(range.first);
     }
   }
-  MPI_Gatherv(send.data(), static_cast<int>(send.size()), MPI_DOUBLE, receive.data(), counts.data(),
-              offsets.data(), MPI_DOUBLE, 0, group.Comm());
-  if (group.Leader()) all = receive;
+  for (Eigen::Index c = 0; c < mine.cols(); ++c)
+    MPI_Gatherv(mine.col(c).data(), static_cast<int>(mine.rows()), MPI_DOUBLE,
+                group.Leader() ? all.col(c).data() : nullptr, counts.data(), offsets.data(),
+                MPI_DOUBLE, 0, group.Comm());
 }
 
 }  // namespace
@@ -148,13 +146,6 @@ PcaComputation RunDistributedRoute(RankGroup& group, const SampleSource& source,
   RowsSink sink(mine, static_cast<int>(model.loadings.cols()));
   group.Step([&] {
     progress.Check(ProgressStage::Decomposition, 0.4);
-    const long long gathered = static_cast<long long>(s) * (model.loadings.cols() + 1);
-    if (gathered > std::numeric_limits<int>::max())
-      throw EInvalidSetting("--distributed: the scores of " + std::to_string(s) + " samples on " +
-                            std::to_string(model.loadings.cols()) +
-                            " factors are more numbers than rank 0 gathers in one MPI message (" +
-                            std::to_string(std::numeric_limits<int>::max()) +
-                            "); keep fewer factors with --components");
     ScorePass(*input, model, mine, sink, progress, {ProgressStage::Decomposition, 0.5, 0.9});
   });
 

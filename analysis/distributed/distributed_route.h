@@ -13,12 +13,12 @@
 // assembles, as the block route does: the tables, T², Q, the report and a saved
 // model are then written from one record by the code of a single process. The
 // other ranks return an empty computation. The value table is never gathered;
-// rank 0 holds n x (factors + 3) doubles, as the block route's result does.
+// rank 0 holds the gathered n x (factors + 1) doubles (+ 2 n for the divisors
+// and Poisson's row means) beside its result's n x factors scores.
 //
-// MPI counts in ints: more than 2^31 - 1 numbers in the moments' record
-// (46 000 variables) or in the gathered scores (n x (factors + 1)) is refused
-// before the step that would send them (EInvalidSetting, naming --components
-// for the scores). Each step is a RankGroup step: an error on one rank (a sample that fails a
+// MPI counts in ints: more than 2^31 - 1 numbers in the moments' record (some
+// 46 000 variables) is refused before the first pass (EInvalidSetting). Each
+// step is a RankGroup step: an error on one rank (a sample that fails a
 // row step, a file that changed) stops every rank at the next agreement, not in
 // a collective. A decomposition that does not converge is NonConvergenceError
 // on rank 0 and RankFailure elsewhere.
