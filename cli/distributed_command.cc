@@ -51,7 +51,11 @@ int RunDistributedCommand(const Options& asked, char separator, RankGroup& group
   const StreamedSource opened = OpenStreamedSource(options, read, reading, notes);
   const SampleSource& source = *opened.source;
   RefuseUnusableRead(notes, options.DataFile);
-  if (leader) PrintReadNotes(stderr, notes);
+  if (leader) {
+    PrintReadNotes(stderr, notes);
+    // An image's picked peaks, as the streaming command writes them.
+    WriteImagingOutputs(options, where, DataSet{}, read, separator, *outputs);
+  }
 
   PcaOptions pca = AnalysisChoices(options);
   pca.KeepData = false;  // the compact report

@@ -212,6 +212,11 @@ class DistributedRun : public ::testing::Test {
         if (ranks == 0) continue;
         SCOPED_TRACE(std::to_string(ranks) + " ranks");
         const fs::path got = folder_.File(out), want = folder_.File("t0");
+        // An image's picked peaks, the variables of every rank, as one process picks them.
+        EXPECT_EQ(fs::exists(got / "peaks.txt"), fs::exists(want / "peaks.txt"));
+        if (fs::exists(want / "peaks.txt")) {
+          EXPECT_EQ(ReadBytes(got / "peaks.txt"), ReadBytes(want / "peaks.txt"));
+        }
         for (const char* table : {"eigenvalues.tsv", "scores.tsv"})
           ASSERT_TRUE(fs::exists(got / table) && fs::exists(want / table)) << table;
         const Rows eigenvalues = ReadTable(want / "eigenvalues.tsv");
@@ -252,8 +257,12 @@ TEST_F(DistributedWideRun, EqualsTheSingleProcess) {
 }
 
 TEST_F(DistributedImageRun, EqualsTheSingleProcess) {
-  // Every rank bins the spectra of the same file into its peak table.
-  CompareRuns(WriteImage(), {"--peaks", "unit"});
+  // Every rank bins the spectra of the same file into its peak table, on unit
+  // bins and on the peaks picked from the mean spectrum (peaks.txt).
+  const std::string image = WriteImage();
+  CompareRuns(image, {"--peaks", "unit"});
+  CompareRuns(image, {"--peaks", "auto:6"});
+  EXPECT_TRUE(fs::exists(folder_.File("t3/peaks.txt")));
 }
 
 TEST_F(DistributedRunFailure, OneRanksErrorStopsAllAndWritesNothing) {
