@@ -49,7 +49,7 @@ int RunDistributedCommand(const Options& asked, char separator, RankGroup& group
   const RunRead read = ReadRunData(options, reading, data, true);
   ReadNotes notes;
   const StreamedSource opened = OpenStreamedSource(options, read, reading, notes);
-  const SampleSource& source = *opened.source;
+  SampleSource& source = *opened.source;
   RefuseUnusableRead(notes, options.DataFile);
   if (leader) {
     PrintReadNotes(stderr, notes);

@@ -85,9 +85,8 @@ void GatherRows(const RankGroup& group, int samples, const Eigen::MatrixXd& mine
 
 }  // namespace
 
-PcaComputation RunDistributedRoute(RankGroup& group, const SampleSource& source,
-                                   const Method& method, const PcaOptions& options,
-                                   const Progress& progress) {
+PcaComputation RunDistributedRoute(RankGroup& group, SampleSource& source, const Method& method,
+                                   const PcaOptions& options, const Progress& progress) {
   const int s = source.Samples();
   const std::vector<std::string>& names = source.VariableNames();
   const SampleRange mine = ShareOf(s, group.Rank(), group.Size());
@@ -110,7 +109,8 @@ PcaComputation RunDistributedRoute(RankGroup& group, const SampleSource& source,
       throw EInvalidSetting("--distributed: the statistics of " + std::to_string(p) +
                             " variables are more numbers than one MPI message carries (" +
                             std::to_string(std::numeric_limits<int>::max()) + ")");
-    d = source.Descriptors();
+    // Taken once: a source that keeps them hands its own over.
+    d = source.ReleaseDescriptors();
     input = std::make_unique<PassInput>(source, d, method, options.Tuning.blockRows);
     moments = MomentsPass(*input, mine, !poisson, progress,
                           {ProgressStage::Statistics, 0.0, poisson ? 0.5 : 1.0}, &perSample);

@@ -36,8 +36,7 @@ SampleRange ShareOf(int samples, int rank, int ranks);
 
 // On every rank with the same source, method and options (those of the plan:
 // analysis_plan.h); rank 0's computation is the run's.
-PcaComputation RunDistributedRoute(RankGroup& group, const SampleSource& source,
-                                   const Method& method, const PcaOptions& options,
-                                   const Progress& progress);
+PcaComputation RunDistributedRoute(RankGroup& group, SampleSource& source, const Method& method,
+                                   const PcaOptions& options, const Progress& progress);
 
 }  // namespace vantor

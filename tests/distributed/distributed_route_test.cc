@@ -118,8 +118,8 @@ class DistributedRouteTest : public ::testing::Test {
       options.Analysis = c.method;
       options.KeepData = false;
       const AnalysisPlan plan = Plan(options, data.NumSamples, data.NumVars);
-      const PcaComputation got =
-          RunDistributedRoute(group, DataSetSource(data), plan.method, options, {});
+      DataSetSource source(data);
+      const PcaComputation got = RunDistributedRoute(group, source, plan.method, options, {});
       if (!group.Leader()) {
         EXPECT_EQ(got.Result.NumSamples, 0);
         continue;
