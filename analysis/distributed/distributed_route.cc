@@ -131,15 +131,7 @@ PcaComputation RunDistributedRoute(RankGroup& group, SampleSource& source, const
   StreamModel model;
   group.Step([&] {
     progress.Check(ProgressStage::Decomposition, 0.0);
-    if (group.Leader()) {
-      model = DecomposeMoments(pre, moments, options);
-      // A wide table has at most as many factors as samples, as one process's
-      // Gram route gives them; the covariance's further eigenvalues are its
-      // rounding of zero.
-      const Eigen::Index factors = std::min<Eigen::Index>(model.eigenvalues.size(), s);
-      model.eigenvalues = model.eigenvalues.head(factors).eval();
-      if (model.loadings.cols() > factors) model.loadings = model.loadings.leftCols(factors).eval();
-    }
+    if (group.Leader()) model = DecomposeMoments(pre, moments, options);
     moments = ColumnMoments();
   });
   BroadcastModel(group, model, pre);
