@@ -18,6 +18,7 @@
 #include "analysis/run/commands.h"
 #include "data/readers.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/sized_data_set.h"
 
 namespace vantor {
 namespace {
@@ -34,16 +35,8 @@ DataSet MakeData(int n, int p, unsigned seed) {
     l = normal(rng);
   for (double& s : scale)
     s = uniform(rng);
-  DataSet d;
+  DataSet d = SizedDataSet(n, p);
   d.DataPath = "made.dat";
-  d.NumSamples = n;
-  d.NumVars = p;
-  SizeMatrix(d.Values, p, n);
-  SizeStrVector(d.VarNames, p);
-  for (TStrVector* c : {&d.FileNames, &d.Ions, &d.Samples, &d.Comments})
-    SizeStrVector(*c, n);
-  for (int v = 1; v <= p; ++v)
-    d.VarNames[v] = "m" + std::to_string(v);
   for (int j = 1; j <= n; ++j) {
     double source[factors];
     for (double& s : source)

@@ -13,6 +13,7 @@
 #include "analysis/compute/pipeline.h"
 #include "analysis/compute/result_outliers.h"
 #include "analysis/compute/streaming.h"
+#include "tests/support/sized_data_set.h"
 
 namespace vantor {
 namespace {
@@ -22,15 +23,7 @@ DataSet Table() {
   const int n = 53, p = 6;
   std::mt19937_64 rng(3);
   std::normal_distribution<double> normal;
-  DataSet d;
-  d.NumSamples = n;
-  d.NumVars = p;
-  SizeMatrix(d.Values, p, n);
-  SizeStrVector(d.VarNames, p);
-  for (TStrVector* c : {&d.FileNames, &d.Ions, &d.Samples, &d.Comments})
-    SizeStrVector(*c, n);
-  for (int v = 1; v <= p; ++v)
-    d.VarNames[v] = "m" + std::to_string(v);
+  DataSet d = SizedDataSet(n, p);
   for (int j = 1; j <= n; ++j) {
     const double a = normal(rng), b = normal(rng);
     d.FileNames[j] = "s" + std::to_string(j);

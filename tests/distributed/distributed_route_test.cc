@@ -17,6 +17,7 @@
 #include "analysis/compute/compute_pca.h"
 #include "analysis/compute/sample_source.h"
 #include "analysis/distributed/distributed_route.h"
+#include "tests/support/sized_data_set.h"
 
 namespace vantor {
 namespace {
@@ -26,15 +27,7 @@ namespace {
 DataSet Counts(int n, int p, unsigned seed) {
   std::mt19937_64 rng(seed);
   std::normal_distribution<double> normal;
-  DataSet d;
-  d.NumSamples = n;
-  d.NumVars = p;
-  SizeMatrix(d.Values, p, n);
-  SizeStrVector(d.VarNames, p);
-  for (TStrVector* c : {&d.FileNames, &d.Ions, &d.Samples, &d.Comments})
-    SizeStrVector(*c, n);
-  for (int v = 1; v <= p; ++v)
-    d.VarNames[v] = "m" + std::to_string(v);
+  DataSet d = SizedDataSet(n, p);
   for (int j = 1; j <= n; ++j) {
     const double a = normal(rng), b = normal(rng), c = normal(rng);
     d.FileNames[j] = "s" + std::to_string(j) + ".ita";
