@@ -370,6 +370,20 @@ int ReadCount(TextCursor& cursor) {
   return count;
 }
 
+// The line of the token the cursor stands before, where a plain sample starts:
+// the line ends passed since byte `counted`, which moves to the token. Its position.
+std::size_t PlainTokenLine(const TextCursor& cursor, std::size_t& counted, int& line) {
+  const std::string_view rest = cursor.Rest();
+  std::size_t first = 0;
+  while (first < rest.size() && static_cast<unsigned char>(rest[first]) <= 32)
+    ++first;
+  const std::size_t tokenAt = cursor.Position() + first;
+  const std::string_view passed = cursor.Text().substr(counted, tokenAt - counted);
+  line += static_cast<int>(std::count(passed.begin(), passed.end(), '\n'));
+  counted = tokenAt;
+  return tokenAt;
+}
+
 void ReadPlain(TextCursor& cursor, Fresh& out, const ReadOptions& options, ReadNotes& notes) {
   const Progress& progress = options.progress;
   const std::uint64_t budget = options.memoryBudget;
@@ -401,17 +415,6 @@ void ReadPlain(TextCursor& cursor, Fresh& out, const ReadOptions& options, ReadN
   // to its first value (a sample's values may span lines).
   std::size_t counted = 0;
   int line = 1;
-  auto lineOfNextToken = [&] {
-    const std::string_view rest = cursor.Rest();
-    std::size_t first = 0;
-    while (first < rest.size() && static_cast<unsigned char>(rest[first]) <= 32)
-      ++first;
-    const std::size_t at = cursor.Position() + first;
-    const std::string_view passed = cursor.Text().substr(counted, at - counted);
-    line += static_cast<int>(std::count(passed.begin(), passed.end(), '\n'));
-    counted = at;
-    return line;
-  };
 
   // Asked before the values as the tabbed read asks: a table of fewer samples
   // than a report's worth of lines would otherwise not ask at all.
@@ -426,7 +429,8 @@ void ReadPlain(TextCursor& cursor, Fresh& out, const ReadOptions& options, ReadN
         released = cursor.Position();
       }
     }
-    out.SampleLines[j] = lineOfNextToken();
+    PlainTokenLine(cursor, counted, line);
+    out.SampleLines[j] = line;
     for (int k = 1; k <= numVars; ++k)
       out.Values[k][j] = cursor.ReadRealToken();
     if (j < numSamples) cursor.SkipPastLineEnd();
@@ -558,18 +562,27 @@ void ReadDataFile(DataSet& data, char decimalSeparator) {
 // The block by block read of streamed_table.h: here, beside the readers whose
 // pieces it runs, so that both read every field with one code.
 struct StreamedTable::Index {
-  // The text is mapped, never held: no limit on its size but the map's.
+  // The text is mapped, never held, whatever its size (a smaller file's read
+  // into a buffer would be held whole): no limit on it but the map's.
   Index(const std::string& path, const ReadOptions& options)
       : cursor(path, Unlimited(options.tuning)) {}
   static ReadTuning Unlimited(ReadTuning tuning) {
     tuning.maxFileBytes = std::numeric_limits<std::int64_t>::max();
+    tuning.mapFromBytes = 0;
     return tuning;
   }
+  // A read walks from the mark at or before its first sample: the passes read
+  // blocks of thousands, so a walk of fewer than kMarkEvery samples is little
+  // beside them, and the marks are some 12 bytes for every kMarkEvery samples.
+  static constexpr int kMarkEvery = 64;
   TextCursor cursor;
-  Fresh descriptors;  // every sample's, no values, while the index is made
-  DataSet data;       // then the same as a data set holds them
+  int samples = 0;
   std::vector<std::string> names;
-  std::vector<std::size_t> starts;  // each sample's first byte
+  std::vector<DescriptorColumn> headings;  // the further descriptor columns, no values
+  // Samples 0, kMarkEvery, 2 kMarkEvery, ...: the first byte of a tabbed line,
+  // the first value of a plain sample, and its line.
+  std::vector<std::size_t> marks;
+  std::vector<int> markLines;
   bool tabbed = true;
   std::vector<int> moreFields;
   int headerNames = 0;
@@ -581,8 +594,9 @@ struct StreamedTable::Index {
 
 namespace {
 
-// The tabbed index: each line's start, its descriptors, and its values read
-// and let go, for the notes. False when the first line holds no "File".
+// The tabbed index: every kMarkEvery-th line's start, and each line's fields
+// read and let go, for the notes and the errors. False when the first line
+// holds no "File".
 bool IndexTabbed(StreamedTable::Index& ix, const ReadOptions& options, ReadNotes& notes) {
   TextCursor& cursor = ix.cursor;
   const std::string_view header = cursor.ReadRestOfLineView();
@@ -596,14 +610,16 @@ bool IndexTabbed(StreamedTable::Index& ix, const ReadOptions& options, ReadNotes
       CountLineEnds(cursor, at, text, options) + (!text.empty() && text.back() != '\n' ? 1 : 0);
   constexpr long long kMostLines = std::numeric_limits<std::int32_t>::max() - 1;
   if (lines > kMostLines) RaiseTooLarge("data lines", kMostLines, "samples");
-  Fresh& d = ix.descriptors;
+  // One sample's room: each line is read into slot 1 and let go.
+  Fresh d;
   d.NumVars = vars;
-  ix.moreFields = TakeTabbedHeader(cursor, header, d, vars, static_cast<int>(lines));
+  ix.moreFields = TakeTabbedHeader(cursor, header, d, vars, 1);
   for (int k = 1; k <= vars; ++k)
     ix.names.push_back(d.VarNames[k]);
+  for (const DescriptorColumn& column : d.DescriptorColumns)
+    ix.headings.push_back({column.Heading, {}});
   TMatrix scratch(static_cast<std::size_t>(vars) + 1, std::vector<double>(1));
   const LineReader reader{d, scratch, ix.moreFields, ix.headerNames, ix.separator, vars};
-  ix.starts.reserve(static_cast<std::size_t>(lines));
   const int linesPerProgress = LinesPerProgress(vars, options.tuning);
   std::size_t pos = 0, released = 0;
   int j = 1;
@@ -618,34 +634,33 @@ bool IndexTabbed(StreamedTable::Index& ix, const ReadOptions& options, ReadNotes
     std::size_t lineEnd = lf == std::string_view::npos ? text.size() : lf;
     const std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
     if (lineEnd > pos && text[lineEnd - 1] == '\r') --lineEnd;
-    ix.starts.push_back(at + pos);
-    reader(text.substr(pos, lineEnd - pos), j, 0, j + 1, notes);
+    if ((j - 1) % StreamedTable::Index::kMarkEvery == 0) {
+      ix.marks.push_back(at + pos);
+      ix.markLines.push_back(j + 1);
+    }
+    reader(text.substr(pos, lineEnd - pos), 1, 0, j + 1, notes);
     ++j;
     pos = next;
   }
   cursor.Release(at + released, at + pos);
-  d.NumSamples = j - 1;
+  ix.samples = j - 1;
   return true;
 }
 
-// The plain index: each sample's start and line, every value read and let go.
+// The plain index: every kMarkEvery-th sample's first value and line, every
+// value read and let go.
 void IndexPlain(StreamedTable::Index& ix, const ReadOptions& options) {
   TextCursor& cursor = ix.cursor;
   cursor.SkipPastLineEnd();  // the title
   const int numVars = ReadCount(cursor);
   if (numVars > PlainVarLimit) RaiseTooLarge("variables", PlainVarLimit, "variable names");
-  Fresh& d = ix.descriptors;
-  SizeStrVector(d.VarNames, numVars);
   for (int k = 1; k <= numVars; ++k) {
     const std::string_view name = cursor.ReadRestOfLineView();
     CheckVariableName(cursor, name, k);
-    d.VarNames[k] = name;
-    ix.names.push_back(d.VarNames[k]);
+    ix.names.emplace_back(name);
     cursor.SkipPastLineEnd();
   }
   const int numSamples = ReadCount(cursor);
-  SizeSampleColumns(d, numSamples);
-  ix.starts.reserve(static_cast<std::size_t>(numSamples));
   std::size_t counted = 0;
   int line = 1;
   options.progress.Check(ProgressStage::Reading, 0.0);
@@ -659,24 +674,32 @@ void IndexPlain(StreamedTable::Index& ix, const ReadOptions& options) {
         released = cursor.Position();
       }
     }
-    // The line of the sample's first value, as ReadPlain counts it.
-    const std::string_view rest = cursor.Rest();
-    std::size_t first = 0;
-    while (first < rest.size() && static_cast<unsigned char>(rest[first]) <= 32)
-      ++first;
-    const std::size_t tokenAt = cursor.Position() + first;
-    const std::string_view passed = cursor.Text().substr(counted, tokenAt - counted);
-    line += static_cast<int>(std::count(passed.begin(), passed.end(), '\n'));
-    counted = tokenAt;
-    d.SampleLines[j] = line;
-    ix.starts.push_back(cursor.Position());
+    const std::size_t tokenAt = PlainTokenLine(cursor, counted, line);
+    if ((j - 1) % StreamedTable::Index::kMarkEvery == 0) {
+      ix.marks.push_back(tokenAt);
+      ix.markLines.push_back(line);
+    }
     for (int k = 1; k <= numVars; ++k)
       cursor.ReadRealToken();
     if (j < numSamples) cursor.SkipPastLineEnd();
   }
   cursor.Release(released, cursor.Position());
-  d.NumVars = numVars;
-  d.NumSamples = numSamples;
+  ix.samples = numSamples;
+}
+
+// A block's descriptors as a data set of `rows` samples holds them.
+void SizeBlockDescriptors(const StreamedTable::Index& ix, int rows, DataSet& d) {
+  d = DataSet();
+  d.NumSamples = rows;
+  for (TStrVector* column : {&d.FileNames, &d.Ions, &d.Samples, &d.Comments})
+    SizeStrVector(*column, rows);
+  d.SampleLines.assign(static_cast<std::size_t>(rows) + 1, 0);
+  for (const DescriptorColumn& heading : ix.headings) {
+    DescriptorColumn& column = d.DescriptorColumns.emplace_back();
+    column.Heading = heading.Heading;
+    SizeStrVector(column.Values, rows);
+  }
+  d.DataPath = ix.cursor.Name();
 }
 
 }  // namespace
@@ -693,51 +716,39 @@ StreamedTable::StreamedTable(const std::string& path, const ReadOptions& options
     if (!IndexTabbed(ix, options, found)) {
       ix.tabbed = false;
       ix.cursor.Rewind();
-      ix.descriptors = Fresh();
       ix.names.clear();
+      ix.headings.clear();
+      ix.marks.clear();
+      ix.markLines.clear();
       IndexPlain(ix, options);
     }
     return true;
   });
-  found.noSamples = ix.descriptors.NumSamples == 0;
-  Fresh& d = ix.descriptors;
-  TMatrix none;
-  Commit(d, none, ix.data.VarNames, ix.data.NumSamples, ix.data.NumVars, ix.data.FileNames,
-         ix.data.Ions, ix.data.Samples, ix.data.Comments, &ix.data.SampleLines);
-  ix.data.DescriptorColumns.swap(d.DescriptorColumns);
-  ix.data.DataPath = ix.cursor.Name();
+  found.noSamples = ix.samples == 0;
   notes = found;
 }
 
 StreamedTable::~StreamedTable() = default;
 
 int StreamedTable::Samples() const {
-  return index_->data.NumSamples;
+  return index_->samples;
 }
 
 const std::vector<std::string>& StreamedTable::VariableNames() const {
   return index_->names;
 }
 
-const DataSet& StreamedTable::Descriptors() const {
-  return index_->data;
-}
-
-DataSet StreamedTable::ReleaseDescriptors() {
-  DataSet out = std::move(index_->data);
-  index_->data = DataSet();
-  index_->data.NumSamples = out.NumSamples;
-  return out;
-}
-
-void StreamedTable::Read(int first, int rows, double* out) const {
+void StreamedTable::Read(int first, int rows, double* out, DataSet* descriptors) const {
   Index& ix = *index_;
   const int p = static_cast<int>(ix.names.size());
   if (first < 0 || rows < 0 || first + rows > Samples())
     throw std::invalid_argument("StreamedTable: samples beyond the file's");
+  if (descriptors != nullptr) SizeBlockDescriptors(ix, rows, *descriptors);
   if (rows == 0) return;
   TextCursor& cursor = ix.cursor;
-  const std::size_t from = ix.starts[static_cast<std::size_t>(first)];
+  const int mark = first / Index::kMarkEvery;
+  const int walkFrom = mark * Index::kMarkEvery;
+  const std::size_t from = ix.marks[static_cast<std::size_t>(mark)];
   Checked(cursor, [&] {
     if (ix.tabbed) {
       Fresh& b = ix.block;
@@ -753,24 +764,55 @@ void StreamedTable::Read(int first, int rows, double* out) const {
       const LineReader reader{b, b.Values, ix.moreFields, ix.headerNames, ix.separator, p};
       ReadNotes ignored;
       const std::string_view text = cursor.Text();
-      for (int i = 0; i < rows; ++i) {
-        const std::size_t pos = ix.starts[static_cast<std::size_t>(first + i)];
+      std::size_t pos = from;
+      for (int j = walkFrom; j < first + rows; ++j) {
         const std::size_t lf = text.find('\n', pos);
         std::size_t lineEnd = lf == std::string_view::npos ? text.size() : lf;
-        if (lineEnd > pos && text[lineEnd - 1] == '\r') --lineEnd;
-        reader(text.substr(pos, lineEnd - pos), i + 1, i + 1, first + i + 2, ignored);
+        const std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
+        if (j >= first) {
+          if (lineEnd > pos && text[lineEnd - 1] == '\r') --lineEnd;
+          const int i = j - first;
+          reader(text.substr(pos, lineEnd - pos), i + 1, i + 1, j + 2, ignored);
+        }
+        pos = next;
       }
-      for (int k = 1; k <= p; ++k)
-        for (int i = 0; i < rows; ++i)
-          out[static_cast<std::size_t>(k - 1) * rows + i] = b.Values[k][i + 1];
-      const std::size_t last = ix.starts[static_cast<std::size_t>(first + rows - 1)];
-      const std::size_t lf = text.find('\n', last);
-      cursor.Release(from, lf == std::string_view::npos ? text.size() : lf + 1);
+      if (out != nullptr)
+        for (int k = 1; k <= p; ++k)
+          for (int i = 0; i < rows; ++i)
+            out[static_cast<std::size_t>(k - 1) * rows + i] = b.Values[k][i + 1];
+      if (descriptors != nullptr) {
+        DataSet& d = *descriptors;
+        for (int i = 1; i <= rows; ++i) {
+          const std::size_t slot = static_cast<std::size_t>(i);
+          d.FileNames[slot] = b.FileNames[slot];
+          d.Ions[slot] = b.Ions[slot];
+          d.Samples[slot] = b.Samples[slot];
+          d.Comments[slot] = b.Comments[slot];
+          d.SampleLines[slot] = b.SampleLines[slot];
+          for (std::size_t m = 0; m < d.DescriptorColumns.size(); ++m)
+            d.DescriptorColumns[m].Values[slot] = b.DescriptorColumns[m].Values[slot];
+        }
+      }
+      cursor.Release(from, pos);
     } else {
-      for (int i = 0; i < rows; ++i) {
-        cursor.Seek(ix.starts[static_cast<std::size_t>(first + i)]);
-        for (int k = 0; k < p; ++k)
-          out[static_cast<std::size_t>(k) * rows + i] = cursor.ReadRealToken();
+      cursor.Seek(from);
+      std::size_t counted = from;
+      int line = ix.markLines[static_cast<std::size_t>(mark)];
+      for (int j = walkFrom; j < first + rows; ++j) {
+        if (j > walkFrom) {
+          cursor.SkipPastLineEnd();
+          PlainTokenLine(cursor, counted, line);
+        }
+        const int i = j - first;
+        if (j < first || out == nullptr) {
+          for (int k = 0; k < p; ++k)
+            cursor.ReadRealToken();
+        } else {
+          for (int k = 0; k < p; ++k)
+            out[static_cast<std::size_t>(k) * rows + i] = cursor.ReadRealToken();
+        }
+        if (j >= first && descriptors != nullptr)
+          descriptors->SampleLines[static_cast<std::size_t>(i) + 1] = line;
       }
       cursor.Release(from, cursor.Position());
     }

@@ -48,8 +48,8 @@ PcaComputation RunBlockRoute(const SampleSource& source, const Method& method,
   const std::vector<std::string>& names = source.VariableNames();
   CheckMethod(method);
   CheckTableSize(s, static_cast<int>(names.size()));
-  // The messages' names and lines stay here for the last pass; the result takes
-  // the descriptors.
+  // The result holds every sample's descriptors; the passes read each block's
+  // own with its values.
   SampleDescriptors d = source.Descriptors();
   FactorParts parts(options, s);
   parts.descriptors.FileNames = std::move(d.FileNames);
@@ -59,7 +59,7 @@ PcaComputation RunBlockRoute(const SampleSource& source, const Method& method,
   parts.descriptors.Columns = std::move(d.Columns);
   parts.rawNames = names;
   const bool poisson = NeedsPoissonPass(method);
-  const PassInput input(source, d, method, options.Tuning.blockRows);
+  const PassInput input(source, method, options.Tuning.blockRows);
   const SampleRange all{0, s};
   // The cross-products of the first pass are most of the work: the cores are
   // given to BLAS from there on, as for any work of this size.

@@ -48,17 +48,26 @@ double ImagingSampleSource::Value(int sample, int variable) const {
 }
 
 SampleDescriptors ImagingSampleSource::Descriptors() const {
-  const std::size_t n = pixels_.size();
   SampleDescriptors d;
-  PixelDescriptors(pixels_, d.FileNames, d.Columns);
+  ReadDescriptors(0, Samples(), d);
+  return d;
+}
+
+void ImagingSampleSource::ReadDescriptors(int first, int rows, SampleDescriptors& d) const {
+  const auto from = pixels_.begin() + first;
+  const std::vector<TablePixel> block(from, from + rows);
+  const std::size_t n = block.size();
+  d.FileNames.clear();
+  d.Columns.clear();
+  PixelDescriptors(block, d.FileNames, d.Columns);
   for (TStrVector* column : {&d.Ions, &d.Samples, &d.Comments})
     column->assign(n + 1, std::string());
   d.MessageNames.assign(d.FileNames.begin() + 1, d.FileNames.end());
   d.Lines.assign(n, 0);
+  d.Tics.clear();
   d.Tics.reserve(n);
-  for (const TablePixel& px : pixels_)
+  for (const TablePixel& px : block)
     d.Tics.push_back(px.tic);
-  return d;
 }
 
 }  // namespace vantor

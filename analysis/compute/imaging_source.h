@@ -9,9 +9,10 @@
 // them. Read then bins the spectra of the block's pixels with PeakBinner, so
 // that every value, name and descriptor (x, y, TIC; names "x,y") is the one the
 // peak table in memory holds, and an analysis of either gives the same result.
-// Memory: the pixels' positions and TICs (24 bytes a pixel) and their
-// descriptors' strings, some 7 a pixel; the spectra source and the choices
-// must outlive the source. Errors are the spectra source's and the binning's.
+// Memory: the pixels' positions and TICs (24 bytes a pixel); their
+// descriptors' strings are made a block at a time (ReadDescriptors), never
+// kept. The spectra source and the choices must outlive the source. Errors are the spectra source's
+// and the binning's.
 #pragma once
 
 #include <Eigen/Core>
@@ -34,6 +35,7 @@ class ImagingSampleSource final : public SampleSource {
   const std::vector<std::string>& VariableNames() const override { return names_; }
   void Read(int first, int rows, Eigen::MatrixXd& block) const override;
   SampleDescriptors Descriptors() const override;
+  void ReadDescriptors(int first, int rows, SampleDescriptors& out) const override;
   double Value(int sample, int variable) const override;
 
  private:

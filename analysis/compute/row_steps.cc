@@ -10,8 +10,8 @@
 namespace vantor {
 
 std::string SampleRefs::Ref(Eigen::Index row) const {
-  const std::size_t i = static_cast<std::size_t>(first + row);
-  return SampleReference(static_cast<int>(i) + 1, names[i], lines.empty() ? 0 : lines[i]);
+  const std::size_t i = static_cast<std::size_t>(first + row - base);
+  return SampleReference(static_cast<int>(first + row) + 1, names[i], lines.empty() ? 0 : lines[i]);
 }
 
 std::vector<int> NormColumns(const Method& method, const std::vector<std::string>& varNames) {
@@ -73,12 +73,13 @@ void ApplyRowStepsInPlace(Eigen::MatrixXd& V, const std::vector<std::string>& va
         sums += V.col(j);
     } else if (method.norm == Method::SampleNorm::Tic) {
       const std::vector<double>* tics = samples.tics;
-      if (!tics || tics->size() < static_cast<std::size_t>(samples.first + n))
+      const Eigen::Index at = samples.first - samples.base;
+      if (!tics || tics->size() < static_cast<std::size_t>(at + n))
         throw PreprocessError(NormalisationName(method) +
                               ": the data carry no TIC; it needs a descriptor column headed "
                               "\"TIC\", as an imaging peak table has");
       for (Eigen::Index i = 0; i < n; ++i) {
-        sums(i) = (*tics)[static_cast<std::size_t>(samples.first + i)];
+        sums(i) = (*tics)[static_cast<std::size_t>(at + i)];
         if (!std::isfinite(sums(i)))
           throw PreprocessError(NormalisationName(method) + ": " + samples.Ref(i) +
                                 " has no TIC: its \"TIC\" field is not a number");

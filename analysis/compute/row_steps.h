@@ -26,6 +26,9 @@ struct SampleRefs {
   const std::vector<int>& lines;
   Eigen::Index first = 0;
   const std::vector<double>* tics = nullptr;
+  // The sample names[0], lines[0] and tics[0] are: 0 for a whole source's, the
+  // block's first for a block's own (SampleSource::ReadDescriptors).
+  Eigen::Index base = 0;
 
   std::string Ref(Eigen::Index row) const;
 };

@@ -21,7 +21,9 @@
 namespace vantor {
 
 // What each sample carries beside its values, 1-based like the result record
-// (index 0 empty), for the result and for messages.
+// (index 0 empty), for the result and for messages: of every sample of a
+// source (Descriptors), or of a block's alone (ReadDescriptors), counted from
+// the block's first sample (FileNames[1], MessageNames[0] are its).
 struct SampleDescriptors {
   TStrVector FileNames, Ions, Samples, Comments;
   std::vector<DescriptorColumn> Columns;  // further named descriptors
@@ -30,6 +32,10 @@ struct SampleDescriptors {
   // 0-based: its full-spectrum TIC (data/imaging/sample_tics.h); empty: none.
   std::vector<double> Tics;
 };
+
+// Slots first + 1 .. first + rows of a 1-based column as a block's 1 .. rows,
+// index 0 empty (empty texts where the column is shorter).
+TStrVector BlockSlots(const TStrVector& column, int first, int rows);
 
 class SampleSource {
  public:
@@ -40,11 +46,18 @@ class SampleSource {
   int Variables() const { return static_cast<int>(VariableNames().size()); }
   // Rows first .. first + rows - 1 (0-based) of the raw table into `block`.
   virtual void Read(int first, int rows, Eigen::MatrixXd& block) const = 0;
+  // Every sample's, for the routes that hold the result whole.
   virtual SampleDescriptors Descriptors() const = 0;
-  // The same for a run that takes them once and never asks again (the
-  // streaming run): a source that keeps them may hand its own over rather
-  // than copy them, and Descriptors() is then not to be called.
-  virtual SampleDescriptors ReleaseDescriptors() { return Descriptors(); }
+  // Samples first .. first + rows - 1 (0-based) alone, the same texts and
+  // numbers as Descriptors() gives of them: a pass takes them a block at a time
+  // with the values, so that a streaming run never holds every sample's. This
+  // one cuts them from Descriptors(), whole at every call: a source of many
+  // samples reads its own. No rows: the descriptor columns' headings alone.
+  virtual void ReadDescriptors(int first, int rows, SampleDescriptors& out) const;
+  // Read and ReadDescriptors of one block, for a source that finds both in one
+  // reading of its file.
+  virtual void ReadBlock(int first, int rows, Eigen::MatrixXd& block,
+                         SampleDescriptors& descriptors) const;
   // The raw value of variable `variable` (0-based, in Read's order) in sample
   // `sample` (0-based), for the result's "Input data" of a full report.
   virtual double Value(int sample, int variable) const = 0;
@@ -62,6 +75,7 @@ class DataSetSource final : public SampleSource {
   const std::vector<std::string>& VariableNames() const override { return names_; }
   void Read(int first, int rows, Eigen::MatrixXd& block) const override;
   SampleDescriptors Descriptors() const override;
+  void ReadDescriptors(int first, int rows, SampleDescriptors& out) const override;
   double Value(int sample, int variable) const override;
 
  private:

@@ -34,17 +34,15 @@ void CheckRange(const PassInput& input, SampleRange range) {
 
 }  // namespace
 
-PassInput::PassInput(const SampleSource& source, const SampleDescriptors& descriptors,
-                     const Method& method, int blockRows)
+PassInput::PassInput(const SampleSource& source, const Method& method, int blockRows)
     : source_(source),
-      d_(descriptors),
       method_(method),
       names_(source.VariableNames()),
       normColumns_(vantor::NormColumns(method, names_)),
       blockRows_(std::max(1, blockRows)) {}
 
-SampleRefs PassInput::RefsAt(int first) const {
-  return SampleRefs{d_.MessageNames, d_.Lines, first, &d_.Tics};
+SampleRefs PassInput::RefsAt(int first, const SampleDescriptors& descriptors) {
+  return SampleRefs{descriptors.MessageNames, descriptors.Lines, first, &descriptors.Tics, first};
 }
 
 void PassInput::Run(SampleRange range, const Progress& progress, ProgressSpan span, bool keepRaw,
@@ -59,25 +57,29 @@ void PassInput::Run(SampleRange range, const Progress& progress, ProgressSpan sp
   const auto rowsAt = [&](int first) { return std::min(blockRows_, range.last - first); };
   Eigen::MatrixXd* reading = &raw_;
   Eigen::MatrixXd* used = &next_;
-  source_.Read(range.first, rowsAt(range.first), *reading);
+  SampleDescriptors* readingDescriptors = &rawDescriptors_;
+  SampleDescriptors* usedDescriptors = &nextDescriptors_;
+  source_.ReadBlock(range.first, rowsAt(range.first), *reading, *readingDescriptors);
   std::future<void> ahead;
   for (int first = range.first; first < range.last; first += blockRows_) {
     if (ahead.valid()) ahead.get();
     std::swap(reading, used);
+    std::swap(readingDescriptors, usedDescriptors);
     const int following = first + blockRows_;
     if (following < range.last)
-      ahead = std::async(std::launch::async, [this, following, reading, &rowsAt] {
-        source_.Read(following, rowsAt(following), *reading);
-      });
+      ahead =
+          std::async(std::launch::async, [this, following, reading, readingDescriptors, &rowsAt] {
+            source_.ReadBlock(following, rowsAt(following), *reading, *readingDescriptors);
+          });
     progress.Check(span.stage, span.from + (span.to - span.from) * (first - range.first) / n);
-    const SampleRefs refs = RefsAt(first);
+    const SampleRefs refs = RefsAt(first, *usedDescriptors);
     if (keepRaw) {
       v_ = *used;
       ApplyRowStepsInPlace(v_, names_, refs, method_, normColumns_, divisors_);
-      use(first, *used, v_, divisors_);
+      use(first, *used, v_, divisors_, *usedDescriptors);
     } else {
       ApplyRowStepsInPlace(*used, names_, refs, method_, normColumns_, divisors_);
-      use(first, *used, *used, divisors_);
+      use(first, *used, *used, divisors_, *usedDescriptors);
     }
   }
 }
@@ -88,7 +90,7 @@ ColumnMoments MomentsPass(const PassInput& input, SampleRange range, bool withCr
   Eigen::MatrixXd centred;
   input.Run(range, progress, span, false,
             [&](int first, const Eigen::MatrixXd&, const Eigen::MatrixXd& v,
-                const Eigen::VectorXd& rowDivisors) {
+                const Eigen::VectorXd& rowDivisors, const SampleDescriptors&) {
               if (divisors != nullptr) divisors->segment(first, v.rows()) = rowDivisors;
               ColumnMoments::Into(v, withCross, block, centred);
               moments.Merge(block);
@@ -129,15 +131,16 @@ ColumnMoments PoissonMomentsPass(const PassInput& input, const Preprocessed& col
                                  Eigen::VectorXd* rowMeans) {
   ColumnMoments weighted, block;
   Eigen::MatrixXd centred, w;
-  input.Run(
-      range, progress, span, false,
-      [&](int first, const Eigen::MatrixXd&, const Eigen::MatrixXd& v, const Eigen::VectorXd&) {
-        const Eigen::VectorXd means = PoissonRowMeans(v, columns.keptColumns, input.RefsAt(first));
-        if (rowMeans != nullptr) rowMeans->segment(first, v.rows()) = means;
-        PoissonWeighted(v, columns, means, w);
-        ColumnMoments::Into(w, true, block, centred);
-        weighted.Merge(block);
-      });
+  input.Run(range, progress, span, false,
+            [&](int first, const Eigen::MatrixXd&, const Eigen::MatrixXd& v, const Eigen::VectorXd&,
+                const SampleDescriptors& d) {
+              const Eigen::VectorXd means =
+                  PoissonRowMeans(v, columns.keptColumns, PassInput::RefsAt(first, d));
+              if (rowMeans != nullptr) rowMeans->segment(first, v.rows()) = means;
+              PoissonWeighted(v, columns, means, w);
+              ColumnMoments::Into(w, true, block, centred);
+              weighted.Merge(block);
+            });
   if (weighted.count == 0) {
     const Eigen::Index q = static_cast<Eigen::Index>(columns.keptColumns.size());
     weighted.mean.setZero(q);
@@ -218,42 +221,43 @@ void ScorePass(const PassInput& input, const StreamModel& model, SampleRange ran
   Eigen::MatrixXd z, t, scoresA;
   Eigen::VectorXd squares, t2, qs;
   std::vector<SampleFlags> flags;
-  input.Run(
-      range, progress, span, keepRaw,
-      [&](int first, const Eigen::MatrixXd& raw, const Eigen::MatrixXd& v, const Eigen::VectorXd&) {
-        const Eigen::Index rows = v.rows();
-        if (poisson) {
-          // The row means again: the same sums of the same values as the
-          // further pass, so the same weights.
-          PoissonWeighted(v, pre, PoissonRowMeans(v, kept, input.RefsAt(first)), z);
-          z.rowwise() -= pre.centres.transpose();
-        } else {
-          z.resize(rows, q);
-          for (Eigen::Index a = 0; a < q; ++a)
-            z.col(a) = (v.col(kept[a]).array() - pre.centres(a)) / pre.scales(a);
-        }
-        t.resize(rows, stored);
-        if (stored > 0)
-          cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, static_cast<int>(rows), stored,
-                      static_cast<int>(q), 1.0, z.data(), static_cast<int>(rows),
-                      model.loadings.data(), static_cast<int>(q), 0.0, t.data(),
-                      static_cast<int>(rows));
-        squares = z.array().square().rowwise().sum();
-        ScoredBlock block;
-        block.first = first;
-        block.raw = keepRaw ? &raw : nullptr;
-        block.scaled = &z;
-        block.scores = &t;
-        block.squares = &squares;
-        if (model.outliers) {
-          ScoreProjectedRows(t, squares, model.scoreVariances, model.limits, scoresA, t2, qs,
-                             flags);
-          block.t2 = &t2;
-          block.q = &qs;
-          block.flags = &flags;
-        }
-        sink.Take(block);
-      });
+  input.Run(range, progress, span, keepRaw,
+            [&](int first, const Eigen::MatrixXd& raw, const Eigen::MatrixXd& v,
+                const Eigen::VectorXd&, const SampleDescriptors& d) {
+              const Eigen::Index rows = v.rows();
+              if (poisson) {
+                // The row means again: the same sums of the same values as the
+                // further pass, so the same weights.
+                PoissonWeighted(v, pre, PoissonRowMeans(v, kept, PassInput::RefsAt(first, d)), z);
+                z.rowwise() -= pre.centres.transpose();
+              } else {
+                z.resize(rows, q);
+                for (Eigen::Index a = 0; a < q; ++a)
+                  z.col(a) = (v.col(kept[a]).array() - pre.centres(a)) / pre.scales(a);
+              }
+              t.resize(rows, stored);
+              if (stored > 0)
+                cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, static_cast<int>(rows),
+                            stored, static_cast<int>(q), 1.0, z.data(), static_cast<int>(rows),
+                            model.loadings.data(), static_cast<int>(q), 0.0, t.data(),
+                            static_cast<int>(rows));
+              squares = z.array().square().rowwise().sum();
+              ScoredBlock block;
+              block.first = first;
+              block.raw = keepRaw ? &raw : nullptr;
+              block.scaled = &z;
+              block.scores = &t;
+              block.squares = &squares;
+              block.descriptors = &d;
+              if (model.outliers) {
+                ScoreProjectedRows(t, squares, model.scoreVariances, model.limits, scoresA, t2, qs,
+                                   flags);
+                block.t2 = &t2;
+                block.q = &qs;
+                block.flags = &flags;
+              }
+              sink.Take(block);
+            });
 }
 
 }  // namespace vantor

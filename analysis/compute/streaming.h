@@ -23,16 +23,16 @@
 //      |t|², t on the first A factors) handed in sample order, a block of
 //      consecutive rows at a time, to a ScoreSink, never held.
 //
-// Each pass reads the next block on a thread of its own while it works on
-// one, a read at a time: a source is read in order, never by two threads at
-// once. Memory: the passes hold two blocks of raw values and one preprocessed, the
-// moments (p x p doubles with cross-products) and the model (q x stored);
-// nothing grows with the samples unless the caller asks for per-sample
-// records (the block route keeps the divisors and Poisson's row means for its
-// result). Errors are those of the source and of the row steps
-// (PreprocessError naming the sample and its line), ECancelled from
-// `progress`, asked before each block with the share of the range done mapped
-// into the span given. Sources are only read.
+// Each pass reads the next block, values and descriptors, on a thread of its
+// own while it works on one, a read at a time: a source is read in order,
+// never by two threads at once. Memory: the passes hold two blocks of raw
+// values and of descriptors and one block preprocessed, the moments (p x p
+// doubles with cross-products) and the model (q x stored); nothing grows with
+// the samples unless the caller asks for per-sample records (the block route
+// keeps the divisors and Poisson's row means for its result). Errors are those of the source and of
+// the row steps (PreprocessError naming the sample and its line), ECancelled from `progress`, asked
+// before each block with the share of the range done mapped into the span given. Sources are only
+// read.
 #pragma once
 
 #include <Eigen/Core>
@@ -65,37 +65,38 @@ struct ProgressSpan {
   double from = 0.0, to = 1.0;
 };
 
-// What every pass reads: the source, the descriptors its messages need
-// (MessageNames, Lines and Tics, 0-based over the whole source; the others are
-// not read), the method and the block size. Both records must outlive the input.
+// What every pass reads: the source, each block's values with its descriptors
+// (SampleSource::ReadBlock), the method and the block size. The source and the
+// method must outlive the input.
 class PassInput {
  public:
-  PassInput(const SampleSource& source, const SampleDescriptors& descriptors, const Method& method,
-            int blockRows);
+  PassInput(const SampleSource& source, const Method& method, int blockRows);
   const SampleSource& Source() const { return source_; }
   const Method& MethodUsed() const { return method_; }
   const std::vector<std::string>& Names() const { return names_; }
   const std::vector<int>& NormColumns() const { return normColumns_; }
 
   // Reads each block of `range`, applies the row steps, and calls
-  // use(first, raw, v, divisors): raw as read (only when `keepRaw`; otherwise
-  // the same matrix as v), v after the row steps, each row's divisor.
-  using BlockUse = std::function<void(int first, const Eigen::MatrixXd& raw,
-                                      const Eigen::MatrixXd& v, const Eigen::VectorXd& divisors)>;
+  // use(first, raw, v, divisors, descriptors): raw as read (only when
+  // `keepRaw`; otherwise the same matrix as v), v after the row steps, each
+  // row's divisor, and the block's own descriptors.
+  using BlockUse =
+      std::function<void(int first, const Eigen::MatrixXd& raw, const Eigen::MatrixXd& v,
+                         const Eigen::VectorXd& divisors, const SampleDescriptors& descriptors)>;
   void Run(SampleRange range, const Progress& progress, ProgressSpan span, bool keepRaw,
            const BlockUse& use) const;
-  // The messages' references of the block starting at `first`.
-  SampleRefs RefsAt(int first) const;
+  // The messages' references of the block starting at `first`, of its descriptors.
+  static SampleRefs RefsAt(int first, const SampleDescriptors& descriptors);
 
  private:
   const SampleSource& source_;
-  const SampleDescriptors& d_;
   const Method& method_;
   const std::vector<std::string>& names_;
   std::vector<int> normColumns_;
   int blockRows_;
   // One block's storage, reused from block to block of a pass.
   mutable Eigen::MatrixXd raw_, next_, v_;
+  mutable SampleDescriptors rawDescriptors_, nextDescriptors_;
   mutable Eigen::VectorXd divisors_;
 };
 
@@ -157,6 +158,8 @@ struct ScoredBlock {
   const Eigen::VectorXd* t2 = nullptr;
   const Eigen::VectorXd* q = nullptr;
   const std::vector<SampleFlags>* flags = nullptr;
+  // The block's own: FileNames[1] and MessageNames[0] are sample first's.
+  const SampleDescriptors* descriptors = nullptr;
   Eigen::Index Rows() const { return scores->rows(); }
 };
 

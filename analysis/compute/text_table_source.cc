@@ -23,17 +23,27 @@ double TextTableSource::Value(int sample, int variable) const {
 }
 
 SampleDescriptors TextTableSource::Descriptors() const {
-  DataSet copy = table_.Descriptors();
-  return DescriptorsOf(std::move(copy));
-}
-
-SampleDescriptors TextTableSource::ReleaseDescriptors() {
-  return DescriptorsOf(table_.ReleaseDescriptors());
-}
-
-SampleDescriptors TextTableSource::DescriptorsOf(DataSet&& data) {
-  const int s = data.NumSamples;
   SampleDescriptors d;
+  ReadDescriptors(0, Samples(), d);
+  return d;
+}
+
+void TextTableSource::ReadDescriptors(int first, int rows, SampleDescriptors& out) const {
+  DataSet data;
+  table_.Read(first, rows, nullptr, &data);
+  DescriptorsOf(std::move(data), out);
+}
+
+void TextTableSource::ReadBlock(int first, int rows, Eigen::MatrixXd& block,
+                                SampleDescriptors& descriptors) const {
+  block.resize(rows, Variables());
+  DataSet data;
+  table_.Read(first, rows, block.data(), &data);
+  DescriptorsOf(std::move(data), descriptors);
+}
+
+void TextTableSource::DescriptorsOf(DataSet&& data, SampleDescriptors& d) {
+  const int s = data.NumSamples;
   d.MessageNames.resize(static_cast<std::size_t>(s));
   for (int j = 1; j <= s; ++j)
     d.MessageNames[static_cast<std::size_t>(j - 1)] = SampleNameOf(data, j);
@@ -44,7 +54,6 @@ SampleDescriptors TextTableSource::DescriptorsOf(DataSet&& data) {
   d.Samples = std::move(data.Samples);
   d.Comments = std::move(data.Comments);
   d.Columns = std::move(data.DescriptorColumns);
-  return d;
 }
 
 }  // namespace vantor

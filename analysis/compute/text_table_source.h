@@ -1,7 +1,8 @@
 // A data file beyond memory as a source of samples: StreamedTable
-// (data/streamed_table.h) read a block at a time, with the descriptors,
-// message names, lines and TICs DataSetSource gives of the same file read
-// whole, so that an analysis of either gives the same result.
+// (data/streamed_table.h) read a block at a time, values and descriptors
+// together, with the descriptors, message names, lines and TICs DataSetSource
+// gives of the same file read whole, so that an analysis of either gives the
+// same result. It holds no sample's descriptors between reads.
 #pragma once
 
 #include <Eigen/Core>
@@ -22,12 +23,15 @@ class TextTableSource final : public SampleSource {
   int Samples() const override { return table_.Samples(); }
   const std::vector<std::string>& VariableNames() const override { return table_.VariableNames(); }
   void Read(int first, int rows, Eigen::MatrixXd& block) const override;
+  // The whole file's, read again.
   SampleDescriptors Descriptors() const override;
-  SampleDescriptors ReleaseDescriptors() override;
+  void ReadDescriptors(int first, int rows, SampleDescriptors& out) const override;
+  void ReadBlock(int first, int rows, Eigen::MatrixXd& block,
+                 SampleDescriptors& descriptors) const override;
   double Value(int sample, int variable) const override;
 
  private:
-  static SampleDescriptors DescriptorsOf(DataSet&& data);
+  static void DescriptorsOf(DataSet&& data, SampleDescriptors& d);
   StreamedTable table_;
 };
 

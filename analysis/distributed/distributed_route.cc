@@ -109,9 +109,7 @@ PcaComputation RunDistributedRoute(RankGroup& group, SampleSource& source, const
       throw EInvalidSetting("--distributed: the statistics of " + std::to_string(p) +
                             " variables are more numbers than one MPI message carries (" +
                             std::to_string(std::numeric_limits<int>::max()) + ")");
-    // Taken once: a source that keeps them hands its own over.
-    d = source.ReleaseDescriptors();
-    input = std::make_unique<PassInput>(source, d, method, options.Tuning.blockRows);
+    input = std::make_unique<PassInput>(source, method, options.Tuning.blockRows);
     moments = MomentsPass(*input, mine, !poisson, progress,
                           {ProgressStage::Statistics, 0.0, poisson ? 0.5 : 1.0}, &perSample);
     divisorsMine = perSample.segment(mine.first, mine.Count());
@@ -139,6 +137,8 @@ PcaComputation RunDistributedRoute(RankGroup& group, SampleSource& source, const
   group.Step([&] {
     progress.Check(ProgressStage::Decomposition, 0.4);
     ScorePass(*input, model, mine, sink, progress, {ProgressStage::Decomposition, 0.5, 0.9});
+    // Rank 0's result holds every sample's descriptors, as the in-memory run's.
+    if (group.Leader()) d = source.Descriptors();
   });
 
   Eigen::MatrixXd rows, divisors, rowMeans;

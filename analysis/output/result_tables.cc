@@ -80,17 +80,19 @@ void AppendFactorNames(std::string& text, const PcaResult& result, int factors) 
 // The pixel's x and y of imaging data, which a scores table carries so that
 // the scores can be put back on the image, and its region when regions were
 // given; none when the data have no descriptor columns headed x and y.
-std::vector<const TStrVector*> PixelColumns(const PcaResult& result) {
+std::vector<int> PixelColumns(const PcaResult& result) {
   const int x = FindDescriptorColumn(result.DescriptorColumns, kPixelXHeading);
   const int y = FindDescriptorColumn(result.DescriptorColumns, kPixelYHeading);
   if (x < 0 || y < 0) return {};
-  std::vector<const TStrVector*> columns{
-      &result.DescriptorColumns[static_cast<std::size_t>(x)].Values,
-      &result.DescriptorColumns[static_cast<std::size_t>(y)].Values};
+  std::vector<int> columns{x, y};
   const int region = FindDescriptorColumn(result.DescriptorColumns, kRegionHeading);
-  if (region >= 0)
-    columns.push_back(&result.DescriptorColumns[static_cast<std::size_t>(region)].Values);
+  if (region >= 0) columns.push_back(region);
   return columns;
+}
+
+SampleTexts TextsOf(const PcaResult& result) {
+  return SampleTexts{result.FileNames, result.Ions, result.Samples, result.Comments,
+                     result.DescriptorColumns};
 }
 
 Table Scores(const PcaResult& result) {
@@ -186,20 +188,31 @@ long ScoresTableRows::CellsPerRow() const {
 }
 
 void ScoresTableRows::AppendDescriptors(int j, std::string& out) const {
-  for (const TStrVector* descriptor :
-       {&result_.FileNames, &result_.Ions, &result_.Samples, &result_.Comments}) {
-    if (descriptor != &result_.FileNames) out += '\t';
-    out += (*descriptor)[j];
-  }
-  for (const TStrVector* column : pixel_) {
+  AppendDescriptors(TextsOf(result_), j, out);
+}
+
+void ScoresTableRows::AppendDescriptors(const SampleTexts& texts, int j, std::string& out) const {
+  const std::size_t slot = static_cast<std::size_t>(j);
+  out += texts.fileNames[slot];
+  for (const TStrVector* descriptor : {&texts.ions, &texts.samples, &texts.comments}) {
     out += '\t';
-    if (static_cast<std::size_t>(j) < column->size()) out += (*column)[static_cast<std::size_t>(j)];
+    out += (*descriptor)[slot];
+  }
+  for (int c : pixel_) {
+    out += '\t';
+    const TStrVector& column = texts.columns[static_cast<std::size_t>(c)].Values;
+    if (slot < column.size()) out += column[slot];
   }
 }
 
 void ScoresTableRows::Append(int j, const double* scores, std::ptrdiff_t stride,
                              std::string& out) const {
-  AppendDescriptors(j, out);
+  Append(TextsOf(result_), j, scores, stride, out);
+}
+
+void ScoresTableRows::Append(const SampleTexts& texts, int j, const double* scores,
+                             std::ptrdiff_t stride, std::string& out) const {
+  AppendDescriptors(texts, j, out);
   const int factors = result_.FactorRows();
   for (int f = 0; f < factors; ++f) {
     out += '\t';

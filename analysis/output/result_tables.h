@@ -44,21 +44,39 @@ std::string AllLoadingsTable(const PcaResult& result);
 // of the score variance" instead of the two percentages.
 std::string EigenvaluesTable(const PcaResult& result);
 
+// Where a line's descriptor cells come from: slot j of each, 1-based, as a
+// result holds every sample's or a block's descriptors hold its own. The
+// columns are those of the result's headings, in their order.
+struct SampleTexts {
+  const TStrVector& fileNames;
+  const TStrVector& ions;
+  const TStrVector& samples;
+  const TStrVector& comments;
+  const std::vector<DescriptorColumn>& columns;
+};
+
 // scores.tsv a row at a time, for a run that never holds its scores: the
 // header of ScoresTable and each sample's line (1-based sample; its scores on
 // factors 1..FactorRows() at scores[0], scores[stride], ...), the same bytes.
+// The columns written are decided by the result's descriptor headings alone,
+// so that a run that holds no sample's descriptors keeps the headings only and
+// hands each block's texts to the line.
 class ScoresTableRows {
  public:
   explicit ScoresTableRows(const PcaResult& result);
   const std::string& Header() const { return header_; }
-  // The descriptor cells of a line, without a tab after the last.
+  // The descriptor cells of a line, without a tab after the last: of the
+  // result's sample, or of slot `slot` of `texts`.
   void AppendDescriptors(int sample, std::string& out) const;
+  void AppendDescriptors(const SampleTexts& texts, int slot, std::string& out) const;
   void Append(int sample, const double* scores, std::ptrdiff_t stride, std::string& out) const;
+  void Append(const SampleTexts& texts, int slot, const double* scores, std::ptrdiff_t stride,
+              std::string& out) const;
   long CellsPerRow() const;
 
  private:
   const PcaResult& result_;
-  std::vector<const TStrVector*> pixel_;
+  std::vector<int> pixel_;  // the descriptor columns x, y (and region) of a line
   std::string header_;
 };
 

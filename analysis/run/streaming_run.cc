@@ -43,31 +43,35 @@ class StreamedFiles final : public ScoreSink {
     outcome_.BeyondNames.push_back(std::string());  // the names are 1-based
   }
 
+  // Each sample's texts are the block's own, slot i + 1 for its row i.
   void Take(const ScoredBlock& b) override {
     const Eigen::Index rows = b.Rows();
     const double* scores = b.scores->data();
+    const SampleDescriptors& d = *b.descriptors;
     text_.clear();
     for (Eigen::Index i = 0; i < rows; ++i) {
-      const int j = b.first + static_cast<int>(i) + 1;
-      AppendSampleTableRow(text_, r_.FileNames[j], r_.Ions[j], r_.Samples[j], r_.Comments[j],
-                           scores + i, rows, reportFactors_);
+      const std::size_t slot = static_cast<std::size_t>(i) + 1;
+      AppendSampleTableRow(text_, d.FileNames[slot], d.Ions[slot], d.Samples[slot],
+                           d.Comments[slot], scores + i, rows, reportFactors_);
     }
     report_.Write(text_);
     if (scores_) {
+      const SampleTexts texts{d.FileNames, d.Ions, d.Samples, d.Comments, d.Columns};
       text_.clear();
       for (Eigen::Index i = 0; i < rows; ++i)
-        scoreRows_->Append(b.first + static_cast<int>(i) + 1, scores + i, rows, text_);
+        scoreRows_->Append(texts, static_cast<int>(i) + 1, scores + i, rows, text_);
       scores_->Write(text_);
     }
     if (b.flags == nullptr) return;
     text_.clear();
     for (Eigen::Index i = 0; i < rows; ++i) {
-      const std::size_t j = static_cast<std::size_t>(b.first + i + 1);
+      const std::size_t slot = static_cast<std::size_t>(i) + 1;
       const SampleFlags& f = (*b.flags)[static_cast<std::size_t>(i)];
       if (t2q_)
-        AppendOutlierRow(r_.FileNames, r_.Ions, r_.Samples, r_.Comments, j, (*b.t2)(i), (*b.q)(i),
-                         f, text_);
-      if (f.t2Above99 || f.qAbove99) Keep(j, (*b.t2)(i), (*b.q)(i), f);
+        AppendOutlierRow(d.FileNames, d.Ions, d.Samples, d.Comments, slot, (*b.t2)(i), (*b.q)(i), f,
+                         text_);
+      if (f.t2Above99 || f.qAbove99)
+        Keep(static_cast<std::size_t>(b.first) + slot, d.FileNames[slot], (*b.t2)(i), (*b.q)(i), f);
     }
     if (t2q_) t2q_->Write(text_);
   }
@@ -84,11 +88,11 @@ class StreamedFiles final : public ScoreSink {
   }
 
  private:
-  void Keep(std::size_t j, double t2, double q, const SampleFlags& f) {
+  // Sample j (1-based), named `name`.
+  void Keep(std::size_t j, const std::string& name, double t2, double q, const SampleFlags& f) {
     // The summary names a few and counts the rest; the rest need no name.
     constexpr std::size_t kNamed = 64;
     const bool named = beyondFlags_.size() < kNamed;
-    const std::string& name = r_.FileNames[j];
     outcome_.BeyondNames.push_back(!named         ? std::string()
                                    : name.empty() ? "sample " + std::to_string(j)
                                                   : name);
@@ -125,17 +129,17 @@ StreamingOutcome RunStreaming(SampleSource& source, const StreamingRequest& requ
   CheckMethod(method);
   CheckTableSize(s, p);
 
-  SampleDescriptors d = source.ReleaseDescriptors();
+  // No sample's descriptors are held: the passes read each block's with its
+  // values, and the result keeps the columns' headings alone, which decide
+  // the tables' columns.
+  SampleDescriptors headings;
+  source.ReadDescriptors(0, 0, headings);
   FactorParts parts(options, s);
   parts.perSample = false;
-  parts.descriptors.FileNames = std::move(d.FileNames);
-  parts.descriptors.Ions = std::move(d.Ions);
-  parts.descriptors.Samples = std::move(d.Samples);
-  parts.descriptors.Comments = std::move(d.Comments);
-  parts.descriptors.Columns = std::move(d.Columns);
+  parts.descriptors.Columns = std::move(headings.Columns);
   parts.rawNames = names;
   const bool poisson = NeedsPoissonPass(method);
-  const PassInput input(source, d, method, options.Tuning.blockRows);
+  const PassInput input(source, method, options.Tuning.blockRows);
   const SampleRange all{0, s};
   const double dp = static_cast<double>(p);
   const BlasThreadsFor threads(static_cast<double>(s) * dp * (2 * dp) + dp * dp * dp);

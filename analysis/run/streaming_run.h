@@ -62,7 +62,9 @@ struct StreamingOutcome {
   TStrVector BeyondNames;
 };
 
-// The source's descriptors are taken once (SampleSource::ReleaseDescriptors).
+// Memory: the passes' (analysis/compute/streaming.h) and the source's own; no
+// sample's descriptors beyond a block's, read with its values
+// (SampleSource::ReadBlock), and a record per sample beyond a 99 % limit.
 StreamingOutcome RunStreaming(SampleSource& source, const StreamingRequest& request);
 
 }  // namespace vantor

@@ -108,8 +108,7 @@ TEST(StreamingPasses, SharesMergedAndScoredGiveTheBlockRoutesResult) {
     options.Tuning.blockRows = 5;
     const PcaResult whole = RunBlockRoute(source, method, options, {}).Result;
 
-    const SampleDescriptors d = source.Descriptors();
-    const PassInput input(source, d, method, 5);
+    const PassInput input(source, method, 5);
     const bool poissonPass = NeedsPoissonPass(method);
     std::vector<ColumnMoments> first;
     for (const SampleRange& r : shares)
@@ -161,9 +160,8 @@ TEST(StreamingPasses, SharesMergedAndScoredGiveTheBlockRoutesResult) {
 TEST(StreamingPasses, ARangeOutsideTheSourceIsRefused) {
   const DataSet data = Table();
   const DataSetSource source(data);
-  const SampleDescriptors d = source.Descriptors();
   const Method method;
-  const PassInput input(source, d, method, 8);
+  const PassInput input(source, method, 8);
   EXPECT_THROW(MomentsPass(input, {0, source.Samples() + 1}, true, {}, {}), std::invalid_argument);
   EXPECT_THROW(MomentsPass(input, {5, 4}, true, {}, {}), std::invalid_argument);
 }
