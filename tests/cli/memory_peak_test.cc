@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "data/memory_budget.h"
+#include "data/read_tuning.h"
 #include "tests/cli/process.h"
 
 namespace vantor {
@@ -120,6 +121,41 @@ TEST(MemoryPeak, StreamingPeaksAlikeWhateverTheSamples) {
   // The 3n samples more would hold 8 x 3n x p bytes of values; they take only
   // their descriptors.
   EXPECT_LE(static_cast<double>(peaks[1] - peaks[0]), kDescriptorBytes * 3 * n);
+}
+
+// The bound of the streaming path: its p x p matrices and blocks, and of the
+// samples only the text index's marks (12 bytes for every 64). No sample's
+// descriptors are held, so eight times the samples peak at the same memory
+// but for a few bytes a sample. A child's peak starts at this process's own,
+// so the run of fewer samples must peak above it, or the difference would
+// measure nothing.
+TEST(MemoryPeak, StreamingHoldsNoSamplesDescriptors) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' shadow memory is no measure of the program's";
+#endif
+  ScratchProcessFolder folder;
+  const int p = 20, n = 50000;
+  // The marks and allocator slack a sample, generously; the descriptors held
+  // whole took some 180 bytes a sample of this file. The index pass holds up
+  // to a release's worth of the file's pages at a time, a smaller file whole:
+  // that much more for the larger, and a little for the allocator.
+  constexpr double kBytesPerSample = 2;
+  const double slack = static_cast<double>(ReadTuning{}.releaseEveryBytes) + 2.0 * 1048576;
+  long long peaks[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const int samples = k == 0 ? n : 8 * n;
+    WriteCounts(folder.File("t.txt"), samples, p);
+    struct rusage self {};
+    ::getrusage(RUSAGE_SELF, &self);
+    const long long own = static_cast<long long>(self.ru_maxrss) * 1024;
+    peaks[k] = PeakOf(folder, {"--streaming", "--scaling", "unit", "--components", "3", "--tables",
+                               ".", "--quiet", "-o", "r.out", "t.txt"});
+    ASSERT_GT(peaks[k], 0);
+    std::printf("streaming %7d x %d: peak %7.1f MiB (this process %7.1f MiB)\n", samples, p,
+                peaks[k] / 1048576.0, own / 1048576.0);
+    ASSERT_GT(peaks[k], own) << "the child's peak is this process's own: nothing measured";
+  }
+  EXPECT_LE(static_cast<double>(peaks[1] - peaks[0]), slack + kBytesPerSample * 7 * n);
 }
 
 }  // namespace
