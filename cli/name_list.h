@@ -17,7 +17,7 @@ class NameList {
   // count further items without making their text.
   bool Full() const { return count_ >= kListedNames; }
   void Add(std::string_view item);
-  void Count() { ++count_; }  // one more item, not shown
+  void Count(long long items = 1) { count_ += items; }  // more items, not shown
   long long Items() const { return count_; }
   // "a, b, c"; beyond kListedNames items the first ones and
   // " … and 4 999 990 more"; empty for no item.

@@ -31,7 +31,7 @@ std::string LimitsLines(const std::string& label, const OutlierLimits& limits) {
   return text;
 }
 
-std::string BeyondLine(const TStrVector& fileNames, const OutlierTable& table) {
+std::string BeyondLine(const TStrVector& fileNames, const OutlierTable& table, long long more) {
   NameList list;
   for (std::size_t i = 0; i < table.flags.size(); ++i) {
     const SampleFlags& f = table.flags[i];
@@ -53,15 +53,16 @@ std::string BeyondLine(const TStrVector& fileNames, const OutlierTable& table) {
              Short(table.limits.qAt99);
     list.Add(name + " (" + why + ")");
   }
+  list.Count(more);
   return "Beyond the 99 % limits: " + (list.Items() == 0 ? std::string("none") : list.Text()) +
          "\n";
 }
 
 void PrintOutlierSummary(std::FILE* out, const ComponentChoice& components,
-                         const TStrVector& fileNames, const OutlierTable& table) {
+                         const TStrVector& fileNames, const OutlierTable& table, long long more) {
   std::fputs(ComponentsLine(components).c_str(), out);
   std::fputs(LimitsLines("Limits (99 %, the model's own samples)", table.limits).c_str(), out);
-  std::fputs(BeyondLine(fileNames, table).c_str(), out);
+  std::fputs(BeyondLine(fileNames, table, more).c_str(), out);
 }
 
 void PrintOutliersUnavailable(std::FILE* out, const std::string& reason) {

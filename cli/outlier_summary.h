@@ -22,12 +22,15 @@ std::string ComponentsLine(const ComponentChoice& components);
 std::string LimitsLines(const std::string& label, const OutlierLimits& limits);
 
 // "Beyond the 99 % limits: a.ita (T² 12.3 > 9.8), b.ita (Q 4.1 > 2.04)" or "... none".
-// fileNames: 1..rows of the table.
-std::string BeyondLine(const TStrVector& fileNames, const OutlierTable& table);
+// fileNames: 1..rows of the table. `more`: samples beyond the limits after
+// the table's, counted and not named, for a run that keeps the first ones
+// alone (the table then holds at least kListedNames beyond).
+std::string BeyondLine(const TStrVector& fileNames, const OutlierTable& table, long long more = 0);
 
 // The three above for the model's own samples.
 void PrintOutlierSummary(std::FILE* out, const ComponentChoice& components,
-                         const TStrVector& fileNames, const OutlierTable& table);
+                         const TStrVector& fileNames, const OutlierTable& table,
+                         long long more = 0);
 
 // "T² and Q: not available (<reason>)".
 void PrintOutliersUnavailable(std::FILE* out, const std::string& reason);

@@ -84,7 +84,8 @@ int RunStreamingCommand(const Options& options, const RunOutputs& where, OutputS
   PrintSummary(summaryOut, result, source->Variables(), result.Dropped);
   std::fprintf(summaryOut, "%s\n", result.PathNote.c_str());
   if (outcome.Components)
-    PrintOutlierSummary(summaryOut, *outcome.Components, outcome.BeyondNames, outcome.Beyond);
+    PrintOutlierSummary(summaryOut, *outcome.Components, outcome.BeyondNames, outcome.Beyond,
+                        outcome.BeyondMore);
   else
     PrintOutliersUnavailable(summaryOut, *outcome.OutliersUnavailable);
   return 0;

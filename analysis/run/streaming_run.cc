@@ -90,12 +90,12 @@ class StreamedFiles final : public ScoreSink {
  private:
   // Sample j (1-based), named `name`.
   void Keep(std::size_t j, const std::string& name, double t2, double q, const SampleFlags& f) {
-    // The summary names a few and counts the rest; the rest need no name.
-    constexpr std::size_t kNamed = 64;
-    const bool named = beyondFlags_.size() < kNamed;
-    outcome_.BeyondNames.push_back(!named         ? std::string()
-                                   : name.empty() ? "sample " + std::to_string(j)
-                                                  : name);
+    // The rest are only counted: a record each would grow with the samples.
+    if (beyondFlags_.size() >= StreamingOutcome::kBeyondKept) {
+      ++outcome_.BeyondMore;
+      return;
+    }
+    outcome_.BeyondNames.push_back(name.empty() ? "sample " + std::to_string(j) : name);
     beyondT2_.push_back(t2);
     beyondQ_.push_back(q);
     beyondFlags_.push_back(f);

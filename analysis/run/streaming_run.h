@@ -56,10 +56,13 @@ struct StreamingOutcome {
   // T² and Q: the components and the limits, or why there are none.
   std::optional<ComponentChoice> Components;
   std::optional<std::string> OutliersUnavailable;
-  // The samples beyond a 99 % limit only, in order, their names 1-based in
-  // BeyondNames, for the summary's line.
+  // The first kBeyondKept samples beyond a 99 % limit, in order, their names
+  // 1-based in BeyondNames, and how many more, for the summary's line, which
+  // names a few and counts the rest.
+  static constexpr std::size_t kBeyondKept = 64;
   OutlierTable Beyond;
   TStrVector BeyondNames;
+  long long BeyondMore = 0;
 };
 
 // Memory: the passes' (analysis/compute/streaming.h) and the source's own; no

@@ -1,5 +1,6 @@
 // The T² and Q lines of the summaries, on tables made by hand.
 #include "cli/outlier_summary.h"
+#include "cli/name_list.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,25 @@ TEST(OutlierSummary, SamplesBeyondTheLimitsByNameWithTheirValues) {
   OutlierTable none = ThreeSamples();
   none.flags.assign(3, SampleFlags{});
   EXPECT_EQ(BeyondLine(names, none), "Beyond the 99 % limits: none\n");
+}
+
+// A run that keeps the first samples beyond the limits and counts the rest
+// prints the line of the whole table.
+TEST(OutlierSummary, SamplesCountedBeyondTheTableAsTheWholeTable) {
+  const auto beyond = [](int samples) {
+    OutlierTable t = ThreeSamples();
+    t.t2 = Eigen::VectorXd::Constant(samples, 12.25);
+    t.q = Eigen::VectorXd::Constant(samples, 0.5);
+    t.flags.assign(static_cast<std::size_t>(samples), {true, true, false, false});
+    return t;
+  };
+  TStrVector names(1);
+  for (int j = 1; j <= 1020; ++j)
+    names.push_back("s" + std::to_string(j) + ".ita");
+  const std::string whole = BeyondLine(names, beyond(1020));
+  EXPECT_EQ(BeyondLine(names, beyond(64), 1020 - 64), whole);
+  EXPECT_EQ(BeyondLine(names, beyond(static_cast<int>(kListedNames)), 1020 - kListedNames), whole);
+  EXPECT_NE(whole.find(GroupedCount(1020 - kListedNames) + " more"), std::string::npos) << whole;
 }
 
 TEST(OutlierSummary, ComponentsAndLimitsLines) {
