@@ -583,6 +583,8 @@ struct StreamedTable::Index {
   // the first value of a plain sample, and its line.
   std::vector<std::size_t> marks;
   std::vector<int> markLines;
+  // Where the reads' pages were given back up to (ReleaseBehind).
+  std::size_t releasedUpTo = 0;
   bool tabbed = true;
   std::vector<int> moreFields;
   int headerNames = 0;
@@ -685,6 +687,19 @@ void IndexPlain(StreamedTable::Index& ix, const ReadOptions& options) {
   }
   cursor.Release(released, cursor.Position());
   ix.samples = numSamples;
+}
+
+// Gives back the pages a read of bytes [from, end) is done with, up to the
+// window of the kernel's fault-around (64 KiB) that holds `end`: a fault in
+// that window maps again every page of it still cached, given back or not,
+// and a page given back too near the next read would stay for good, some 60
+// KiB a block (150 MB over 10^7 samples). The rest goes with the next read's.
+void ReleaseBehind(StreamedTable::Index& ix, std::size_t from, std::size_t end) {
+  constexpr std::size_t kFaultAround = std::size_t{64} << 10;
+  const std::size_t start = std::min(ix.releasedUpTo, from);
+  const std::size_t upTo = end / kFaultAround * kFaultAround;
+  if (upTo > start) ix.cursor.Release(start, upTo);
+  ix.releasedUpTo = upTo;
 }
 
 // A block's descriptors as a data set of `rows` samples holds them.
@@ -793,7 +808,7 @@ void StreamedTable::Read(int first, int rows, double* out, DataSet* descriptors)
             d.DescriptorColumns[m].Values[slot] = b.DescriptorColumns[m].Values[slot];
         }
       }
-      cursor.Release(from, pos);
+      ReleaseBehind(ix, from, pos);
     } else {
       cursor.Seek(from);
       std::size_t counted = from;
@@ -814,7 +829,7 @@ void StreamedTable::Read(int first, int rows, double* out, DataSet* descriptors)
         if (j >= first && descriptors != nullptr)
           descriptors->SampleLines[static_cast<std::size_t>(i) + 1] = line;
       }
-      cursor.Release(from, cursor.Position());
+      ReleaseBehind(ix, from, cursor.Position());
     }
     return true;
   });
