@@ -50,8 +50,10 @@ void CheckMemoryBudget(long long samples, long long variables, std::uint64_t bud
 // samples: its variables x variables matrices (the merged cross-products, a
 // block's, the covariance, the decomposition's copy, its vectors and its work:
 // six), a block of `blockRows` samples (as read, after the row steps, centred,
-// scaled: four copies) and the program. The samples' descriptors (names and
-// lines, some 13 strings a sample) come on top, and are counted by the caller.
+// scaled: four copies) and the program. Of the samples only the source's own
+// index comes on top, a few bytes a sample or less (data/streamed_table.h,
+// analysis/compute/imaging_source.h); their descriptors are read a block at a
+// time with the values.
 std::uint64_t EstimateStreamingBytes(long long variables, long long blockRows);
 
 // Raises EMemoryBudget "Not enough memory for a streaming analysis of <p>
