@@ -92,18 +92,19 @@ TEST(MemoryPeak, TheEstimateBoundsThePeakOfEveryRoute) {
   }
 }
 
-// The streaming path holds the p x p matrices, two blocks and each sample's
+// The streaming path holds the p x p matrices and two blocks with their
 // descriptors, never the values: four times the samples peak at about the
 // same memory, far below the values a run in memory would hold, and within
-// EstimateStreamingBytes plus the descriptors' share.
+// EstimateStreamingBytes plus a generous share a sample.
 TEST(MemoryPeak, StreamingPeaksAlikeWhateverTheSamples) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers' shadow memory is no measure of the program's";
 #endif
   ScratchProcessFolder folder;
   const int p = 200, n = 20000;
-  // Strings and starts a sample (the four descriptors, its message name, its
-  // line and its start), generously.
+  // What every sample's descriptors once took, generously: an allowance far
+  // above the run's few bytes a sample now (StreamingHoldsNoSamplesDescriptors
+  // checks those), kept for the values it rules out.
   constexpr double kDescriptorBytes = 400;
   long long peaks[2] = {0, 0};
   for (int k = 0; k < 2; ++k) {
