@@ -396,6 +396,8 @@ const char* OptionNeedingTheTable(const Options& options) {
       {options.SaveModelPath.has_value(), "--save-model"},
       {options.PeakTablePath.has_value(), "--peak-table"},
       {options.Report == ReportLayout::Full, "--report full"},
+      // The regions are placed on the grid of every pixel's position.
+      {options.RegionsPath.has_value(), "--regions"},
   };
   for (const auto& [given, what] : held)
     if (given) return what;
@@ -449,6 +451,8 @@ Options ParseOptions(int argc, const char* const* argv) {
     if (!options.PlotColourGiven) options.Plot.ColourHeading = kRegionHeading;
   }
   if (options.Distributed) {
+    if (options.RegionsPath)
+      throw UsageError("--distributed cannot place --regions: give them to a run in one process");
     if (options.ApplyModelPath)
       throw UsageError("--distributed runs an analysis; --apply scores samples in one process");
     if (options.Report == ReportLayout::Full)

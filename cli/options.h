@@ -89,7 +89,7 @@ class UsageError : public std::runtime_error {
 Options ParseOptions(int argc, const char* const* argv);
 
 // The first option given that needs the whole table held (--plots,
-// --save-model, --peak-table, --report full), which a run reading its table in
+// --save-model, --peak-table, --report full, --regions), which a run reading its table in
 // passes cannot honour; nullptr when none is.
 const char* OptionNeedingTheTable(const Options& options);
 
