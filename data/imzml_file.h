@@ -27,12 +27,16 @@
 #include <string>
 
 #include "data/imzml_index.h"
+#include "data/read_tuning.h"
 #include "data/spectra.h"
 
 namespace vantor {
 
 struct ImzmlOptions {
   bool verifyChecksum = false;
+  // How the XML is parsed (ParseImzmlXml); never what it reads as.
+  ReadTuning tuning;
+  Parallelism parallelism;
 };
 
 class ImzmlFile : public SpectrumSource {
