@@ -58,6 +58,7 @@ class ImzmlFile : public SpectrumSource {
   // Reads only the spectra asked for, each where the index puts it.
   void ForIndices(const std::vector<std::int64_t>& indices,
                   const std::function<void(const Spectrum&)>& visit) const override;
+  bool Seeks() const override { return true; }
 
   // The .ibd found beside the .imzML.
   const std::string& BinaryName() const { return ibdName_; }

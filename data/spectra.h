@@ -53,6 +53,9 @@ class SpectrumSource {
   // source keeps nothing of one call for the next.
   virtual void ForIndices(const std::vector<std::int64_t>& indices,
                           const std::function<void(const Spectrum&)>& visit) const;
+  // Whether ForIndices reads only the spectra asked for, so that threads
+  // reading a share each read the source once between them.
+  virtual bool Seeks() const { return false; }
 };
 
 }  // namespace vantor

@@ -14,7 +14,7 @@ ImagingSampleSource::ImagingSampleSource(const SpectrumSource& spectra,
                                          ReadNotes& notes, Parallelism parallelism)
     : spectra_(spectra), choices_(choices), parallelism_(parallelism) {
   CheckPeakNames(choices.peaks, spectra.Name());
-  pixels_ = PixelsInTableOrder(spectra, progress, notes);
+  pixels_ = PixelsInTableOrder(spectra, progress, notes, parallelism);
   const std::size_t n = pixels_.size(), p = choices.peaks.size();
   if (n >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
       p >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
