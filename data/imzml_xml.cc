@@ -63,8 +63,8 @@ class Parser {
   explicit Parser(std::string path) : path_(std::move(path)) {}
 
   ImzmlIndex Run(const Progress& progress);
-  // The chunked parse (ParseInChunks below); nullopt where it cannot tell, and
-  // the one parser must read the file again.
+  // The parse in pieces (described where it is defined); nullopt where it
+  // cannot vouch for the index, and the one parser must read the file again.
   std::optional<ImzmlIndex> RunInChunks(int fd, std::int64_t size, const Progress& progress,
                                         const ReadTuning& tuning, Parallelism parallelism);
 
@@ -77,7 +77,6 @@ class Parser {
   // otherwise: an error, a header param, a group defined.
   bool ParsePiece(std::string_view text, const std::string& encoding);
 
- private:
   static void OnStart(void* self, const char* name, const char** attributes) {
     static_cast<Parser*>(self)->Start(LocalName(name), attributes);
   }
