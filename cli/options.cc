@@ -390,6 +390,20 @@ const OptionRow* FindOption(std::string_view name) {
 
 }  // namespace
 
+const char* OptionNeedingTheTable(const Options& options) {
+  const std::pair<bool, const char*> held[] = {
+      {options.PlotsDir.has_value(), "--plots"},
+      {options.SaveModelPath.has_value(), "--save-model"},
+      {options.PeakTablePath.has_value(), "--peak-table"},
+      {options.Report == ReportLayout::Full, "--report full"},
+      // The regions are placed on the grid of every pixel's position.
+      {options.RegionsPath.has_value(), "--regions"},
+  };
+  for (const auto& [given, what] : held)
+    if (given) return what;
+  return nullptr;
+}
+
 Options ParseOptions(int argc, const char* const* argv) {
   Options options;
   bool haveFile = false;
@@ -437,6 +451,8 @@ Options ParseOptions(int argc, const char* const* argv) {
     if (!options.PlotColourGiven) options.Plot.ColourHeading = kRegionHeading;
   }
   if (options.Distributed) {
+    if (options.RegionsPath)
+      throw UsageError("--distributed cannot place --regions: give them to a run in one process");
     if (options.ApplyModelPath)
       throw UsageError("--distributed runs an analysis; --apply scores samples in one process");
     if (options.Report == ReportLayout::Full)
@@ -466,18 +482,10 @@ Options ParseOptions(int argc, const char* const* argv) {
                          " cannot be used with --apply: the model fixes the analysis");
     return options;
   }
-  if (options.Streaming) {
-    const std::pair<bool, const char*> held[] = {
-        {options.PlotsDir.has_value(), "--plots"},
-        {options.SaveModelPath.has_value(), "--save-model"},
-        {options.PeakTablePath.has_value(), "--peak-table"},
-        {options.Report == ReportLayout::Full, "--report full"},
-    };
-    for (const auto& [given, what] : held)
-      if (given)
-        throw UsageError(std::string(what) +
-                         " cannot be used with --streaming: it needs the table held");
-  }
+  if (options.Streaming)
+    if (const char* held = OptionNeedingTheTable(options))
+      throw UsageError(std::string(held) +
+                       " cannot be used with --streaming: it needs the table held");
   if (options.SaveModelPath && !options.Analysis)
     throw UsageError(
         "--save-model needs a method run: choose a method, e.g. --scaling unit for the classic "

@@ -88,6 +88,11 @@ class UsageError : public std::runtime_error {
 
 Options ParseOptions(int argc, const char* const* argv);
 
+// The first option given that needs the whole table held (--plots,
+// --save-model, --peak-table, --report full, --regions), which a run reading its table in
+// passes cannot honour; nullptr when none is.
+const char* OptionNeedingTheTable(const Options& options);
+
 // Finds the descriptor column that a --plot-colour heading names among the
 // columns of the data read, and records it in plot.ColourColumn; nothing to do
 // when no heading was given. Exception, naming the headings there are, when no

@@ -20,17 +20,10 @@ namespace {
 constexpr int kExitNonConvergence = 3;
 
 void RefuseWhatNeedsTheTable(const Options& options, const std::string& why) {
-  const std::pair<bool, const char*> held[] = {
-      {options.PlotsDir.has_value(), "--plots"},
-      {options.SaveModelPath.has_value(), "--save-model"},
-      {options.PeakTablePath.has_value(), "--peak-table"},
-      {options.Report == ReportLayout::Full, "--report full"},
-  };
-  for (const auto& [given, what] : held)
-    if (given)
-      throw EInvalidSetting(std::string(what) +
-                            " needs the table held, and this run reads it in passes (" + why +
-                            "); leave it out, or give a higher --memory-limit");
+  if (const char* held = OptionNeedingTheTable(options))
+    throw EInvalidSetting(std::string(held) +
+                          " needs the table held, and this run reads it in passes (" + why +
+                          "); leave it out, or give a higher --memory-limit");
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ void VerifyChecksums(int fd, long long size, const std::string& ibd, const Imzml
 
 std::unique_ptr<ImzmlFile> ImzmlFile::Open(const std::string& imzmlPath,
                                            const ImzmlOptions& options, const Progress& progress) {
-  ImzmlIndex index = ParseImzmlXml(imzmlPath, progress);
+  ImzmlIndex index = ParseImzmlXml(imzmlPath, progress, options.tuning, options.parallelism);
   const std::string ibd = FindBinary(imzmlPath);
   const int fd = ::open(ibd.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {

@@ -1,10 +1,11 @@
 // An imzML image (NAME.imzML with its NAME.ibd or NAME.IBD beside it) as a
 // source of spectra that streams: opening parses the XML once with a SAX
-// parser into an index of where each spectrum's arrays lie and checks all
-// that can be checked without reading them; ForEach then reads one spectrum at
-// a time with `pread` into buffers reused between spectra, so memory is the
-// index plus a few spectra whatever the file size. In continuous mode
-// (IMS:1000030) the shared m/z array is read once.
+// parser (a large one in pieces on several threads, ParseImzmlXml) into an
+// index of where each spectrum's arrays lie and checks all that can be checked
+// without reading them; ForEach then reads one spectrum at a time with `pread`
+// into buffers reused between spectra, so memory is the index plus a few
+// spectra whatever the file size. In continuous mode (IMS:1000030) the shared
+// m/z array is read once.
 //
 // Open refuses, with an EDataFormat naming the file (the .imzML and the
 // spectrum's line for what the XML states, the .ibd for what it does not
@@ -27,12 +28,16 @@
 #include <string>
 
 #include "data/imzml_index.h"
+#include "data/read_tuning.h"
 #include "data/spectra.h"
 
 namespace vantor {
 
 struct ImzmlOptions {
   bool verifyChecksum = false;
+  // How the XML is parsed (ParseImzmlXml); never what it reads as.
+  ReadTuning tuning;
+  Parallelism parallelism;
 };
 
 class ImzmlFile : public SpectrumSource {
@@ -54,6 +59,7 @@ class ImzmlFile : public SpectrumSource {
   // Reads only the spectra asked for, each where the index puts it.
   void ForIndices(const std::vector<std::int64_t>& indices,
                   const std::function<void(const Spectrum&)>& visit) const override;
+  bool Seeks() const override { return true; }
 
   // The .ibd found beside the .imzML.
   const std::string& BinaryName() const { return ibdName_; }

@@ -23,7 +23,9 @@
 #include <vector>
 
 #include "data/progress.h"
+#include "data/read_tuning.h"
 #include "data/spectra.h"
+#include "numeric/parallel_for.h"
 
 namespace vantor {
 
@@ -53,10 +55,18 @@ struct ImzmlIndex {
   std::string md5, sha1;  // lowercase hex, empty when not stated
   ImageShape shape;
   std::vector<ImzmlSpectrumRef> spectra;
+  // How the spectra were parsed: in this many pieces, 0 by one parser.
+  int pieces = 0;
 };
 
 // `progress` is asked, at the reading stage, after every block of the XML read
-// and may cancel.
-ImzmlIndex ParseImzmlXml(const std::string& path, const Progress& progress = {});
+// and may cancel. An XML of tuning.xmlPiecesFromBytes or more is parsed on up
+// to `parallelism` threads, its spectrumList cut where spectra start into
+// pieces of about tuning.xmlPieceBytes, each parsed with the header's groups
+// and mode and its lines counted from the file's start; what that parse
+// cannot vouch for, and every refusal, is left to one parser reading the
+// whole file, so that the index and each message are the one parser's.
+ImzmlIndex ParseImzmlXml(const std::string& path, const Progress& progress = {},
+                         const ReadTuning& tuning = {}, Parallelism parallelism = {});
 
 }  // namespace vantor

@@ -15,6 +15,7 @@
 
 #include "data/file_errors.h"
 #include "data/imzml_index.h"
+#include "numeric/parallel_for.h"
 
 namespace vantor {
 
@@ -62,8 +63,20 @@ class Parser {
   explicit Parser(std::string path) : path_(std::move(path)) {}
 
   ImzmlIndex Run(const Progress& progress);
+  // The parse in pieces (described where it is defined); nullopt where it
+  // cannot vouch for the index, and the one parser must read the file again.
+  std::optional<ImzmlIndex> RunInChunks(int fd, std::int64_t size, const Progress& progress,
+                                        const ReadTuning& tuning, Parallelism parallelism);
 
  private:
+  // A parser for the spectra of one piece of the spectrumList: the header's
+  // groups and mode, nothing of its own yet.
+  Parser PieceParser() const;
+  // Parses `text` (whole spectra and what lies between them) wrapped in an
+  // element of its own; false on anything the one parser might have seen
+  // otherwise: an error, a header param, a group defined.
+  bool ParsePiece(std::string_view text, const std::string& encoding);
+
   static void OnStart(void* self, const char* name, const char** attributes) {
     static_cast<Parser*>(self)->Start(LocalName(name), attributes);
   }
@@ -73,6 +86,9 @@ class Parser {
 
   void Start(std::string_view name, const char** attributes);
   void End(std::string_view name);
+  // Feeds `size` bytes; false on a refusal or malformed XML (error_ or the
+  // parser's error code tells which).
+  bool Feed(const char* data, std::size_t size, bool final);
   void Apply(const std::string& accession, const std::string& value);
   void ApplyHeader(const std::string& accession, const std::string& value);
   void ApplySpectrum(const std::string& accession, const std::string& value);
@@ -100,6 +116,9 @@ class Parser {
   std::int64_t spectrumLine_ = 0;
   SpectrumDraft spectrum_;
   ArrayDraft array_;
+  // A piece's parser: what the header owns (its params, its groups) must not
+  // be met, or the piece was not cut where spectra start.
+  bool piece_ = false, outsidePiece_ = false;
 };
 
 std::string Parser::Where() const {
@@ -163,6 +182,7 @@ void Parser::Start(std::string_view name, const char** attributes) {
         Apply(p.accession, p.value);
     }
   } else if (name == "referenceableParamGroup") {
+    if (piece_) outsidePiece_ = true;
     const char* id = Attribute(attributes, "id");
     if (id == nullptr) return Refuse("a referenceableParamGroup has no id");
     group_ = &groups_[id];
@@ -203,6 +223,10 @@ void Parser::Apply(const std::string& accession, const std::string& value) {
 }
 
 void Parser::ApplyHeader(const std::string& accession, const std::string& value) {
+  if (piece_) {
+    outsidePiece_ = true;
+    return;
+  }
   ImageShape& shape = index_.shape;
   const auto mode = [&](bool continuous) {
     if (continuous_ && *continuous_ != continuous) {
@@ -410,9 +434,249 @@ ImzmlIndex Parser::Run(const Progress& progress) {
   return std::move(index_);
 }
 
+Parser Parser::PieceParser() const {
+  Parser piece(path_);
+  piece.groups_ = groups_;
+  piece.continuous_ = continuous_;
+  piece.index_.shape = index_.shape;
+  piece.piece_ = true;
+  return piece;
+}
+
+bool Parser::Feed(const char* data, std::size_t size, bool final) {
+  constexpr std::size_t kMost = std::numeric_limits<int>::max() / 2;
+  do {
+    const std::size_t now = std::min(size, kMost);
+    if (XML_Parse(parser_, data, static_cast<int>(now), final && now == size) != XML_STATUS_OK ||
+        error_)
+      return false;
+    data += now;
+    size -= now;
+  } while (size > 0);
+  return true;
+}
+
+bool Parser::ParsePiece(std::string_view text, const std::string& encoding) {
+  std::unique_ptr<std::remove_pointer_t<XML_Parser>, FreeParser> parser(
+      XML_ParserCreate(encoding.c_str()));
+  if (!parser) return false;
+  parser_ = parser.get();
+  XML_SetUserData(parser_, this);
+  XML_SetElementHandler(parser_, &Parser::OnStart, &Parser::OnEnd);
+  // The wrapper adds no line, so the piece's lines count from its start.
+  constexpr std::string_view kOpen = "<piece>", kClose = "</piece>";
+  const bool ok = Feed(kOpen.data(), kOpen.size(), false) &&
+                  Feed(text.data(), text.size(), false) && Feed(kClose.data(), kClose.size(), true);
+  parser_ = nullptr;
+  return ok && !outsidePiece_ && !inSpectrum_;
+}
+
+// The encoding pieces are parsed in, from the XML's first bytes: one of those
+// expat knows that keeps ASCII's bytes (UTF-8 when none is declared), so that
+// a spectrum's start is found byte by byte; nullopt for any other, a byte
+// order mark of UTF-16, or a document type (whose declarations could give
+// attributes defaults a piece would not know).
+std::optional<std::string> PieceEncoding(std::string_view head) {
+  if (head.size() >= 3 && head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+  if (head.empty() || head[0] != '<') return std::nullopt;
+  if (head.find("<!DOCTYPE") != std::string_view::npos) return std::nullopt;
+  if (head.substr(0, 5) != "<?xml") return "UTF-8";
+  const std::size_t end = head.find("?>");
+  if (end == std::string_view::npos) return std::nullopt;
+  const std::string_view declaration = head.substr(0, end);
+  const std::size_t at = declaration.find("encoding");
+  if (at == std::string_view::npos) return "UTF-8";
+  const std::size_t open = declaration.find_first_of("\"'", at);
+  if (open == std::string_view::npos) return std::nullopt;
+  const std::size_t close = declaration.find(declaration[open], open + 1);
+  if (close == std::string_view::npos) return std::nullopt;
+  std::string name(declaration.substr(open + 1, close - open - 1));
+  for (char& c : name)
+    c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (name == "UTF-8" || name == "US-ASCII" || name == "ISO-8859-1") return name;
+  return std::nullopt;
+}
+
+// Reads `size` bytes at `offset` into `out` (appended); short only at the end
+// of the file.
+void ReadInto(int fd, std::int64_t offset, std::size_t size, std::string& out,
+              const std::string& path) {
+  const std::size_t at = out.size();
+  out.resize(at + size);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd, out.data() + at + got, size - got,
+                              static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const EInOutError system = InOutErrorFromErrno(errno);
+      throw EInOutError(system.ErrorCode(), "Cannot read \"" + path + "\": " + system.what());
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(at + got);
+}
+
+// One piece's parse: its spectra (lines counted from the piece's start) and
+// the lines it spans.
+struct PieceResult {
+  bool ok = false;
+  std::vector<ImzmlSpectrumRef> spectra;
+  std::int64_t newlines = 0;
+};
+
+constexpr std::string_view kSpectrumStart = "<spectrum ";
+
+// The line breaks in `text` as expat counts them: CR, LF and CR LF one each.
+std::int64_t LineBreaks(std::string_view text) {
+  std::int64_t breaks = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) ++breaks;
+  return breaks;
+}
+
+// The spectrumList is cut where spectra start into pieces, each parsed by a
+// parser of its own on its own thread with the header's state, round by
+// round through a window of the file, so that the XML is never held whole;
+// the header (up to the first spectrum) and the tail (from the end of the
+// list) go through this parser, as the one parse would. Each piece's lines are
+// moved by the lines before it. Anything a piece or the cut cannot vouch for
+// (an error of any kind, a param or group outside spectra, a spectrum start
+// not written as `<spectrum `, an encoding PieceEncoding refuses) gives nullopt:
+// the one parser then reads the file from its start and gives the index or
+// the refusal, with its message, that it always gives.
+std::optional<ImzmlIndex> Parser::RunInChunks(int fd, std::int64_t size, const Progress& progress,
+                                              const ReadTuning& tuning, Parallelism parallelism) {
+  const int threads = std::max(1, parallelism.threads);
+  const std::size_t pieceBytes = std::max<std::size_t>(tuning.xmlPieceBytes, 64);
+  const std::size_t round = pieceBytes * static_cast<std::size_t>(threads);
+  // The header: read a round at a time until the first spectrum after the
+  // list's start; what follows it is the first round's.
+  std::string buffer;
+  std::size_t first = std::string::npos;
+  std::int64_t read = 0;
+  while (read < size) {
+    const std::size_t want = static_cast<std::size_t>(
+        std::min<std::int64_t>(size - read, static_cast<std::int64_t>(round)));
+    ReadInto(fd, read, want, buffer, path_);
+    read += static_cast<std::int64_t>(want);
+    const std::size_t list = buffer.find("<spectrumList");
+    if (list != std::string::npos) first = buffer.find(kSpectrumStart, list);
+    if (first != std::string::npos) break;
+    if (buffer.size() > (std::size_t{64} << 20)) return std::nullopt;
+  }
+  if (first == std::string::npos) return std::nullopt;
+  const std::optional<std::string> encoding = PieceEncoding(buffer);
+  if (!encoding) return std::nullopt;
+  // The list's end, found in the file's last bytes.
+  std::string tail;
+  const std::int64_t tailFrom = std::max<std::int64_t>(0, size - (std::int64_t{1} << 20));
+  ReadInto(fd, tailFrom, static_cast<std::size_t>(size - tailFrom), tail, path_);
+  const std::size_t close = tail.rfind("</spectrumList");
+  if (close == std::string::npos) return std::nullopt;
+  const std::int64_t listEnd = tailFrom + static_cast<std::int64_t>(close);
+  if (listEnd <= static_cast<std::int64_t>(first)) return std::nullopt;
+
+  std::unique_ptr<std::remove_pointer_t<XML_Parser>, FreeParser> parser(XML_ParserCreate(nullptr));
+  parser_ = parser.get();
+  XML_SetUserData(parser_, this);
+  XML_SetElementHandler(parser_, &Parser::OnStart, &Parser::OnEnd);
+  if (!Feed(buffer.data(), first, false) || group_ != nullptr || inSpectrum_ || inArray_)
+    return std::nullopt;
+  std::int64_t line = 1 + LineBreaks(std::string_view(buffer).substr(0, first));
+  progress.Check(ProgressStage::Reading, static_cast<double>(first) / static_cast<double>(size));
+
+  // The window: what is left of the last round (from a spectrum's start) and
+  // the round's new bytes.
+  buffer.erase(0, first);
+  std::int64_t next = static_cast<std::int64_t>(first) + static_cast<std::int64_t>(buffer.size());
+  if (next > listEnd) {
+    buffer.resize(buffer.size() - static_cast<std::size_t>(next - listEnd));
+    next = listEnd;
+  }
+  std::vector<std::size_t> cuts;
+  std::vector<PieceResult> results;
+  while (!buffer.empty()) {
+    // Where the round's pieces end: the window's end in the last round, else
+    // the last spectrum's start in it, the rest carried to the next round. A
+    // spectrum longer than the window widens it.
+    std::size_t wanted = round, end = 0;
+    for (;;) {
+      if (buffer.size() < wanted && next < listEnd) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(
+            listEnd - next, static_cast<std::int64_t>(wanted - buffer.size())));
+        const std::size_t had = buffer.size();
+        ReadInto(fd, next, want, buffer, path_);
+        if (buffer.size() - had < want) return std::nullopt;  // the file changed
+        next += static_cast<std::int64_t>(want);
+      }
+      const bool last = next >= listEnd;
+      end = last ? buffer.size() : std::string_view(buffer).rfind(kSpectrumStart);
+      if (end == std::string_view::npos) return std::nullopt;
+      if (end > 0) break;
+      wanted *= 2;
+    }
+    const std::string_view window(buffer);
+    cuts.assign(1, 0);
+    for (int k = 1; k < threads; ++k) {
+      const std::size_t from = std::max(
+          cuts.back() + 1, end * static_cast<std::size_t>(k) / static_cast<std::size_t>(threads));
+      if (from >= end) break;
+      const std::size_t cut = window.find(kSpectrumStart, from);
+      if (cut == std::string_view::npos || cut >= end) break;
+      cuts.push_back(cut);
+    }
+    cuts.push_back(end);
+    const int pieces = static_cast<int>(cuts.size()) - 1;
+    results.assign(static_cast<std::size_t>(pieces), PieceResult());
+    ParallelFor(pieces, parallelism, [&](int k) {
+      const std::size_t from = cuts[static_cast<std::size_t>(k)];
+      const std::string_view text =
+          window.substr(from, cuts[static_cast<std::size_t>(k) + 1] - from);
+      PieceResult& result = results[static_cast<std::size_t>(k)];
+      Parser piece = PieceParser();
+      result.ok = piece.ParsePiece(text, *encoding);
+      result.spectra = std::move(piece.index_.spectra);
+      result.newlines = LineBreaks(text);
+    });
+    index_.pieces += pieces;
+    for (PieceResult& result : results) {
+      if (!result.ok) return std::nullopt;
+      for (ImzmlSpectrumRef& s : result.spectra) {
+        s.line += line - 1;
+        index_.spectra.push_back(s);
+      }
+      line += result.newlines;
+    }
+    buffer.erase(0, end);
+    progress.Check(ProgressStage::Reading,
+                   static_cast<double>(next - static_cast<std::int64_t>(buffer.size())) /
+                       static_cast<double>(size));
+  }
+  // The tail, from the list's end, through this parser.
+  tail.erase(0, close);
+  if (!Feed(tail.data(), tail.size(), true)) return std::nullopt;
+  if (!continuous_ || index_.uuid.empty()) return std::nullopt;
+  return std::move(index_);
+}
+
 }  // namespace
 
-ImzmlIndex ParseImzmlXml(const std::string& path, const Progress& progress) {
+ImzmlIndex ParseImzmlXml(const std::string& path, const Progress& progress,
+                         const ReadTuning& tuning, Parallelism parallelism) {
+  if (parallelism.threads > 1) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      const CloseFd closer{fd};
+      struct stat about {};
+      if (::fstat(fd, &about) == 0 && about.st_size >= tuning.xmlPiecesFromBytes) {
+        std::optional<ImzmlIndex> index =
+            Parser(path).RunInChunks(fd, about.st_size, progress, tuning, parallelism);
+        if (index) return std::move(*index);
+      }
+    }
+  }
   return Parser(path).Run(progress);
 }
 

@@ -20,6 +20,10 @@ struct ReadTuning {
   std::size_t twoThreadsFromBytes = std::size_t{4} << 20;
   // Bytes of a mapped file read between two returns of its pages to the system.
   std::size_t releaseEveryBytes = std::size_t{8} << 20;
+  // An imzML XML of this size or more is parsed in pieces on several threads,
+  // pieces of about xmlPieceBytes (a round of them, one a thread, held at once).
+  std::int64_t xmlPiecesFromBytes = std::int64_t{64} << 20;
+  std::size_t xmlPieceBytes = std::size_t{4} << 20;
   // Values read between two progress reports (and two chances to cancel).
   long long valuesPerProgress = 1 << 20;
 };

@@ -49,9 +49,13 @@ class SpectrumSource {
   // The spectra of `indices` (0-based, in file order), visited in the order
   // given, as ForEach hands them: what a table binned block by block reads.
   // This visits every spectrum and keeps those asked for; a source that can
-  // seek reads only those.
+  // seek reads only those. Calls from several threads at once are allowed: a
+  // source keeps nothing of one call for the next.
   virtual void ForIndices(const std::vector<std::int64_t>& indices,
                           const std::function<void(const Spectrum&)>& visit) const;
+  // Whether ForIndices reads only the spectra asked for, so that threads
+  // reading a share each read the source once between them.
+  virtual bool Seeks() const { return false; }
 };
 
 }  // namespace vantor

@@ -1,5 +1,6 @@
 #include "analysis/compute/imaging_source.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -10,10 +11,10 @@ namespace vantor {
 
 ImagingSampleSource::ImagingSampleSource(const SpectrumSource& spectra,
                                          const PeakTableChoices& choices, const Progress& progress,
-                                         ReadNotes& notes)
-    : spectra_(spectra), choices_(choices), binner_(choices, spectra.Shape().continuous) {
+                                         ReadNotes& notes, Parallelism parallelism)
+    : spectra_(spectra), choices_(choices), parallelism_(parallelism) {
   CheckPeakNames(choices.peaks, spectra.Name());
-  pixels_ = PixelsInTableOrder(spectra, progress, notes);
+  pixels_ = PixelsInTableOrder(spectra, progress, notes, parallelism);
   const std::size_t n = pixels_.size(), p = choices.peaks.size();
   if (n >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
       p >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
@@ -25,18 +26,29 @@ ImagingSampleSource::ImagingSampleSource(const SpectrumSource& spectra,
 
 void ImagingSampleSource::Read(int first, int rows, Eigen::MatrixXd& block) const {
   const Eigen::Index p = static_cast<Eigen::Index>(names_.size());
-  block.resize(rows, p);
-  indices_.clear();
-  for (int i = 0; i < rows; ++i)
-    indices_.push_back(pixels_[static_cast<std::size_t>(first + i)].index);
+  // Shares of at least this many spectra, so that a thread's start pays.
+  constexpr int kLeastShare = 8;
+  const int shares = std::clamp(rows / kLeastShare, 1, std::max(1, parallelism_.threads));
+  while (static_cast<int>(binners_.size()) < shares)
+    binners_.emplace_back(choices_, spectra_.Shape().continuous);
+  indices_.resize(std::max(indices_.size(), static_cast<std::size_t>(shares)));
   // Each spectrum's values side by side, then the block turned once: written
   // straight into the block's columns, a spectrum's values would fall a page
   // apart each.
   rowsBuffer_.resize(rows, p);
-  Eigen::Index row = 0;
-  spectra_.ForIndices(indices_, [&](const Spectrum& s) {
-    binner_.Bin(s, spectra_.Name(), rowsBuffer_.row(row).data(), 1);
-    ++row;
+  ParallelFor(shares, parallelism_, [&](int share) {
+    const int from = static_cast<int>(static_cast<long long>(rows) * share / shares);
+    const int to = static_cast<int>(static_cast<long long>(rows) * (share + 1) / shares);
+    std::vector<std::int64_t>& indices = indices_[static_cast<std::size_t>(share)];
+    indices.clear();
+    for (int i = from; i < to; ++i)
+      indices.push_back(pixels_[static_cast<std::size_t>(first + i)].index);
+    PeakBinner& binner = binners_[static_cast<std::size_t>(share)];
+    Eigen::Index row = from;
+    spectra_.ForIndices(indices, [&](const Spectrum& s) {
+      binner.Bin(s, spectra_.Name(), rowsBuffer_.row(row).data(), 1);
+      ++row;
+    });
   });
   block = rowsBuffer_;
 }

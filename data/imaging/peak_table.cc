@@ -125,12 +125,45 @@ void PeakBinner::Bin(const Spectrum& raw, const std::string& name, double* value
 }
 
 std::vector<TablePixel> PixelsInTableOrder(const SpectrumSource& source, const Progress& progress,
-                                           ReadNotes& notes) {
+                                           ReadNotes& notes, Parallelism parallelism) {
   std::vector<TablePixel> pixels;
-  pixels.reserve(static_cast<std::size_t>(std::max<std::int64_t>(source.Count(), 0)));
+  const std::int64_t count = std::max<std::int64_t>(source.Count(), 0);
   ReadNotes found;
-  source.ForEach([&](const Spectrum& raw) { pixels.push_back(PixelOf(raw, source.Name(), found)); },
-                 progress);
+  const int threads = std::max(1, parallelism.threads);
+  if (threads > 1 && source.Seeks()) {
+    // Rounds of spectra, so that progress is asked on this thread between them.
+    constexpr std::int64_t kRound = std::int64_t{1} << 14;
+    pixels.resize(static_cast<std::size_t>(count));
+    std::vector<ReadNotes> shareNotes(static_cast<std::size_t>(threads));
+    std::vector<std::vector<std::int64_t>> shareIndices(static_cast<std::size_t>(threads));
+    for (std::int64_t from = 0; from < count; from += kRound) {
+      const std::int64_t to = std::min(count, from + kRound);
+      ParallelFor(threads, parallelism, [&](int share) {
+        const std::int64_t a = from + (to - from) * share / threads;
+        const std::int64_t b = from + (to - from) * (share + 1) / threads;
+        std::vector<std::int64_t>& indices = shareIndices[static_cast<std::size_t>(share)];
+        indices.clear();
+        for (std::int64_t i = a; i < b; ++i)
+          indices.push_back(i);
+        ReadNotes& noted = shareNotes[static_cast<std::size_t>(share)];
+        source.ForIndices(indices, [&](const Spectrum& raw) {
+          pixels[static_cast<std::size_t>(raw.index)] = PixelOf(raw, source.Name(), noted);
+        });
+      });
+      for (ReadNotes& noted : shareNotes) {
+        if (noted.ticMismatches > 0 && found.ticMismatches == 0)
+          found.firstTicMismatch = noted.firstTicMismatch;
+        found.ticMismatches += noted.ticMismatches;
+        noted = ReadNotes();
+      }
+      progress.Check(ProgressStage::Reading, static_cast<double>(to) / static_cast<double>(count));
+    }
+  } else {
+    pixels.reserve(static_cast<std::size_t>(count));
+    source.ForEach(
+        [&](const Spectrum& raw) { pixels.push_back(PixelOf(raw, source.Name(), found)); },
+        progress);
+  }
   const std::vector<std::size_t> order = TableOrder(pixels, source.Name());
   std::vector<TablePixel> sorted;
   sorted.reserve(pixels.size());

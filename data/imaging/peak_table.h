@@ -23,6 +23,7 @@
 #include "data/progress.h"
 #include "data/read_notes.h"
 #include "data/spectra.h"
+#include "numeric/parallel_for.h"
 
 namespace vantor {
 
@@ -59,9 +60,11 @@ struct TablePixel {
 
 // One pass over the source: each spectrum checked and its TIC taken as
 // BuildPeakTable takes them (the TIC note into `notes`), then the pixels in
-// the table's order, two at one pixel refused.
+// the table's order, two at one pixel refused. A source that seeks is read on
+// up to `parallelism` threads, a round of spectra at a time split in runs of
+// file order, the notes and the first refusal those of the pass in turn.
 std::vector<TablePixel> PixelsInTableOrder(const SpectrumSource& source, const Progress& progress,
-                                           ReadNotes& notes);
+                                           ReadNotes& notes, Parallelism parallelism = {});
 
 // The table's names ("x,y", 1-based, index 0 empty) and descriptor columns
 // "x", "y", "TIC" of these pixels.

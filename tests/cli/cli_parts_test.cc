@@ -107,6 +107,8 @@ TEST(Options, DistributedRunsAMethodWithTheCompactReport) {
 
   ExpectUsageError({"--distributed", "--report", "full"},
                    "--distributed writes the compact report; --report full cannot be used");
+  ExpectUsageError({"--distributed", "--regions", "r.regions.json"},
+                   "--distributed cannot place --regions: give them to a run in one process");
   ExpectUsageError({"--distributed", "--apply", "m.json"},
                    "--distributed runs an analysis; --apply scores samples in one process");
   ExpectUsageError({"--distributed", "--log"},

@@ -100,9 +100,13 @@ TEST(StreamingPath, WhatNeedsTheTableHeldIsRefused) {
   const std::string limit = std::to_string(
       (EstimateAnalysisBytes(samples, variables) + EstimateStreamingBytes(variables, 2048)) / 2);
   std::filesystem::create_directory(folder.File("plots"));
+  WriteBytes(folder.File("t.regions.json"),
+             R"({"format": "vantor-regions", "version": 1, "regions": [)"
+             R"({"name": "a", "shape": "rectangle", "points": [[0.5, 0.5], [2.5, 2.5]]}]})");
   for (const std::vector<std::string>& held : {std::vector<std::string>{"--plots", "plots"},
                                                {"--report", "full"},
-                                               {"--save-model", "m.json", "--scaling", "unit"}}) {
+                                               {"--save-model", "m.json", "--scaling", "unit"},
+                                               {"--regions", "t.regions.json"}}) {
     SCOPED_TRACE(held.front());
     std::vector<std::string> args = held;
     for (const char* a : {"--streaming", "-o", "r.out", "t.txt"})

@@ -17,6 +17,12 @@
 namespace vantor {
 namespace {
 
+ImzmlOptions Verified() {
+  ImzmlOptions options;
+  options.verifyChecksum = true;
+  return options;
+}
+
 using imzml_test::Draft;
 using imzml_test::MakePhantom;
 using imzml_test::Phantom;
@@ -238,7 +244,7 @@ TEST(ImzmlRead, ChecksumsAreVerifiedWhenAsked) {
       c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     imzml_test::SetParam(draft.fileContent, sha1 ? "IMS:1000091" : "IMS:1000090", stated);
     imzml_test::WriteXml(imzml_test::RenderXml(draft), written.imzml);
-    EXPECT_NO_THROW(ImzmlFile::Open(written.imzml, {.verifyChecksum = true}));
+    EXPECT_NO_THROW(ImzmlFile::Open(written.imzml, Verified()));
 
     // One byte changed in the data: refused only when asked.
     {
@@ -248,7 +254,7 @@ TEST(ImzmlRead, ChecksumsAreVerifiedWhenAsked) {
     }
     EXPECT_NO_THROW(ImzmlFile::Open(written.imzml));
     try {
-      ImzmlFile::Open(written.imzml, {.verifyChecksum = true});
+      ImzmlFile::Open(written.imzml, Verified());
       ADD_FAILURE() << "a damaged .ibd was accepted";
     } catch (const EDataFormat& e) {
       const std::string what = e.what();
@@ -267,7 +273,7 @@ TEST(ImzmlRead, VerifyingAFileWithoutChecksumIsRefused) {
   const TempFolder folder;
   const auto written = WriteFiles(folder, DraftOf(MakePhantom(o), o));
   try {
-    ImzmlFile::Open(written.imzml, {.verifyChecksum = true});
+    ImzmlFile::Open(written.imzml, Verified());
     ADD_FAILURE() << "verified a file that states no checksum";
   } catch (const EDataFormat& e) {
     EXPECT_STREQ(e.what(),
@@ -278,20 +284,13 @@ TEST(ImzmlRead, VerifyingAFileWithoutChecksumIsRefused) {
 }
 
 // The format's two official examples, 3 x 3 pixels written by another program.
-std::string ExamplePath(const std::string& name) {
-  const char* source = std::getenv("VANTOR_SOURCE_DIR");
-  return (std::filesystem::path(source != nullptr ? source : VANTOR_FALLBACK_SOURCE_DIR) / ".." /
-          "shared" / "data" / "imzml" / name)
-      .string();
-}
-
 TEST(ImzmlRead, OfficialExamples) {
   for (const char* name : {"Example_Continuous.imzML", "Example_Processed.imzML"}) {
     SCOPED_TRACE(name);
-    const std::string path = ExamplePath(name);
+    const std::string path = imzml_test::ExamplePath(name);
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "the official imzML examples are absent";
     // Their stored SHA-1 checks the whole .ibd, read apart from the arrays.
-    const auto file = ImzmlFile::Open(path, {.verifyChecksum = true});
+    const auto file = ImzmlFile::Open(path, Verified());
     EXPECT_EQ(file->Count(), 9);
     const ImageShape shape = file->Shape();
     EXPECT_EQ(shape.width, 3);

@@ -393,26 +393,37 @@ std::vector<Case> Cases() {
   };
 }
 
+// Each refusal is the one parser's also where the XML is parsed in pieces.
+const struct {
+  const char* name;
+  ImzmlOptions options;
+} kParses[] = {{"one parser", {}},
+               {"pieces", imzml_test::InPieces()},
+               {"larger pieces", imzml_test::InPieces(4000)}};
+
 TEST(ImzmlRefusal, EachBrokenVariantIsRefusedWithItsMessage) {
-  for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    const TempFolder folder;
-    Draft draft = DraftOf(imzml_test::MakePhantom(c.options), c.options);
-    c.breakDraft(draft);
-    const Written written = WriteFiles(folder, draft);
-    c.breakFiles(written, draft);
-    const std::string expected = c.message(written, draft);
-    try {
-      const auto file = ImzmlFile::Open(written.imzml);
-      imzml_test::ReadAll(*file);
-      ADD_FAILURE() << "not refused";
-    } catch (const Exception& e) {
-      std::string what = e.what();
-      if (expected.find("line #") != std::string::npos)
-        what = std::regex_replace(what, std::regex("line [0-9]+"), "line #");
-      EXPECT_EQ(what, expected);
-      EXPECT_EQ(dynamic_cast<const EInOutError*>(&e) != nullptr, c.inOutError);
-      EXPECT_EQ(dynamic_cast<const EDataFormat*>(&e) != nullptr, !c.inOutError);
+  for (const auto& parse : kParses) {
+    SCOPED_TRACE(parse.name);
+    for (const Case& c : Cases()) {
+      SCOPED_TRACE(c.name);
+      const TempFolder folder;
+      Draft draft = DraftOf(imzml_test::MakePhantom(c.options), c.options);
+      c.breakDraft(draft);
+      const Written written = WriteFiles(folder, draft);
+      c.breakFiles(written, draft);
+      const std::string expected = c.message(written, draft);
+      try {
+        const auto file = ImzmlFile::Open(written.imzml, parse.options);
+        imzml_test::ReadAll(*file);
+        ADD_FAILURE() << "not refused";
+      } catch (const Exception& e) {
+        std::string what = e.what();
+        if (expected.find("line #") != std::string::npos)
+          what = std::regex_replace(what, std::regex("line [0-9]+"), "line #");
+        EXPECT_EQ(what, expected);
+        EXPECT_EQ(dynamic_cast<const EInOutError*>(&e) != nullptr, c.inOutError);
+        EXPECT_EQ(dynamic_cast<const EDataFormat*>(&e) != nullptr, !c.inOutError);
+      }
     }
   }
 }
@@ -428,14 +439,17 @@ TEST(ImzmlRefusal, LinesOfRefusalsPointAtTheSpectrum) {
   const std::string xml((std::istreambuf_iterator<char>(in)), {});
   const auto line =
       1 + std::count(xml.begin(), xml.begin() + xml.find("<spectrum id=\"Scan=4\""), '\n');
-  try {
-    ImzmlFile::Open(written.imzml);
-    ADD_FAILURE() << "not refused";
-  } catch (const EDataFormat& e) {
-    EXPECT_EQ(std::string(e.what()).rfind(
-                  Xml(written, "line " + std::to_string(line) + ", spectrum 3: "), 0),
-              0u)
-        << e.what();
+  for (const auto& parse : kParses) {
+    SCOPED_TRACE(parse.name);
+    try {
+      ImzmlFile::Open(written.imzml, parse.options);
+      ADD_FAILURE() << "not refused";
+    } catch (const EDataFormat& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(
+                    Xml(written, "line " + std::to_string(line) + ", spectrum 3: "), 0),
+                0u)
+          << e.what();
+    }
   }
 }
 
