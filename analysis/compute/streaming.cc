@@ -241,7 +241,12 @@ void ScorePass(const PassInput& input, const StreamModel& model, SampleRange ran
                             stored, static_cast<int>(q), 1.0, z.data(), static_cast<int>(rows),
                             model.loadings.data(), static_cast<int>(q), 0.0, t.data(),
                             static_cast<int>(rows));
-              squares = z.array().square().rowwise().sum();
+              // Column by column: the same sums in the same order as row by row
+              // (each row's squares added from the first column on), read along the
+              // columns as they are stored.
+              squares.setZero(rows);
+              for (Eigen::Index a = 0; a < z.cols(); ++a)
+                squares.array() += z.col(a).array().square();
               ScoredBlock block;
               block.first = first;
               block.raw = keepRaw ? &raw : nullptr;
