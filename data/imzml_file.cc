@@ -214,6 +214,18 @@ ImzmlFile::~ImzmlFile() {
   ::close(fd_);
 }
 
+void ImzmlFile::ReadSpectrum(std::int64_t i, ImzmlBuffers& buffers, Spectrum& spectrum) const {
+  const ImzmlSpectrumRef& s = index_.spectra.at(static_cast<std::size_t>(i));
+  spectrum.index = i;
+  spectrum.x = s.x;
+  spectrum.y = s.y;
+  spectrum.z = s.z;
+  spectrum.storedTic = s.storedTic;
+  if (!index_.shape.continuous)
+    ReadImzmlArray(fd_, s.mz, {ibdName_, i, "m/z array"}, buffers, spectrum.mz);
+  ReadImzmlArray(fd_, s.intensity, {ibdName_, i, "intensity array"}, buffers, spectrum.intensity);
+}
+
 void ImzmlFile::ForEach(const std::function<void(const Spectrum&)>& visit,
                         const Progress& progress) const {
   const auto& spectra = index_.spectra;
@@ -225,16 +237,7 @@ void ImzmlFile::ForEach(const std::function<void(const Spectrum&)>& visit,
     ReadImzmlArray(fd_, spectra.front().mz, {ibdName_, 0, "m/z array"}, buffers, spectrum.mz);
   const double count = static_cast<double>(spectra.size());
   for (std::size_t i = 0; i < spectra.size(); ++i) {
-    const ImzmlSpectrumRef& s = spectra[i];
-    spectrum.index = static_cast<std::int64_t>(i);
-    spectrum.x = s.x;
-    spectrum.y = s.y;
-    spectrum.z = s.z;
-    spectrum.storedTic = s.storedTic;
-    if (!continuous)
-      ReadImzmlArray(fd_, s.mz, {ibdName_, spectrum.index, "m/z array"}, buffers, spectrum.mz);
-    ReadImzmlArray(fd_, s.intensity, {ibdName_, spectrum.index, "intensity array"}, buffers,
-                   spectrum.intensity);
+    ReadSpectrum(static_cast<std::int64_t>(i), buffers, spectrum);
     visit(spectrum);
     progress.Check(ProgressStage::Reading, static_cast<double>(i + 1) / count);
   }
@@ -250,16 +253,7 @@ void ImzmlFile::ForIndices(const std::vector<std::int64_t>& indices,
   if (continuous)
     ReadImzmlArray(fd_, spectra.front().mz, {ibdName_, 0, "m/z array"}, buffers, spectrum.mz);
   for (std::int64_t i : indices) {
-    const ImzmlSpectrumRef& s = spectra.at(static_cast<std::size_t>(i));
-    spectrum.index = i;
-    spectrum.x = s.x;
-    spectrum.y = s.y;
-    spectrum.z = s.z;
-    spectrum.storedTic = s.storedTic;
-    if (!continuous)
-      ReadImzmlArray(fd_, s.mz, {ibdName_, spectrum.index, "m/z array"}, buffers, spectrum.mz);
-    ReadImzmlArray(fd_, s.intensity, {ibdName_, spectrum.index, "intensity array"}, buffers,
-                   spectrum.intensity);
+    ReadSpectrum(i, buffers, spectrum);
     visit(spectrum);
   }
 }

@@ -40,6 +40,8 @@ struct ImzmlOptions {
   Parallelism parallelism;
 };
 
+struct ImzmlBuffers;
+
 class ImzmlFile : public SpectrumSource {
  public:
   // `progress` follows the parse of the XML, which for millions of spectra
@@ -66,6 +68,9 @@ class ImzmlFile : public SpectrumSource {
 
  private:
   ImzmlFile(std::string name, std::string ibdName, int fd, ImzmlIndex index);
+  // Spectrum `i` into `spectrum`: its position, stored TIC and intensities,
+  // and its m/z array unless the file is continuous (then read once by the caller).
+  void ReadSpectrum(std::int64_t i, ImzmlBuffers& buffers, Spectrum& spectrum) const;
 
   std::string name_, ibdName_;
   int fd_;

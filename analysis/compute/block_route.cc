@@ -52,11 +52,7 @@ PcaComputation RunBlockRoute(const SampleSource& source, const Method& method,
   // own with its values.
   SampleDescriptors d = source.Descriptors();
   FactorParts parts(options, s);
-  parts.descriptors.FileNames = std::move(d.FileNames);
-  parts.descriptors.Ions = std::move(d.Ions);
-  parts.descriptors.Samples = std::move(d.Samples);
-  parts.descriptors.Comments = std::move(d.Comments);
-  parts.descriptors.Columns = std::move(d.Columns);
+  parts.TakeDescriptors(d);
   parts.rawNames = names;
   const bool poisson = NeedsPoissonPass(method);
   const PassInput input(source, method, options.Tuning.blockRows);

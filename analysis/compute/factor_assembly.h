@@ -9,6 +9,7 @@
 #include <Eigen/Core>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/compute/pca_options.h"
@@ -26,6 +27,16 @@ struct FactorParts {
         components(options.Components),
         decomposition(options.Decompose),
         keepData(options.KeepData) {}
+  // Moves the result's descriptors (file names, ions, samples, comments and the
+  // further columns) out of `d` into `descriptors`; the messages' names, lines
+  // and TICs stay in `d` for the passes that still name samples.
+  void TakeDescriptors(SampleDescriptors& d) {
+    descriptors.FileNames = std::move(d.FileNames);
+    descriptors.Ions = std::move(d.Ions);
+    descriptors.Samples = std::move(d.Samples);
+    descriptors.Comments = std::move(d.Comments);
+    descriptors.Columns = std::move(d.Columns);
+  }
   int samples = 0;
   SampleDescriptors descriptors;             // the messages' names and lines are not read
   std::vector<std::string> rawNames;         // the source's variables, in its order

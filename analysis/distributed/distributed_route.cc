@@ -152,11 +152,7 @@ PcaComputation RunDistributedRoute(RankGroup& group, SampleSource& source, const
   pre->sampleDivisors = divisors.col(0);
   if (poisson) pre->poissonRowMeans = rowMeans.col(0);
   FactorParts parts(options, s);
-  parts.descriptors.FileNames = std::move(d.FileNames);
-  parts.descriptors.Ions = std::move(d.Ions);
-  parts.descriptors.Samples = std::move(d.Samples);
-  parts.descriptors.Comments = std::move(d.Comments);
-  parts.descriptors.Columns = std::move(d.Columns);
+  parts.TakeDescriptors(d);
   parts.rawNames = names;
   parts.eigenvalues = model.eigenvalues;
   parts.vectors = &model.loadings;
