@@ -130,15 +130,7 @@ TEST(BlockDescriptors, TextBlocksGiveTheFileReadWhole) {
 
 TEST(BlockDescriptors, ImageBlocksGiveThePeakTable) {
   const PhantomImage image(true);
-  PeakTableChoices choices;
-  for (double mz : PhantomImage::kPeaks) {
-    Peak peak;
-    peak.mz = mz;
-    peak.name = "p" + std::to_string(choices.peaks.size() + 1);
-    peak.low = mz - 0.1;
-    peak.high = mz + 0.1;
-    choices.peaks.push_back(peak);
-  }
+  const PeakTableChoices choices = PhantomPeaks();
   ReadNotes notes;
   const DataSet data = BuildPeakTable(image, choices, {}, notes);
   const SampleDescriptors whole = DataSetSource(data).Descriptors();

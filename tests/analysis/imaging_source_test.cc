@@ -14,19 +14,6 @@
 namespace vantor {
 namespace {
 
-PeakTableChoices PhantomPeaks() {
-  PeakTableChoices choices;
-  for (double mz : PhantomImage::kPeaks) {
-    Peak peak;
-    peak.mz = mz;
-    peak.name = "p" + std::to_string(choices.peaks.size() + 1);
-    peak.low = mz - 0.1;
-    peak.high = mz + 0.1;
-    choices.peaks.push_back(peak);
-  }
-  return choices;
-}
-
 // The phantom, whose spectra of `unreadable` (indices in file order) cannot be
 // read once the index pass is over: what an .ibd cut short since it was
 // opened gives.

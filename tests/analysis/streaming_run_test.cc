@@ -263,15 +263,7 @@ TEST(StreamingRun, ImagesBinnedBlockByBlockGiveThePeakTablesResults) {
   for (const bool continuous : {true, false}) {
     SCOPED_TRACE(continuous ? "continuous" : "processed");
     const PhantomImage image(continuous);
-    PeakTableChoices choices;
-    for (double mz : PhantomImage::kPeaks) {
-      Peak peak;
-      peak.mz = mz;
-      peak.name = "p" + std::to_string(choices.peaks.size() + 1);
-      peak.low = mz - 0.1;
-      peak.high = mz + 0.1;
-      choices.peaks.push_back(peak);
-    }
+    const PeakTableChoices choices = PhantomPeaks();
     ReadNotes tableNotes, sourceNotes;
     const DataSet data = BuildPeakTable(image, choices, {}, tableNotes);
     ImagingSampleSource source(image, choices, {}, sourceNotes);

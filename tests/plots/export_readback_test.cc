@@ -24,6 +24,7 @@
 #include "analysis/run/commands.h"
 #include "data/readers.h"
 #include "figure_probe.h"
+#include "tool_output.h"
 #include "ui/plots/figures/figure_export.h"
 #include "ui/plots/figures/figure_kinds.h"
 
@@ -134,22 +135,6 @@ FigureChoice ChoiceFor(FigureKind kind, const Computation& c) {
   choice.groupEllipses = true;
   choice.outliers = &c.outliers;
   return choice;
-}
-
-QString RunTool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  EXPECT_TRUE(process.waitForFinished(-1)) << program.toStdString();
-  EXPECT_EQ(process.exitCode(), 0)
-      << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// Words as pdftotext gives them: a true minus read as a hyphen, any space as one.
-QStringList Words(QString text) {
-  text.replace(QChar(0x2212), QLatin1Char('-'));
-  static const QRegularExpression spaces(QStringLiteral("[\\s\\x{00A0}\\x{2009}\\x{202F}]+"));
-  return text.split(spaces, Qt::SkipEmptyParts);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "analysis/compute/result_outliers.h"
 #include "image_result.h"
+#include "tool_output.h"
 #include "ui/plots/figures/colour_maps.h"
 #include "ui/plots/figures/figure_export.h"
 #include "ui/plots/figures/figure_kinds.h"
@@ -27,21 +28,6 @@
 namespace vantor {
 
 namespace {
-
-QString RunTool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  EXPECT_TRUE(process.waitForFinished(-1)) << program.toStdString();
-  EXPECT_EQ(process.exitCode(), 0)
-      << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QStringList Words(QString text) {
-  text.replace(QChar(0x2212), QLatin1Char('-'));
-  static const QRegularExpression spaces(QStringLiteral("[\\s\\x{00A0}\\x{2009}\\x{202F}]+"));
-  return text.split(spaces, Qt::SkipEmptyParts);
-}
 
 // Pixels 10 x 15 µm: an image taller than the plot's shape.
 const PcaResult& Phantom() {

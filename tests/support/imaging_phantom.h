@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/imaging/peak_table.h"
 #include "data/spectra.h"
 
 namespace vantor {
@@ -147,5 +148,19 @@ class PhantomImage final : public SpectrumSource {
   bool stateTic_ = false;
   std::vector<std::int64_t> wrong_;
 };
+
+// The phantom's peaks, named p1 .. p4, each its m/z +- 0.1.
+inline PeakTableChoices PhantomPeaks() {
+  PeakTableChoices choices;
+  for (double mz : PhantomImage::kPeaks) {
+    Peak peak;
+    peak.mz = mz;
+    peak.name = "p" + std::to_string(choices.peaks.size() + 1);
+    peak.low = mz - 0.1;
+    peak.high = mz + 0.1;
+    choices.peaks.push_back(peak);
+  }
+  return choices;
+}
 
 }  // namespace vantor
